@@ -1,0 +1,29 @@
+# One place for the language standard, warnings and sanitizers; every target links it.
+add_library(hzvtxl_options INTERFACE)
+target_compile_features(hzvtxl_options INTERFACE cxx_std_20)
+set(CMAKE_CXX_EXTENSIONS OFF)
+
+if(MSVC)
+  target_compile_options(hzvtxl_options INTERFACE /W4 /utf-8)
+else()
+  target_compile_options(hzvtxl_options INTERFACE -Wall -Wextra -Wpedantic)
+endif()
+
+if(DEFINED ENV{CI})
+  if(MSVC)
+    target_compile_options(hzvtxl_options INTERFACE /WX)
+  else()
+    target_compile_options(hzvtxl_options INTERFACE -Werror)
+  endif()
+endif()
+
+set(HZVTXL_SANITIZE "" CACHE STRING "Sanitizers to build with, e.g. address,undefined")
+if(HZVTXL_SANITIZE)
+  target_compile_options(hzvtxl_options INTERFACE -fsanitize=${HZVTXL_SANITIZE} -fno-omit-frame-pointer)
+  target_link_options(hzvtxl_options INTERFACE -fsanitize=${HZVTXL_SANITIZE})
+endif()
+
+# Qt: no implicit casts from const char*, so every literal says how it is encoded.
+target_compile_definitions(hzvtxl_options INTERFACE
+  QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_URL_CAST_FROM_STRING
+  QT_NO_KEYWORDS QT_USE_QSTRINGBUILDER)

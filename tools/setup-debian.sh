@@ -1,0 +1,18 @@
+#!/bin/sh
+# Installs what building (and, with --tests, testing) needs on Debian 12.
+# Runs apt directly as root, through sudo otherwise.
+set -e
+run() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
+
+pkgs="build-essential cmake ninja-build pkg-config
+  qt6-base-dev qt6-base-dev-tools libgl-dev
+  libsqlcipher-dev libicu-dev libgsf-1-dev
+  fonts-noto-cjk fonts-wqy-microhei"
+if [ "$1" = "--tests" ]; then
+  pkgs="$pkgs libgtest-dev libgmock-dev libbenchmark-dev python3 python3-xlrd python3-xlwt"
+fi
+
+export DEBIAN_FRONTEND=noninteractive
+run apt-get update -qq
+# shellcheck disable=SC2086
+run apt-get install -y -qq --no-install-recommends $pkgs
