@@ -1,0 +1,105 @@
+#pragma once
+
+// The program's database connection: an encrypted SQLite file reached through the
+// SQLCipher C API. Operations keep the names and results the rest of the program knows
+// from ADO; failures return their failure value and leave LastErrorText set.
+
+#include "data/DbHandle.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <optional>
+
+class AdoConnection final {
+public:
+    AdoConnection();
+    ~AdoConnection();
+    AdoConnection(const AdoConnection&) = delete;
+    AdoConnection& operator=(const AdoConnection&) = delete;
+
+    // Runs at construction: sets up an empty (closed) connection handle. Gives 1.
+    bool Initialize();
+    // Runs at destruction: closes the connection.
+    void Finalize();
+
+    // Opens from a connection string of key=value pairs: "Data Source" names the file,
+    // "Jet OLEDB:Database Password" (or "Password") gives the key.
+    bool Open(const QString& connectionString);
+    // Opens an existing database file with its password; 0 and closed on a wrong password.
+    bool OpenAccess(const QString& filePath, const QString& password);
+    // No SQL Server here: always 0.
+    bool OpenSqlServer(const QString& server, const QString& user, const QString& password,
+                       const QString& database);
+    // Excel workbooks are not reached through this connection: 0.
+    bool OpenExcel(const QString& workbookPath, int imexMode);
+    // 1 when the connection is closed afterwards (also when it already was).
+    bool Close();
+    // Runs a statement (several separated by ';' when no parameters are given) with
+    // positional '?' parameters: text as text, QDateTime as "yyyy-MM-dd HH:mm:ss",
+    // numbers as numbers, a null QVariant as NULL. 1 on success, 0 on failure.
+    bool Execute(const QString& commandText, const QVariantList& parameters = {});
+
+    // ADO connect modes: 1 read, 2 write, 3 read/write, 0 unknown (read/write). The mode
+    // applies to the next open; it cannot be changed while open.
+    int GetMode() const;
+    bool SetMode(int mode);
+    // Seconds; the command timeout is how long a statement waits for a locked database,
+    // the connection timeout how long opening waits.
+    int GetTimeout(bool command = false) const;
+    bool SetTimeout(int seconds, bool command = false);
+
+    // Nested transactions; BeginTrans gives the new level (0 on failure).
+    int BeginTrans();
+    bool CommitTrans();
+    bool RollbackTrans();
+
+    QString LastErrorText() const;
+    bool IsOpen() const;
+    QString GetProvider() const;
+    QString GetVersion() const;
+
+    // The shared connection handle; a recordset attaches to it.
+    data::DbRef GetComObject() const;
+    // Shares the given handle from now on; gives it back.
+    data::DbRef SetComObject(data::DbRef handle);
+
+    // No SQL Server here: always 0.
+    bool ChangeServerPassword(const std::optional<QString>& oldPassword = std::nullopt,
+                              const std::optional<QString>& newPassword = std::nullopt);
+
+    // Excel exchange through this connection is not available yet: each gives 0.
+    bool ExportToExcel(const QString& workbookPath, const QString& table,
+                       const std::optional<QStringList>& columns, const QString& trailingClause);
+    bool ImportFromExcel(const QString& workbookPath, const QString& table,
+                         const std::optional<QStringList>& columns, const QString& trailingClause,
+                         const std::optional<QString>& sheetName = std::nullopt);
+
+    // Compacts a closed database file in place: 0 success; 1 the compaction cannot be set
+    // up (temporary file or engine); 2 compaction failed (missing file, wrong password,
+    // damaged file); 3 the file could not be replaced, e.g. another connection holds a lock.
+    // The file is never left without its data: the compacted copy is written beside it and
+    // renamed over it atomically.
+    int CompactDatabase(const QString& filePath,
+                        const std::optional<QString>& password = std::nullopt);
+
+    bool ImportFromExcelMapped(const QString& workbookPath, const QString& table,
+                               const std::optional<QStringList>& columns,
+                               const QString& trailingClause,
+                               const std::optional<QString>& sheetName,
+                               const QStringList& sheetColumns);
+    bool ExportToExcelMapped(const QString& workbookPath, const QString& table,
+                             const std::optional<QStringList>& columns, const QStringList& captions,
+                             const QString& trailingClause,
+                             const std::optional<QString>& sheetName = std::nullopt);
+
+private:
+    bool Fail(const QString& why) const;
+
+    data::DbRef handle_;
+    int mode_ = 0;
+    int connectionTimeout_ = 15;
+    int commandTimeout_ = 30;
+    mutable QString lastError_;
+};
