@@ -1,0 +1,39 @@
+#pragma once
+
+// The common open/save file dialog. Filters may be written the Windows way
+// ("备份文件(*.txl)|*.txl|所有文件|*.*") or the Qt way ("备份文件 (*.txl);;所有文件 (*)").
+
+#include <QString>
+
+class QWidget;
+
+namespace tk {
+
+class FileDialog final {
+public:
+    QString title;
+    QString filter;
+    // Without dot; appended on save when the typed name has no extension.
+    QString defaultExtension;
+    // The name proposed when opening; the chosen path afterwards.
+    QString fileName;
+    QString directory;
+
+    // True when the user chose a file (then fileName holds its path).
+    bool ShowOpen(QWidget* parent = nullptr);
+    bool ShowSave(QWidget* parent = nullptr);
+
+    // One-call forms: the chosen path, empty when cancelled.
+    static QString Open(QWidget* parent, const QString& title, const QString& filter,
+                        const QString& defaultExtension = QString(),
+                        const QString& fileName = QString());
+    static QString Save(QWidget* parent, const QString& title, const QString& filter,
+                        const QString& defaultExtension = QString(),
+                        const QString& fileName = QString());
+
+    // Helpers, public for tests.
+    static QString ToQtFilter(const QString& filter);
+    static QString WithDefaultExtension(const QString& path, const QString& extension);
+};
+
+} // namespace tk

@@ -1,0 +1,59 @@
+#pragma once
+
+// The rows of a ListView, stored column by column. Appended rows stay pending (invisible to
+// the view) until Flush(), which announces them all in one insertion.
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QPixmap>
+#include <QStringList>
+
+#include <vector>
+
+namespace tk {
+
+class ListModel final : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    explicit ListModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    // Every row, pending ones included.
+    int Size() const { return int(values_.size()); }
+    int Columns() const { return int(cells_.size()); }
+    void SetColumns(const QStringList& captions);
+    QString Caption(int column) const { return captions_.value(column); }
+    void SetCaption(int column, const QString& caption);
+    void SetIcons(const QList<QPixmap>& icons);
+
+    int Append(int icon, int value);
+    int Insert(int at, int icon, int value);
+    void Remove(int row);
+    void Clear();
+    QString Cell(int row, int column) const;
+    void SetCell(int row, int column, const QString& text);
+    int Value(int row) const;
+    void SetValue(int row, int value);
+    int Icon(int row) const;
+    bool ValidRow(int row) const { return row >= 0 && row < Size(); }
+
+    void Flush();
+
+private:
+    void ScheduleFlush();
+
+    QStringList captions_;
+    std::vector<std::vector<QString>> cells_;
+    std::vector<int> values_;
+    std::vector<int> icons_;
+    QList<QPixmap> pictures_;
+    int committed_ = 0;
+    bool flushScheduled_ = false;
+};
+
+} // namespace tk

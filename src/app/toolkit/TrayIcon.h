@@ -1,0 +1,42 @@
+#pragma once
+
+// The notification-area icon. Mouse actions on it arrive as numbered notifications:
+// 1 left button released, 2 left double-click, 3 right button released / context menu.
+
+#include <QIcon>
+#include <QObject>
+
+class QSystemTrayIcon;
+
+namespace tk {
+
+namespace tray {
+inline constexpr int LeftUp = 1;
+inline constexpr int LeftDoubleClick = 2;
+inline constexpr int RightUp = 3;
+} // namespace tray
+
+class TrayIcon final : public QObject {
+    Q_OBJECT
+
+public:
+    explicit TrayIcon(QObject* parent = nullptr);
+    ~TrayIcon() override;
+
+    void SetIcon(const QIcon& icon);
+    QIcon Icon() const;
+    void SetTip(const QString& tip);
+    QString Tip() const;
+    void Show();
+    void Hide();
+    bool IsShown() const;
+    static bool Available();
+
+Q_SIGNALS:
+    void notified(int kind);
+
+private:
+    QSystemTrayIcon* icon_;
+};
+
+} // namespace tk
