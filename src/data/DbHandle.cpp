@@ -1,13 +1,99 @@
 #include "data/DbHandle.h"
 
+#include "data/ZhCollation.h"
+
+#define SQLITE_HAS_CODEC
+#include <sqlcipher/sqlite3.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+
+using namespace Qt::StringLiterals;
+
 namespace data {
+namespace {
+
+// Canonical paths of the files open in this process, with their connection counts.
+QHash<QString, int>& OpenFiles()
+{
+    static QHash<QString, int> files;
+    return files;
+}
+
+QString CanonicalPath(const QString& path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? QFileInfo(path).absoluteFilePath() : canonical;
+}
+
+} // namespace
+
 DbHandle::~DbHandle()
 {
     Close();
 }
-bool DbHandle::Open(const QString&, const QByteArray&, bool, int)
+
+bool DbHandle::Open(const QString& path, const QByteArray& key, bool readOnly, int busyMilliseconds)
 {
-    return false;
+    Close();
+    error_.clear();
+    errorCode_ = SQLITE_OK;
+    // SQLite would otherwise open a private temporary or in-memory database for these.
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isFile()) {
+        error_ = u"The database file does not exist: %1"_s.arg(path);
+        errorCode_ = SQLITE_CANTOPEN;
+        return false;
+    }
+    sqlite3* db = nullptr;
+    const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
+    if (rc == SQLITE_OK && !key.isEmpty())
+        rc = sqlite3_key(db, key.constData(), static_cast<int>(key.size()));
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(db, busyMilliseconds);
+        if (!RegisterZhCollation(db)) {
+            error_ = u"The Chinese collation could not be set up"_s;
+            errorCode_ = SQLITE_ERROR;
+            sqlite3_close(db);
+            return false;
+        }
+        // SQLCipher only notices a wrong key when it first reads a page.
+        rc = sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
+    }
+    if (rc != SQLITE_OK) {
+        error_ = db != nullptr ? QString::fromUtf8(sqlite3_errmsg(db))
+                               : QString::fromUtf8(sqlite3_errstr(rc));
+        errorCode_ = rc & 0xff;
+        sqlite3_close(db);
+        return false;
+    }
+    db_ = db;
+    path_ = CanonicalPath(path);
+    ++OpenFiles()[path_];
+    return true;
 }
-void DbHandle::Close() {}
+
+void DbHandle::Close()
+{
+    if (db_ == nullptr)
+        return;
+    // Results are read completely at open, so no statement outlives its use; close_v2
+    // still copes if one did.
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    transactionLevel_ = 0;
+    ++generation_;
+    auto it = OpenFiles().find(path_);
+    if (it != OpenFiles().end() && --it.value() <= 0)
+        OpenFiles().erase(it);
+    path_.clear();
+}
+
+bool DbHandle::IsFileOpenInProcess(const QString& path)
+{
+    return OpenFiles().contains(CanonicalPath(path));
+}
+
 } // namespace data

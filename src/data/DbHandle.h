@@ -24,20 +24,32 @@ public:
     sqlite3* Db() const { return db_; }
     bool IsOpen() const { return db_ != nullptr; }
 
-    // Opens an existing file (never creates one), keys it when the key is not empty and
-    // proves the key with a read. On failure the handle stays closed.
+    // Opens an existing file (never creates one), keys it when the key is not empty, sets
+    // up the "zh" collation and proves the key with a read. On failure the handle stays
+    // closed, and Error/ErrorCode say why (SQLITE_BUSY when another connection locks it).
     bool Open(const QString& path, const QByteArray& key, bool readOnly, int busyMilliseconds);
     void Close();
+
+    // Changes each time the connection closes, so results opened on it can tell they
+    // belong to a connection that is gone.
+    quint64 Generation() const { return generation_; }
 
     int TransactionLevel() const { return transactionLevel_; }
     void SetTransactionLevel(int level) { transactionLevel_ = level; }
 
-    // Text of the last failure on this handle; empty after a success.
-    QString error;
+    const QString& Error() const { return error_; }
+    int ErrorCode() const { return errorCode_; }
+
+    // Whether any connection of this process has the file open.
+    static bool IsFileOpenInProcess(const QString& path);
 
 private:
     sqlite3* db_ = nullptr;
+    QString path_;
+    QString error_;
+    int errorCode_ = 0;
     int transactionLevel_ = 0;
+    quint64 generation_ = 0;
 };
 
 using DbRef = std::shared_ptr<DbHandle>;

@@ -1,0 +1,95 @@
+#include "data/CellConvert.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace data {
+
+QString CellText(const Cell& cell)
+{
+    switch (cell.type) {
+    case CellType::Null:
+        return QString();
+    case CellType::Integer:
+        return QString::number(cell.integer);
+    case CellType::Real:
+        return QString::number(cell.real, 'G', 15);
+    case CellType::Text:
+    case CellType::Blob:
+        return QString::fromUtf8(cell.bytes.data(), static_cast<qsizetype>(cell.bytes.size()));
+    }
+    return QString();
+}
+
+std::optional<double> CellNumber(const Cell& cell)
+{
+    switch (cell.type) {
+    case CellType::Integer:
+        return static_cast<double>(cell.integer);
+    case CellType::Real:
+        return cell.real;
+    case CellType::Text: {
+        bool ok = false;
+        const double value = CellText(cell).trimmed().toDouble(&ok);
+        if (ok && std::isfinite(value))
+            return value;
+        return std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+QDateTime NoDate()
+{
+    return QDateTime(QDate(100, 1, 1), QTime(0, 0, 0));
+}
+
+std::optional<QDateTime> CellDate(const Cell& cell)
+{
+    if (cell.type == CellType::Integer || cell.type == CellType::Real) {
+        // An OLE date: days since 1899-12-30, the fraction being the time of day.
+        const double days =
+            cell.type == CellType::Integer ? static_cast<double>(cell.integer) : cell.real;
+        if (!std::isfinite(days) || std::fabs(days) > 3e6)
+            return std::nullopt;
+        const double whole = std::trunc(days);
+        const double fraction = std::fabs(days - whole);
+        const QDate date = QDate(1899, 12, 30).addDays(static_cast<qint64>(whole));
+        const int seconds = static_cast<int>(std::lround(fraction * 86400.0));
+        return QDateTime(date, QTime(0, 0, 0)).addSecs(seconds);
+    }
+    if (cell.type != CellType::Text)
+        return std::nullopt;
+    static const QRegularExpression pattern(
+        u"^\\s*(\\d{1,4})[-/](\\d{1,2})[-/](\\d{1,2})(?:[ T](\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?)?\\s*$"_s);
+    const QRegularExpressionMatch match = pattern.match(CellText(cell));
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QDate date(match.captured(1).toInt(), match.captured(2).toInt(),
+                     match.captured(3).toInt());
+    const QTime time(match.captured(4).toInt(), match.captured(5).toInt(),
+                     match.captured(6).toInt());
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    return QDateTime(date, time);
+}
+
+std::optional<bool> CellBool(const Cell& cell)
+{
+    if (cell.type == CellType::Text) {
+        const QString text = CellText(cell).trimmed();
+        if (text.compare(u"true"_s, Qt::CaseInsensitive) == 0)
+            return true;
+        if (text.compare(u"false"_s, Qt::CaseInsensitive) == 0)
+            return false;
+    }
+    if (const std::optional<double> number = CellNumber(cell))
+        return *number != 0;
+    return std::nullopt;
+}
+
+} // namespace data

@@ -1,0 +1,168 @@
+#include "data/Compaction.h"
+
+#include "data/DbHandle.h"
+#include "data/SqlSupport.h"
+
+#define SQLITE_HAS_CODEC
+#include <sqlcipher/sqlite3.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace data {
+namespace {
+
+// Removes the temporary database and its journal unless the compaction succeeded.
+class TempFileGuard final {
+public:
+    explicit TempFileGuard(QString path) : path_(std::move(path)) {}
+    ~TempFileGuard()
+    {
+        if (keep_)
+            return;
+        QFile::remove(path_);
+        QFile::remove(path_ + u"-journal"_s);
+    }
+    TempFileGuard(const TempFileGuard&) = delete;
+    TempFileGuard& operator=(const TempFileGuard&) = delete;
+    void Keep() { keep_ = true; }
+
+private:
+    QString path_;
+    bool keep_ = false;
+};
+
+bool Exec(sqlite3* db, const char* sql, QString& error)
+{
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK)
+        return true;
+    error = ErrorText(db);
+    return false;
+}
+
+int SchemaEntryCount(sqlite3* db)
+{
+    Statement statement;
+    if (sqlite3_prepare_v2(db, "select count(*) from sqlite_master", -1, statement.Out(),
+                           nullptr) != SQLITE_OK ||
+        sqlite3_step(statement.Get()) != SQLITE_ROW)
+        return -1;
+    return sqlite3_column_int(statement.Get(), 0);
+}
+
+// Makes the rename itself durable.
+void SyncFolder(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+bool IsBusy(int code)
+{
+    return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}
+
+} // namespace
+
+int CompactDatabaseFile(const QString& path, const QByteArray& key, QString& error)
+{
+    const QFileInfo info(path);
+    if (!info.isFile()) {
+        error = u"The database file does not exist: %1"_s.arg(path);
+        return CompactFailed;
+    }
+    if (DbHandle::IsFileOpenInProcess(path)) {
+        error = u"The database file is open on another connection"_s;
+        return CompactNotReplaced;
+    }
+
+    // The guard connection proves the key and keeps a write lock on the original until it
+    // has been replaced; it is refused when another connection is writing.
+    DbHandle guard;
+    if (!guard.Open(path, key, false, 0)) {
+        error = guard.Error();
+        return IsBusy(guard.ErrorCode()) ? CompactNotReplaced : CompactFailed;
+    }
+    if (sqlite3_exec(guard.Db(), "begin immediate", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        error = ErrorText(guard.Db());
+        return IsBusy(sqlite3_errcode(guard.Db())) ? CompactNotReplaced : CompactFailed;
+    }
+
+    QTemporaryFile reserve(info.absolutePath() + u"/"_s + info.fileName() + u".XXXXXX.tmp"_s);
+    reserve.setAutoRemove(false);
+    if (!reserve.open()) {
+        error = u"No temporary file can be created beside the database: %1"_s.arg(
+            reserve.errorString());
+        sqlite3_exec(guard.Db(), "rollback", nullptr, nullptr, nullptr);
+        return CompactCannotSetUp;
+    }
+    const QString tempPath = reserve.fileName();
+    reserve.close();
+    TempFileGuard tempGuard(tempPath);
+
+    {
+        // The exporting connection reads the original under the guard's lock and writes
+        // every table, index, trigger and counter into the empty temporary database.
+        DbHandle exporter;
+        if (!exporter.Open(path, key, false, 0)) {
+            error = exporter.Error();
+            return CompactCannotSetUp;
+        }
+        Statement attach;
+        const QByteArray tempName = tempPath.toUtf8();
+        if (sqlite3_prepare_v2(exporter.Db(), "attach database ? as compacted key ?", -1,
+                               attach.Out(), nullptr) != SQLITE_OK ||
+            sqlite3_bind_text(attach.Get(), 1, tempName.constData(),
+                              static_cast<int>(tempName.size()), SQLITE_TRANSIENT) != SQLITE_OK ||
+            sqlite3_bind_blob(attach.Get(), 2, key.constData(), static_cast<int>(key.size()),
+                              SQLITE_TRANSIENT) != SQLITE_OK ||
+            sqlite3_step(attach.Get()) != SQLITE_DONE) {
+            error = ErrorText(exporter.Db());
+            return CompactCannotSetUp;
+        }
+        attach.Reset();
+        if (!Exec(exporter.Db(), "select sqlcipher_export('compacted')", error))
+            return CompactFailed;
+        if (!Exec(exporter.Db(), "detach database compacted", error))
+            return CompactFailed;
+    }
+
+    {
+        // Only a copy that opens with the same key and holds the same schema replaces the
+        // original.
+        DbHandle check;
+        if (!check.Open(tempPath, key, true, 0)) {
+            error = check.Error();
+            return CompactFailed;
+        }
+        if (SchemaEntryCount(check.Db()) != SchemaEntryCount(guard.Db())) {
+            error = u"The compacted copy does not match the database"_s;
+            return CompactFailed;
+        }
+    }
+
+    QFile::setPermissions(tempPath, QFile::permissions(path));
+    if (std::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(path).constData()) !=
+        0) {
+        error = u"The database file could not be replaced"_s;
+        return CompactNotReplaced;
+    }
+    tempGuard.Keep();
+    SyncFolder(info.absolutePath());
+    sqlite3_exec(guard.Db(), "rollback", nullptr, nullptr, nullptr);
+    error.clear();
+    return CompactOk;
+}
+
+} // namespace data

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace data {
+
+enum CompactResult {
+    CompactOk = 0,
+    CompactCannotSetUp = 1, // no temporary file or engine
+    CompactFailed = 2,      // missing file, wrong key, damaged file: nothing changed
+    CompactNotReplaced = 3, // the file is locked or in use, or the rename failed
+};
+
+// Rewrites a database file without its free pages. The compacted copy is exported into a
+// temporary file in the same folder (same key, same rows, same schema) and renamed over
+// the original in one step, so at every moment the path holds a complete database.
+// While it works it holds a write lock on the original, so nobody can change it meanwhile.
+int CompactDatabaseFile(const QString& path, const QByteArray& key, QString& error);
+
+} // namespace data

@@ -1,0 +1,108 @@
+#include "data/SqlSupport.h"
+
+#define SQLITE_HAS_CODEC
+#include <sqlcipher/sqlite3.h>
+
+#include <QDateTime>
+
+using namespace Qt::StringLiterals;
+
+namespace data {
+
+QString DateTimeText(const QDateTime& value)
+{
+    return value.toString(u"yyyy-MM-dd HH:mm:ss"_s);
+}
+
+QString ErrorText(sqlite3* db)
+{
+    return db != nullptr ? QString::fromUtf8(sqlite3_errmsg(db)) : u"not connected"_s;
+}
+
+static int BindText(sqlite3_stmt* statement, int index, const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    // constData() is never null, so an empty text binds as '' rather than NULL.
+    return sqlite3_bind_text(statement, index, bytes.constData(), static_cast<int>(bytes.size()),
+                             SQLITE_TRANSIENT);
+}
+
+static int BindOne(sqlite3_stmt* statement, int index, const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return sqlite3_bind_null(statement, index);
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return BindText(statement, index, value.toString());
+    case QMetaType::QDateTime: {
+        const QDateTime dateTime = value.toDateTime();
+        return dateTime.isValid() ? BindText(statement, index, DateTimeText(dateTime))
+                                  : sqlite3_bind_null(statement, index);
+    }
+    case QMetaType::QDate: {
+        const QDate date = value.toDate();
+        return date.isValid() ? BindText(statement, index, DateTimeText(date.startOfDay()))
+                              : sqlite3_bind_null(statement, index);
+    }
+    case QMetaType::Bool:
+        return sqlite3_bind_int(statement, index, value.toBool() ? 1 : 0);
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return sqlite3_bind_int64(statement, index, value.toLongLong());
+    case QMetaType::ULong:
+    case QMetaType::ULongLong: {
+        const qulonglong number = value.toULongLong();
+        if (number > static_cast<qulonglong>(std::numeric_limits<qint64>::max()))
+            return sqlite3_bind_double(statement, index, static_cast<double>(number));
+        return sqlite3_bind_int64(statement, index, static_cast<qint64>(number));
+    }
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(statement, index, value.toDouble());
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        return sqlite3_bind_blob(statement, index, bytes.constData(),
+                                 static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+    }
+    default:
+        return BindText(statement, index, value.toString());
+    }
+}
+
+bool BindParameters(sqlite3_stmt* statement, const QVariantList& values, QString& error)
+{
+    const int expected = sqlite3_bind_parameter_count(statement);
+    if (expected != values.size()) {
+        error = u"The statement has %1 parameter(s) but %2 value(s) were given"_s.arg(expected).arg(
+            values.size());
+        return false;
+    }
+    for (int i = 0; i < values.size(); ++i) {
+        if (BindOne(statement, i + 1, values.at(i)) != SQLITE_OK) {
+            error = ErrorText(sqlite3_db_handle(statement));
+            return false;
+        }
+    }
+    return true;
+}
+
+Statement::~Statement()
+{
+    Reset();
+}
+
+void Statement::Reset()
+{
+    if (statement_ != nullptr)
+        sqlite3_finalize(statement_);
+    statement_ = nullptr;
+}
+
+} // namespace data

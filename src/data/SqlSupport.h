@@ -1,0 +1,42 @@
+#pragma once
+
+// Small helpers shared by the connection and the recordset: binding parameter values and
+// reading SQLite's error text.
+
+#include <QString>
+#include <QVariantList>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace data {
+
+// Binds the values to the statement's positional parameters, in order: null → NULL,
+// text → text, QDateTime → "yyyy-MM-dd HH:mm:ss", QDate → the same at midnight,
+// bool and integers → integer, floating point → real, bytes → blob, anything else → its
+// text. The number of values must match the placeholders.
+bool BindParameters(sqlite3_stmt* statement, const QVariantList& values, QString& error);
+
+// The connection's last error message.
+QString ErrorText(sqlite3* db);
+
+// The text form in which date-times are stored.
+QString DateTimeText(const QDateTime& value);
+
+// Owns a prepared statement.
+class Statement final {
+public:
+    Statement() = default;
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    sqlite3_stmt** Out() { return &statement_; }
+    sqlite3_stmt* Get() const { return statement_; }
+    void Reset();
+
+private:
+    sqlite3_stmt* statement_ = nullptr;
+};
+
+} // namespace data
