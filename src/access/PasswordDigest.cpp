@@ -1,0 +1,9 @@
+#include "access/PasswordDigest.h"
+
+#include "access/Md5.h"
+#include "app/core/Gbk.h"
+
+QString PasswordDigest(const QString& password)
+{
+    return QString::fromLatin1(md5::HexDigest(gbk::Encode(password)));
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+// Fill a combo box with the distinct values of one column of txlsj. Each runs its query
+// through the given recordset (replacing its result), falls back to a default when no
+// row comes back (also when the query fails), and ends with the first item as the text.
+
+class AdoRecordset;
+class ChoiceList;
+
+// Groups in use; "全部" first when withAll; "朋友" when there are none.
+void FillGroupList(AdoRecordset& recordset, ChoiceList& box, bool withAll);
+// Identity document types; "身份证" when there are none.
+void FillIdTypeList(AdoRecordset& recordset, ChoiceList& box);
+// Company types; no item when there are none.
+void FillCompanyTypeList(AdoRecordset& recordset, ChoiceList& box);
+
+// The same over MainRecordset().
+void FillGroupList(ChoiceList& box, bool withAll);
+void FillIdTypeList(ChoiceList& box);
+void FillCompanyTypeList(ChoiceList& box);

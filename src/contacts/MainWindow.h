@@ -1,0 +1,101 @@
+#pragma once
+
+// The working window: side buttons on the left, small buttons in the title strip and one
+// large area on the right in which exactly one panel is visible at a time. The panels are
+// changed only through SwitchPanel. Buttons whose work belongs to other windows or
+// features emit the signals below; the modules that do the work connect them.
+
+#include <QString>
+
+#include "app/toolkit/FileDialog.h"
+#include "app/toolkit/PopupMenu.h"
+#include "app/toolkit/Window.h"
+
+#include "ui_MainWindow.h"
+
+class MainWindow final : public tk::Window {
+    Q_OBJECT
+
+public:
+    // The window's own size; the skin painting uses it, not the present size.
+    static constexpr int DesignWidth = 760;
+    static constexpr int DesignHeight = 462;
+
+    // Builds the controls. The created event (LoadModeless) does the rest of the set-up.
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // The live MainWindow, or nullptr when there is none.
+    static MainWindow* Instance();
+
+    // Shows one panel: "查看", "添加", "修改", "查询", "密码", "备份", "皮肤", "设置". While
+    // logged out only "查看" and "皮肤" open; any other answers "请先登录！".
+    void SwitchPanel(const QString& name);
+    // The name of the panel shown now ("查询" while the search strip is shown), empty when
+    // none is.
+    QString CurrentPanel() const;
+
+    // Hides the first-use help tip and remembers that for later starts.
+    void HideHelpTipForGood();
+    // Caption colour of 类型标签 and the check marks of the mode menu, from MainExactSearch.
+    void ApplyMainSearchMode();
+
+    // The controls of the layout, by their layout names.
+    Ui::MainWindow ui;
+    // The search strip's match-mode menu, items 模糊查询 and 精确查询.
+    tk::PopupMenu* 菜单 = nullptr;
+    // The backup file dialog and the Excel file dialog of the maintenance panel.
+    tk::FileDialog 通用对话框1;
+    tk::FileDialog 通用对话框2;
+
+Q_SIGNALS:
+    // Title strip: 关闭按钮 (ask and end the program), 帮助按钮1 and 帮助按钮 (help window),
+    // 查询按钮2 (quick-query window).
+    void requestExit();
+    void helpRequested();
+    void quickQueryRequested();
+    // The skin panel's check boxes: "蓝色" or "橙色".
+    void skinChosen(const QString& colourName);
+
+    // Login strip and password panel: 登录按钮1 or Enter in 密码框; a click on 透明标签4;
+    // P确定按钮.
+    void loginRequested();
+    void loginHintDismissed();
+    void passwordChangeRequested();
+
+    // Editor: SwitchPanel "添加" resets the boxes; 修改按钮; 确定按钮1.
+    void editorResetRequested();
+    void editRequested();
+    void saveRequested();
+    // 删除按钮; activating a list row (its index).
+    void deleteRequested();
+    void cardRequested(int row);
+    // 查询按钮1 or Enter in 查询框.
+    void searchRequested();
+    // Maintenance panel buttons.
+    void backupRequested();
+    void restoreRequested();
+    void compactRequested();
+    void clearRequested();
+    void exportRequested();
+    void importRequested();
+
+protected:
+    void OnCreated() override;
+
+private:
+    void ConnectControls();
+    void OnShown();
+    void OnViewButton();
+    void OnHelpButton();
+    void OnRefreshStar();
+    void OnCaptionPressed();
+    void OnMinimise();
+    void OnPhoneColumnChosen(int index);
+    void OnMobileColumnChosen(int index);
+    void OnGroupChosen(int index);
+    void OnTypeLabelRightPressed();
+};
+
+// The same as MainWindow::Instance()->SwitchPanel(name); nothing when there is no window.
+void SwitchPanel(const QString& name);

@@ -1,0 +1,45 @@
+#include "search/SearchStatement.h"
+
+#include "contacts/FieldLabels.h"
+
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kQuickSearchCaption = u"快速查询："_s;
+
+} // namespace
+
+SearchStatement BuildSearchStatement(const QString& text, const QString& caption, int exact,
+                                     bool ordered)
+{
+    QStringList columns;
+    if (caption == kQuickSearchCaption) {
+        columns = {u"xm"_s,   u"kjj"_s, u"fl"_s,   u"dh"_s,   u"cz"_s,  u"gsdh"_s,
+                   u"gscz"_s, u"sj"_s,  u"zjhm"_s, u"yhzh"_s, u"gsmc"_s};
+        ordered = true;
+    } else {
+        const QString column = ColumnForLabel(caption);
+        if (column.isEmpty())
+            return {};
+        columns = {column};
+        if (column == u"xm"_s)
+            columns.append(u"kjj"_s);
+    }
+
+    const bool whole = exact == 1;
+    const QString value = whole ? text : u'%' + text + u'%';
+    // Column names come from the fixed list above, never from the user.
+    QStringList matches;
+    SearchStatement statement;
+    for (const QString& column : columns) {
+        matches.append(column + (whole ? u" = ?"_s : u" like ?"_s));
+        statement.values.append(value);
+    }
+    statement.sql = u"select * from txlsj where "_s + matches.join(u" or "_s);
+    if (ordered)
+        statement.sql += u" order by xm"_s;
+    return statement;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QVariantList>
+
+// A query over txlsj with the typed text as bound values only.
+struct SearchStatement final {
+    QString sql;         // empty when the caption names no searchable field
+    QVariantList values; // one per '?' of sql, in order
+
+    bool IsValid() const { return !sql.isEmpty(); }
+};
+
+// The contact search for typed text `text` under the search-type caption `caption`:
+// "快速查询：" searches eleven columns, "姓 名 ：" the name and its pinyin initials, any
+// other caption of ColumnForLabel its one column. `exact` 1 compares whole values, any
+// other value matches substrings (LIKE, the text between two '%'; wildcards the user
+// typed keep their meaning). `ordered` sorts a one-field search by name; the quick search
+// is always sorted by name.
+SearchStatement BuildSearchStatement(const QString& text, const QString& caption, int exact,
+                                     bool ordered);

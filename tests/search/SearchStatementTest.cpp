@@ -1,0 +1,92 @@
+#include "search/SearchStatement.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kQuick =
+    u"select * from txlsj where xm %1 or kjj %1 or fl %1 or dh %1 or cz %1 or gsdh %1 or "
+    "gscz %1 or sj %1 or zjhm %1 or yhzh %1 or gsmc %1 order by xm"_s;
+
+QVariantList Times(int n, const QString& value)
+{
+    QVariantList values;
+    for (int i = 0; i < n; ++i)
+        values.append(value);
+    return values;
+}
+
+} // namespace
+
+TEST(BuildSearchStatement, Table)
+{
+    const struct {
+        QString text;
+        QString caption;
+        int exact;
+        bool ordered;
+        QString sql;
+        QVariantList values;
+    } cases[] = {
+        // Quick search: eleven columns, always ordered.
+        {u"zs"_s, u"快速查询："_s, 1, true, kQuick.arg(u"= ?"_s), Times(11, u"zs"_s)},
+        {u"zs"_s, u"快速查询："_s, 0, false, kQuick.arg(u"like ?"_s), Times(11, u"%zs%"_s)},
+        // The name also searches its pinyin initials.
+        {u"张"_s, u"姓 名 ："_s, 0, true,
+         u"select * from txlsj where xm like ? or kjj like ? order by xm"_s, Times(2, u"%张%"_s)},
+        {u"张三"_s, u"姓 名 ："_s, 1, false, u"select * from txlsj where xm = ? or kjj = ?"_s,
+         Times(2, u"张三"_s)},
+        // Any other field alone; ordering as asked.
+        {u"555"_s,
+         u"电 话 ："_s,
+         1,
+         true,
+         u"select * from txlsj where dh = ? order by xm"_s,
+         {u"555"_s}},
+        {u"555"_s, u"传 真 ："_s, 0, false, u"select * from txlsj where cz like ?"_s, {u"%555%"_s}},
+        {u"x"_s,
+         u"公司网址："_s,
+         1,
+         true,
+         u"select * from txlsj where gswz = ? order by xm"_s,
+         {u"x"_s}},
+        // Only 1 means exact.
+        {u"a"_s,
+         u"电 话 ："_s,
+         2,
+         true,
+         u"select * from txlsj where dh like ? order by xm"_s,
+         {u"%a%"_s}},
+        // Typed text never reaches the statement; wildcards stay wildcards.
+        {u"' or 1=1 --"_s,
+         u"电 话 ："_s,
+         1,
+         true,
+         u"select * from txlsj where dh = ? order by xm"_s,
+         {u"' or 1=1 --"_s}},
+        {u"5_%"_s,
+         u"电 话 ："_s,
+         0,
+         true,
+         u"select * from txlsj where dh like ? order by xm"_s,
+         {u"%5_%%"_s}},
+    };
+    for (const auto& c : cases) {
+        const SearchStatement s = BuildSearchStatement(c.text, c.caption, c.exact, c.ordered);
+        EXPECT_TRUE(s.IsValid());
+        EXPECT_EQ(s.sql, c.sql) << c.caption.toStdString();
+        EXPECT_EQ(s.values, c.values) << c.caption.toStdString();
+        EXPECT_EQ(s.sql.count(u'?'), s.values.size());
+    }
+}
+
+TEST(BuildSearchStatement, UnknownCaptionGivesNoStatement)
+{
+    for (const QString& caption : {u"姓名："_s, u"公司类型："_s, QString(), u"登录密码："_s}) {
+        const SearchStatement s = BuildSearchStatement(u"a"_s, caption, 1, true);
+        EXPECT_FALSE(s.IsValid()) << caption.toStdString();
+        EXPECT_TRUE(s.values.isEmpty());
+    }
+}
