@@ -169,6 +169,10 @@ TEST_F(IniFileTest, MissingFileReadsEmptyAndFirstWriteCreatesIt)
     EXPECT_EQ(ReadAll(Path()), "[pf]\r\npfys=\xb3\xc8\xc9\xab\r\n"
                                "[txl]\r\ncxlx=\xd0\xd5 \xc3\xfb \xa3\xba\r\n");
     EXPECT_EQ(SettingsFilePath(), Path());
+
+    Program().RunDirectory.clear();
+    EXPECT_EQ(SettingsFilePath(), QString());
+    EXPECT_FALSE(WriteSetting(QStringLiteral("pf"), QStringLiteral("pfys"), QStringLiteral("x")));
 }
 
 TEST_F(IniFileTest, ChineseSectionsAndKeysRoundTrip)

@@ -8,6 +8,9 @@
 
 QString SettingsFilePath()
 {
+    // Before the run directory is known there is no settings file, not one at the root.
+    if (Program().RunDirectory.isEmpty())
+        return {};
     return Program().RunDirectory + QStringLiteral("/config.ini");
 }
 

@@ -6,7 +6,8 @@
 
 #include <QString>
 
-// Program().RunDirectory + "/config.ini". Tests point it elsewhere through RunDirectory.
+// Program().RunDirectory + "/config.ini"; empty (nothing read or written) while the run
+// directory is unset. Tests point it at a folder of their own through RunDirectory.
 QString SettingsFilePath();
 
 // The value, or the empty text when the file, section or key is missing.

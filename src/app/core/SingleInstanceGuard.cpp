@@ -88,6 +88,8 @@ void SingleInstanceGuard::Accept()
         }
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { Serve(socket); });
         Serve(socket);
+        if (socket->state() == QLocalSocket::UnconnectedState)
+            socket->deleteLater(); // gone before we looked: no disconnected signal follows
     }
 }
 
