@@ -1,0 +1,38 @@
+#pragma once
+
+// The question window: PendingText with OK and cancel, caption PendingTitle. Loaded modal by
+// AskConfirm. Only the OK controls set ConfirmAnswer to 1; every other close leaves 0.
+// The keyboard focus starts on the hidden OK holder, so Enter answers OK; the arrow keys
+// move it between the two holders.
+
+#include <memory>
+
+#include "app/toolkit/Window.h"
+
+namespace Ui {
+class ConfirmWindow;
+}
+
+namespace skin {
+
+class ConfirmWindow final : public tk::Window {
+    Q_OBJECT
+
+public:
+    explicit ConfirmWindow(QWidget* parent = nullptr);
+    ~ConfirmWindow() override;
+
+    // ConfirmPainter paints the frame and the buttons for the present width.
+    void Paint();
+
+protected:
+    void OnCreated() override;
+
+private:
+    void Answer(int answer);
+    void HideFocusFrames();
+
+    std::unique_ptr<Ui::ConfirmWindow> ui_;
+};
+
+} // namespace skin

@@ -1,0 +1,17 @@
+#include "skin/MessageLayout.h"
+
+#include "app/core/Gbk.h"
+
+namespace skin {
+
+int MessageLabelWidth(const QString& text)
+{
+    return 6 * gbk::ByteLength(text);
+}
+
+int CentredLeft(int outerWidth, int innerWidth)
+{
+    return static_cast<int>((outerWidth - innerWidth) / 2.0);
+}
+
+} // namespace skin

@@ -1,0 +1,68 @@
+#include "skin/MessageWindow.h"
+
+#include "ui_MessageWindow.h"
+
+#include "app/toolkit/KeyCodes.h"
+#include "skin/MessageBoxes.h"
+#include "skin/MessageLayout.h"
+#include "skin/Painters.h"
+
+namespace skin {
+
+MessageWindow::MessageWindow(QWidget* parent)
+    : tk::Window(parent), ui_(std::make_unique<Ui::MessageWindow>())
+{
+    ui_->setupUi(this);
+    connect(ui_->确定按钮, &QAbstractButton::clicked, this, &MessageWindow::Close);
+    connect(ui_->确定按钮1, &QAbstractButton::clicked, this, &MessageWindow::Close);
+    connect(ui_->关闭按钮, &QAbstractButton::clicked, this, &MessageWindow::Close);
+    connect(ui_->确定按钮1, &tk::PushButton::keyPressed, this, [this](int code) {
+        if (code == tk::key::Enter)
+            ui_->确定按钮1->click();
+        else if (code == tk::key::Escape)
+            Close();
+    });
+    connect(ui_->标签1, &tk::Label::leftButtonPressed, this,
+            [this](QPoint) { MessagePainter().DragWindow(*this); });
+}
+
+MessageWindow::~MessageWindow() = default;
+
+void MessageWindow::OnCreated()
+{
+    if (!PendingTitle.isEmpty())
+        SetCaption(PendingTitle);
+
+    tk::TransparentLabel& label = *ui_->提示标签;
+    label.SetCaption(PendingText);
+    label.SetWidth(MessageLabelWidth(PendingText));
+    if (label.Width() > Width())
+        SetWidth(label.Width() + 10);
+    label.SetLeft(CentredLeft(Width(), label.Width()));
+    ui_->确定按钮->SetLeft(CentredLeft(Width(), ui_->确定按钮->Width()));
+
+    setFocus(Qt::OtherFocusReason);
+    ui_->确定按钮1->SetFocus();
+
+    Paint();
+
+    ui_->标签2->RedirectMouseTo(ui_->标签1);
+    ui_->标签3->RedirectMouseTo(ui_->标签1);
+
+    SetLeft(CentredLeft(ScreenWidth(), Width()));
+    SetTop(CentredLeft(ScreenHeight(), Height()));
+}
+
+void MessageWindow::Paint()
+{
+    SkinPainter& painter = MessagePainter();
+    painter.PaintWindowFrame(*this, Width(), Height(), true);
+    painter.PaintPictureButtons(*this, *ui_->画板1, *ui_->画板2, 0, true);
+}
+
+void MessageWindow::Close()
+{
+    Destroy();
+}
+
+} // namespace skin
