@@ -13,33 +13,20 @@ const QColor kUnlit(238, 232, 178); // the faint ghost of segments that are off
 constexpr int kGlyphWidth = 12;
 constexpr int kGlyphHeight = 19;
 
-// Segments a to g of a seven-segment digit, as pixel rectangles in a 12 × 19 glyph.
+// Segments a to g of a seven-segment digit, as pixel rectangles in a 12 × 19 glyph. The
+// bars do not meet at the corners, which gives the notched look of a real display.
 const QRect kSegments[7] = {
-    QRect(4, 2, 4, 2),  // a: top
+    QRect(3, 2, 5, 2),  // a: top
     QRect(8, 4, 2, 5),  // b: upper right
     QRect(8, 11, 2, 5), // c: lower right
-    QRect(4, 16, 4, 2), // d: bottom
-    QRect(2, 11, 2, 5), // e: lower left
-    QRect(2, 4, 2, 5),  // f: upper left
-    QRect(4, 9, 4, 2),  // g: middle
+    QRect(3, 16, 5, 2), // d: bottom
+    QRect(1, 11, 2, 5), // e: lower left
+    QRect(1, 4, 2, 5),  // f: upper left
+    QRect(3, 9, 5, 2),  // g: middle
 };
 
 // Which segments each digit lights, a to g from the lowest bit.
 constexpr int kDigitSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
-
-void DrawSegment(QPainter& p, const QRect& r, const QColor& colour)
-{
-    // Bevelled ends: the corner pixels of each bar stay ground, like a real segment.
-    p.fillRect(r, colour);
-    const bool horizontal = r.width() > r.height();
-    if (horizontal) {
-        p.fillRect(r.left(), r.top(), 1, 1, kGround);
-        p.fillRect(r.right(), r.top(), 1, 1, kGround);
-    } else {
-        p.fillRect(r.left(), r.top(), 1, 1, kGround);
-        p.fillRect(r.left(), r.bottom(), 1, 1, kGround);
-    }
-}
 
 } // namespace
 
@@ -53,14 +40,14 @@ QImage ClockStrip()
         p.translate(digit * kGlyphWidth, 0);
         for (int s = 0; s < 7; ++s) {
             const bool lit = (kDigitSegments[digit] >> s) & 1;
-            DrawSegment(p, kSegments[s], lit ? kLit : kUnlit);
+            p.fillRect(kSegments[s], lit ? kLit : kUnlit);
         }
         p.restore();
     }
     // The colon: the clock copies only the first 10 columns of this glyph.
     const int colon = 10 * kGlyphWidth;
-    p.fillRect(colon + 4, 6, 2, 2, kLit);
-    p.fillRect(colon + 4, 13, 2, 2, kLit);
+    p.fillRect(colon + 5, 6, 2, 2, kLit);
+    p.fillRect(colon + 5, 13, 2, 2, kLit);
     // Glyph 11 stays blank ground.
     return strip;
 }

@@ -272,9 +272,11 @@ bool WriteContactSheet(const QByteArray& skinFile, const QString& title, const Q
         }
         x += 72 * kZoom + 20;
     }
+    y += (22 + 24 + 28 + 21) * kZoom + 4 * 14 + 10;
     const QImage window = sheet.SampleWindow();
-    p.drawImage(x + 10, y, Zoom(window, 2));
-    y += std::max(window.height() * 2, (22 + 24 + 28 + 21) * kZoom + 56) + 20;
+    p.drawImage(16, y, Zoom(window, 2));
+    p.drawImage(16 + window.width() * 2 + 20, y, window);
+    y += window.height() * 2 + 20;
     p.end();
 
     return canvas.copy(0, 0, kSheetWidth, y).save(path, "PNG");
