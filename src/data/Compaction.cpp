@@ -58,6 +58,16 @@ int SchemaEntryCount(sqlite3* db)
     return sqlite3_column_int(statement.Get(), 0);
 }
 
+int PragmaValue(sqlite3* db, const char* name)
+{
+    Statement statement;
+    const QByteArray sql = "pragma main." + QByteArray(name);
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, statement.Out(), nullptr) != SQLITE_OK ||
+        sqlite3_step(statement.Get()) != SQLITE_ROW)
+        return 0;
+    return sqlite3_column_int(statement.Get(), 0);
+}
+
 // Makes the rename itself durable.
 void SyncFolder(const QString& folder)
 {
@@ -134,6 +144,14 @@ int CompactDatabaseFile(const QString& path, const QByteArray& key, QString& err
         attach.Reset();
         if (!Exec(exporter.Db(), "select sqlcipher_export('compacted')", error))
             return CompactFailed;
+        // The export copies schema and rows but not the header's version numbers.
+        for (const char* pragma : {"user_version", "application_id"}) {
+            const int value = PragmaValue(exporter.Db(), pragma);
+            const QByteArray set =
+                "pragma compacted." + QByteArray(pragma) + " = " + QByteArray::number(value);
+            if (!Exec(exporter.Db(), set.constData(), error))
+                return CompactFailed;
+        }
         if (!Exec(exporter.Db(), "detach database compacted", error))
             return CompactFailed;
     }

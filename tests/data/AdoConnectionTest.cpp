@@ -1,0 +1,183 @@
+#include "data/AdoConnection.h"
+#include "TestDatabase.h"
+#include "data/AdoRecordset.h"
+
+#include <QDateTime>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class ConnectionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        path = dir.filePath(u"txl.dat"_s);
+        ASSERT_TRUE(testdb::Create(
+            path, password,
+            {u"create table txlsj (编号 integer primary key autoincrement, xm varchar(20) "
+             u"check (length(xm) <= 20), dh varchar(30), srdate datetime, nl integer)"_s}));
+        ASSERT_TRUE(connection.OpenAccess(path, password))
+            << connection.LastErrorText().toStdString();
+    }
+
+    QTemporaryDir dir;
+    QString path;
+    const QString password = u"岚舟密码1"_s;
+    AdoConnection connection;
+};
+
+TEST_F(ConnectionTest, WrongPasswordLeavesItClosedAndTheRightOneOpensAgain)
+{
+    ASSERT_TRUE(connection.Close());
+    EXPECT_FALSE(connection.OpenAccess(path, u"wrong"_s));
+    EXPECT_FALSE(connection.IsOpen());
+    EXPECT_FALSE(connection.LastErrorText().isEmpty());
+    EXPECT_FALSE(connection.OpenAccess(path, QString()));
+    EXPECT_FALSE(connection.IsOpen());
+    EXPECT_TRUE(connection.OpenAccess(path, password));
+    EXPECT_TRUE(connection.IsOpen());
+    EXPECT_TRUE(connection.LastErrorText().isEmpty());
+}
+
+TEST_F(ConnectionTest, AMissingFileIsNeitherOpenedNorCreated)
+{
+    AdoConnection other;
+    const QString missing = dir.filePath(u"missing.dat"_s);
+    EXPECT_FALSE(other.OpenAccess(missing, password));
+    EXPECT_FALSE(QFile::exists(missing));
+    EXPECT_FALSE(other.OpenAccess(QString(), QString()));
+    EXPECT_FALSE(other.OpenAccess(u":memory:"_s, QString()));
+}
+
+TEST_F(ConnectionTest, CloseTwiceGivesOneBothTimes)
+{
+    EXPECT_TRUE(connection.Close());
+    EXPECT_FALSE(connection.IsOpen());
+    EXPECT_TRUE(connection.Close());
+    EXPECT_FALSE(connection.Execute(u"delete from txlsj"_s));
+}
+
+TEST_F(ConnectionTest, ExecuteReportsFailuresButNotEmptyChanges)
+{
+    EXPECT_TRUE(connection.Execute(u"delete from txlsj"_s));
+    EXPECT_TRUE(connection.LastErrorText().isEmpty());
+    EXPECT_FALSE(connection.Execute(u"delet from txlsj"_s));
+    EXPECT_FALSE(connection.LastErrorText().isEmpty());
+    EXPECT_FALSE(connection.Execute(u"insert into nosuchtable values (1)"_s));
+    EXPECT_FALSE(connection.Execute(u"   "_s));
+    // A text longer than the column allows is refused by its CHECK constraint.
+    EXPECT_FALSE(connection.Execute(u"insert into txlsj (xm) values (?)"_s, {QString(21, u'张')}));
+    EXPECT_TRUE(connection.Execute(u"insert into txlsj (xm) values (?)"_s, {QString(20, u'张')}));
+}
+
+TEST_F(ConnectionTest, BoundValuesKeepQuotesAndTheirTypes)
+{
+    const QString name = u"O'B'); drop txlsj;--"_s;
+    const QDateTime birthday(QDate(1985, 3, 9), QTime(7, 5, 0));
+    ASSERT_TRUE(connection.Execute(u"insert into txlsj (xm, dh, srdate, nl) values (?, ?, ?, ?)"_s,
+                                   {name, QString(), birthday, 41}));
+    ASSERT_TRUE(
+        connection.Execute(u"insert into txlsj (xm, dh) values (?, ?)"_s, {u"无号"_s, QVariant()}));
+    EXPECT_FALSE(connection.Execute(u"insert into txlsj (xm) values (?)"_s, {1, 2}));
+
+    AdoRecordset rs;
+    ASSERT_TRUE(rs.Attach(connection));
+    ASSERT_TRUE(rs.OpenSql(
+        u"select xm, typeof(dh) as dhtype, srdate, typeof(nl) as nltype from txlsj order by 编号"_s));
+    ASSERT_EQ(rs.RecordCount(), 2);
+    EXPECT_EQ(rs.GetText("xm"), name);
+    EXPECT_EQ(rs.GetText("dhtype"), u"text"_s); // an empty text is stored as '', not NULL
+    EXPECT_EQ(rs.GetText("srdate"), u"1985-03-09 07:05:00"_s);
+    EXPECT_EQ(rs.GetDate("srdate"), birthday);
+    EXPECT_EQ(rs.GetText("nltype"), u"integer"_s);
+    rs.MoveNext();
+    EXPECT_EQ(rs.GetText("dhtype"), u"null"_s);
+}
+
+TEST_F(ConnectionTest, SeveralStatementsRunOnlyWithoutParameters)
+{
+    EXPECT_TRUE(connection.Execute(
+        u"insert into txlsj (xm) values ('a'); insert into txlsj (xm) values ('b');"_s));
+    EXPECT_FALSE(
+        connection.Execute(u"insert into txlsj (xm) values (?); delete from txlsj"_s, {u"c"_s}));
+    AdoRecordset rs;
+    ASSERT_TRUE(rs.Attach(connection));
+    EXPECT_EQ(rs.CountRows(u"txlsj"_s), 2);
+}
+
+TEST_F(ConnectionTest, NestedTransactionsRollBackOnlyTheirOwnWork)
+{
+    EXPECT_EQ(connection.BeginTrans(), 1);
+    EXPECT_TRUE(connection.Execute(u"insert into txlsj (xm) values ('outer')"_s));
+    EXPECT_EQ(connection.BeginTrans(), 2);
+    EXPECT_TRUE(connection.Execute(u"insert into txlsj (xm) values ('inner')"_s));
+    EXPECT_TRUE(connection.RollbackTrans());
+    EXPECT_TRUE(connection.CommitTrans());
+    EXPECT_FALSE(connection.CommitTrans());
+    AdoRecordset rs;
+    ASSERT_TRUE(rs.Attach(connection));
+    ASSERT_TRUE(rs.OpenSql(u"select xm from txlsj"_s));
+    ASSERT_EQ(rs.RecordCount(), 1);
+    EXPECT_EQ(rs.GetText("xm"), u"outer"_s);
+}
+
+TEST_F(ConnectionTest, ReadOnlyModeAppliesToTheNextOpen)
+{
+    EXPECT_FALSE(connection.SetMode(1)); // not while open
+    connection.Close();
+    ASSERT_TRUE(connection.SetMode(1));
+    ASSERT_TRUE(connection.OpenAccess(path, password));
+    EXPECT_FALSE(connection.Execute(u"insert into txlsj (xm) values ('x')"_s));
+    EXPECT_EQ(connection.GetMode(), 1);
+}
+
+TEST_F(ConnectionTest, OpenTakesAJetStyleConnectionString)
+{
+    connection.Close();
+    EXPECT_TRUE(connection.Open(u"provider=Microsoft.Jet.OLEDB.4.0;Data Source="_s + path +
+                                u";Persist Security Info=False;Jet OLEDB:Database Password="_s +
+                                password + u";"_s));
+    connection.Close();
+    EXPECT_FALSE(connection.Open(u"Jet OLEDB:Database Password=x"_s));
+}
+
+TEST_F(ConnectionTest, OperationsWithoutAnEquivalentFailAndSayWhy)
+{
+    const std::vector<std::function<bool()>> calls = {
+        [&] { return connection.OpenSqlServer(u"s"_s, u"u"_s, u"p"_s, u"d"_s); },
+        [&] { return connection.OpenExcel(u"a.xls"_s, 1); },
+        [&] { return connection.ChangeServerPassword(u"a"_s, u"b"_s); },
+        [&] { return connection.ExportToExcel(u"a.xls"_s, u"txlsj"_s, std::nullopt, QString()); },
+        [&] { return connection.ImportFromExcel(u"a.xls"_s, u"txlsj"_s, std::nullopt, QString()); },
+    };
+    for (const auto& call : calls) {
+        EXPECT_FALSE(call());
+        EXPECT_FALSE(connection.LastErrorText().isEmpty());
+    }
+}
+
+TEST_F(ConnectionTest, SharedHandleFollowsCloseAndReopen)
+{
+    AdoRecordset rs;
+    ASSERT_TRUE(rs.Attach(connection));
+    ASSERT_TRUE(rs.OpenSql(u"select * from txlsj"_s));
+    connection.Close();
+    EXPECT_FALSE(rs.IsOpen()); // closing the connection closes its results
+    EXPECT_FALSE(rs.OpenSql(u"select * from txlsj"_s));
+    ASSERT_TRUE(connection.OpenAccess(path, password));
+    EXPECT_TRUE(rs.OpenSql(u"select * from txlsj"_s));
+
+    std::unique_ptr<AdoConnection> shared = rs.GetConnection();
+    EXPECT_TRUE(shared->IsOpen());
+    EXPECT_TRUE(shared->Execute(u"insert into txlsj (xm) values ('s')"_s));
+    AdoConnection copy;
+    copy.SetComObject(connection.GetComObject());
+    EXPECT_TRUE(copy.IsOpen());
+}
+
+} // namespace

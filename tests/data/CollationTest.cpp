@@ -1,0 +1,41 @@
+#include "TestDatabase.h"
+#include "data/AdoConnection.h"
+#include "data/AdoRecordset.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+TEST(ZhCollation, OrdersNamesByPinyinAndKeepsEqualityExact)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"txl.dat"_s);
+    ASSERT_TRUE(testdb::Create(path, u"k"_s, {u"create table t (xm varchar(20) collate zh)"_s}));
+    AdoConnection connection;
+    ASSERT_TRUE(connection.OpenAccess(path, u"k"_s));
+    for (const QString& name : {u"张三"_s, u"李四"_s, u"王五"_s, u"阿宝"_s, u"张"_s, u"abc"_s})
+        ASSERT_TRUE(connection.Execute(u"insert into t values (?)"_s, {name}));
+
+    AdoRecordset rs;
+    ASSERT_TRUE(rs.Attach(connection));
+    ASSERT_TRUE(rs.OpenSql(u"select xm from t where xm not in ('张', 'abc') order by xm"_s));
+    QStringList order;
+    for (; !rs.IsEof(); rs.MoveNext())
+        order << rs.GetText("xm");
+    EXPECT_EQ(order, (QStringList{u"阿宝"_s, u"李四"_s, u"王五"_s, u"张三"_s}));
+
+    const struct {
+        QString value;
+        int count;
+    } cases[] = {{u"张三"_s, 1}, {u"张"_s, 1}, {u"张三 "_s, 0}, {u"ABC"_s, 0}, {u"abc"_s, 1}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(rs.OpenSql(u"select count(*) from t where xm = ?"_s, {c.value}));
+        EXPECT_EQ(rs.GetInteger(0), c.count) << c.value.toStdString();
+    }
+}
+
+} // namespace

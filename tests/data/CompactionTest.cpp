@@ -1,0 +1,123 @@
+#include "TestDatabase.h"
+#include "data/AdoConnection.h"
+#include "data/AdoRecordset.h"
+
+#define SQLITE_HAS_CODEC
+#include <sqlcipher/sqlite3.h>
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class CompactionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        path = dir.filePath(u"txl.dat"_s);
+        QStringList statements = {
+            u"create table txlsj (编号 integer primary key autoincrement, "
+            u"xm varchar(20) collate zh, bz text)"_s,
+            u"create index ixm on txlsj (xm)"_s,
+            u"pragma user_version = 7"_s,
+            u"begin"_s,
+        };
+        for (int i = 0; i < 2000; ++i)
+            statements << u"insert into txlsj (xm, bz) values ('联系人%1', '%2')"_s.arg(i).arg(
+                QString(200, u'x'));
+        statements << u"commit"_s << u"delete from txlsj where 编号 > 100"_s;
+        ASSERT_TRUE(testdb::Create(path, password, statements));
+        before = testdb::FileBytes(path);
+        entries = testdb::FolderEntries(dir.path());
+    }
+
+    int Rows()
+    {
+        AdoConnection connection;
+        if (!connection.OpenAccess(path, password))
+            return -1;
+        AdoRecordset rs;
+        rs.Attach(connection);
+        return rs.CountRows(u"txlsj"_s);
+    }
+
+    QTemporaryDir dir;
+    QString path;
+    const QString password = u"岚舟"_s;
+    QByteArray before;
+    QStringList entries;
+    AdoConnection connection;
+};
+
+TEST_F(CompactionTest, KeepsEveryRowTheKeyAndTheCountersAndShrinksTheFile)
+{
+    ASSERT_EQ(connection.CompactDatabase(path, password), 0)
+        << connection.LastErrorText().toStdString();
+    EXPECT_LT(QFileInfo(path).size(), before.size());
+    EXPECT_EQ(testdb::FolderEntries(dir.path()), entries); // no temporary file left
+    EXPECT_EQ(Rows(), 100);
+
+    EXPECT_FALSE(connection.OpenAccess(path, QString())); // still enciphered
+    ASSERT_TRUE(connection.OpenAccess(path, password));
+    // The autoincrement counter and the schema's extras came along.
+    ASSERT_TRUE(connection.Execute(u"insert into txlsj (xm) values ('新')"_s));
+    AdoRecordset rs;
+    ASSERT_TRUE(rs.Attach(connection));
+    ASSERT_TRUE(rs.OpenSql(u"select max(编号) from txlsj"_s));
+    EXPECT_EQ(rs.GetInteger(0), 2001);
+    ASSERT_TRUE(rs.OpenSql(u"pragma user_version"_s));
+    EXPECT_EQ(rs.GetInteger(0), 7);
+    ASSERT_TRUE(rs.OpenSql(u"select count(*) from sqlite_master where name = 'ixm'"_s));
+    EXPECT_EQ(rs.GetInteger(0), 1);
+}
+
+TEST_F(CompactionTest, AnUnenciphereddatabaseStaysUnenciphered)
+{
+    const QString plain = dir.filePath(u"plain.dat"_s);
+    ASSERT_TRUE(
+        testdb::Create(plain, QString(), {u"create table t (a)"_s, u"insert into t values (1)"_s}));
+    EXPECT_EQ(connection.CompactDatabase(plain), 0);
+    EXPECT_EQ(connection.CompactDatabase(plain, QString()), 0);
+    EXPECT_TRUE(testdb::FileBytes(plain).startsWith("SQLite format 3"));
+}
+
+TEST_F(CompactionTest, FailuresLeaveTheFolderAsItWas)
+{
+    const QString missing = dir.filePath(u"missing.dat"_s);
+    EXPECT_EQ(connection.CompactDatabase(missing, password), 2);
+    EXPECT_FALSE(QFile::exists(missing));
+    EXPECT_EQ(connection.CompactDatabase(path, u"wrong"_s), 2);
+    EXPECT_FALSE(connection.LastErrorText().isEmpty());
+    EXPECT_EQ(connection.CompactDatabase(path), 2); // no password for an enciphered file
+    EXPECT_EQ(testdb::FileBytes(path), before);
+    EXPECT_EQ(testdb::FolderEntries(dir.path()), entries);
+}
+
+TEST_F(CompactionTest, RefusedWhileAnotherConnectionHoldsALock)
+{
+    sqlite3* other = testdb::OpenRaw(path, password);
+    ASSERT_NE(other, nullptr);
+    ASSERT_EQ(sqlite3_exec(other, "begin immediate; insert into txlsj (xm) values ('w')", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    EXPECT_EQ(connection.CompactDatabase(path, password), 3);
+    EXPECT_EQ(testdb::FileBytes(path), before);
+    EXPECT_EQ(testdb::FolderEntries(dir.path()).filter(u".tmp"_s), QStringList());
+    sqlite3_exec(other, "rollback", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    // A connection of this program still open on the file would be left on the old copy.
+    AdoConnection open;
+    ASSERT_TRUE(open.OpenAccess(path, password));
+    EXPECT_EQ(connection.CompactDatabase(path, password), 3);
+    open.Close();
+    EXPECT_EQ(testdb::FileBytes(path), before);
+    EXPECT_EQ(connection.CompactDatabase(path, password), 0);
+}
+
+} // namespace
