@@ -135,7 +135,10 @@ TEST_P(BuiltinSkin, TextFacesComposeWithoutSeams)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothSkins, BuiltinSkin, ::testing::Values(u"blue", u"orange"));
+INSTANTIATE_TEST_SUITE_P(BothSkins, BuiltinSkin, ::testing::Values(u"blue", u"orange"),
+                         [](const auto& info) {
+                             return QString::fromUtf16(info.param).toStdString();
+                         });
 
 TEST(BuiltinSkins, UnknownNamesGiveNothing)
 {
