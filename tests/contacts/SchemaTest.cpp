@@ -3,6 +3,7 @@
 #include "contacts/BlankDatabase.h"
 #include "contacts/ChoiceList.h"
 #include "contacts/ChoiceLists.h"
+#include "contacts/ContactRecord.h"
 #include "contacts/DatabaseKey.h"
 #include "contacts/UpgradeSchema.h"
 #include "data/AdoConnection.h"
@@ -234,6 +235,25 @@ TEST_F(ContactStore, FillListsGiveEachStoredValueOnce)
     FakeChoiceList idTypes;
     FillIdTypeList(recordset, idTypes);
     EXPECT_EQ(idTypes.items, QStringList{u"身份证"_s});
+}
+
+TEST_F(ContactStore, ContactRecordReadsNullsAsEmpty)
+{
+    OpenUpgraded();
+    ASSERT_TRUE(connection.Execute(
+        u"insert into txlsj (xm, kjj, gswz, bz, srdate) values (?, ?, ?, ?, ?)"_s,
+        {u"张三"_s, u"zs"_s, u"example.cn"_s, u"第一行\n第二行"_s,
+         QDateTime(QDate(1990, 5, 6), QTime(0, 0))}));
+    ASSERT_TRUE(recordset.OpenSql(u"select * from txlsj"_s));
+    const ContactRecord r = ReadContactRecord(recordset);
+    EXPECT_GT(r.编号, 0);
+    EXPECT_EQ(r.xm, u"张三"_s);
+    EXPECT_EQ(r.kjj, u"zs"_s);
+    EXPECT_EQ(r.gswz, u"example.cn"_s);
+    EXPECT_EQ(r.bz, u"第一行\n第二行"_s);
+    EXPECT_EQ(r.dh, QString());
+    EXPECT_EQ(r.srdate, QDateTime(QDate(1990, 5, 6), QTime(0, 0)));
+    EXPECT_LT(r.time.date().year(), 1900); // no date
 }
 
 } // namespace
