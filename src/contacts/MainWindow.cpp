@@ -8,7 +8,7 @@
 #include "contacts/ContactList.h"
 #include "contacts/MainWindowPaint.h"
 #include "contacts/SettingsPanel.h"
-#include "skin/MessageWindows.h"
+#include "skin/MessageBoxes.h"
 
 using namespace Qt::StringLiterals;
 
@@ -170,8 +170,8 @@ void MainWindow::OnCreated()
     ui.公司信息框->Move(1, 36);
     const int left = ui.查看通讯录框->Left();
     const int top = ui.查看通讯录框->Top();
-    for (tk::ShapeBox* panel : {ui.添加通讯录框, ui.密码外形框, ui.备份外形框, ui.皮肤外形框,
-                                ui.设置外形框})
+    for (tk::ShapeBox* panel :
+         {ui.添加通讯录框, ui.密码外形框, ui.备份外形框, ui.皮肤外形框, ui.设置外形框})
         panel->Move(left, top);
 
     PaintMainWindow(*this);
@@ -211,7 +211,7 @@ void MainWindow::ApplyMainSearchMode()
 void MainWindow::SwitchPanel(const QString& name)
 {
     if (Program().LoggedIn != 1 && name != kView && name != kSkin) {
-        ShowMessage(u"请先登录！"_s);
+        skin::ShowMessage(u"请先登录！"_s);
         return;
     }
     for (tk::ShapeBox* panel : {ui.查看通讯录框, ui.添加通讯录框, ui.公司信息框, ui.查询外形框,

@@ -1,0 +1,110 @@
+#include "access/MainLogin.h"
+
+#include "access/PasswordCheck.h"
+#include "access/QueryLoginView.h"
+#include "app/core/ProgramState.h"
+#include "app/core/Settings.h"
+#include "contacts/ContactList.h"
+#include "contacts/MainWindow.h"
+#include "skin/MessageBoxes.h"
+
+using namespace Qt::StringLiterals;
+
+void AttachAccess(MainWindow& window)
+{
+    QObject::connect(&window, &MainWindow::loginRequested, &window,
+                     [&window] { MainLogin(window); });
+    QObject::connect(&window, &MainWindow::loginHintDismissed, &window,
+                     [&window] { DismissMainLoginHint(window); });
+    QObject::connect(&window, &MainWindow::passwordChangeRequested, &window,
+                     [&window] { ChangePassword(window); });
+}
+
+void MainLogin(MainWindow& window)
+{
+    const QString password = window.ui.密码框->Text();
+    if (password.isEmpty()) {
+        skin::ShowMessage(u"请输入登录密码！初始密码：907918"_s);
+        return;
+    }
+    if (PasswordMatches(password)) {
+        window.ui.登录框->SetVisible(false);
+        Program().LoggedIn = 1;
+        FillContactList(window);
+        window.ApplyMainSearchMode();
+        if (QueryLoginView* query = CurrentQueryLoginView())
+            query->ShowLoggedInLook();
+    } else {
+        skin::ShowMessage(u"密码错误，请重新输入！初始密码：907918"_s);
+    }
+    window.ui.密码框->SetText(QString());
+}
+
+void Logout()
+{
+    if (Program().LoggedIn != 1)
+        return;
+    if (MainWindow* window = MainWindow::Instance()) {
+        window->ui.通讯录列表框->Clear();
+        window->SwitchPanel(u"查看"_s);
+        window->ui.登录框->SetVisible(true);
+        window->ui.密码框->SetText(QString());
+    }
+    if (QueryLoginView* query = CurrentQueryLoginView())
+        query->ShowLoggedOutLook();
+    Program().LoggedIn = 0;
+}
+
+void ChangePassword(MainWindow& window)
+{
+    auto& ui = window.ui;
+    const QString oldPassword = ui.原密码框->Text();
+    const QString newPassword = ui.新密码框->Text();
+    const QString confirmation = ui.确认密码框->Text();
+    if (oldPassword.isEmpty()) {
+        skin::ShowMessage(u"请输入原密码!"_s);
+        return;
+    }
+    if (newPassword.isEmpty()) {
+        skin::ShowMessage(u"请输入新密码"_s);
+        return;
+    }
+    if (confirmation.isEmpty()) {
+        skin::ShowMessage(u"请在确认密码框再次输入新密码!"_s);
+        return;
+    }
+    if (confirmation != newPassword) {
+        skin::ShowMessage(u"新密码和确认密码不一样，请重新输入!"_s);
+        ui.确认密码框->SetText(QString());
+        ui.新密码框->SetText(QString());
+        return;
+    }
+    if (!PasswordMatches(oldPassword)) {
+        skin::ShowMessage(u"原密码错误，请重新输入!"_s);
+        return;
+    }
+    if (!StorePassword(newPassword)) {
+        skin::ShowMessage(u"修改密码失败!"_s);
+        return;
+    }
+    skin::ShowMessage(u"修改密码成功!"_s);
+    ui.原密码框->SetText(QString());
+    ui.新密码框->SetText(QString());
+    ui.确认密码框->SetText(QString());
+    window.SwitchPanel(u"查看"_s);
+}
+
+void DismissMainLoginHint(MainWindow& window)
+{
+    window.ui.透明标签4->SetVisible(false);
+    WriteSetting(u"tip"_s, u"cx1"_s, u"1"_s);
+    window.ui.密码框->SetFocus();
+}
+
+void ShowMainWindowLoggedIn()
+{
+    if (MainWindow* window = MainWindow::Instance()) {
+        window->ui.登录框->SetVisible(false);
+        FillContactList(*window);
+    }
+}

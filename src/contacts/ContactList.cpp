@@ -1,0 +1,160 @@
+#include "contacts/ContactList.h"
+
+#include <QFile>
+#include <QPainter>
+
+#include "app/core/ProgramState.h"
+#include "app/toolkit/ComboBox.h"
+#include "app/toolkit/ListView.h"
+#include "contacts/ChoiceLists.h"
+#include "contacts/MainWindow.h"
+#include "data/MainData.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// List columns and the txlsj columns their cells show.
+constexpr int kPhoneColumn = 2;
+constexpr int kCompanyPhoneColumn = 3;
+constexpr int kMobileColumn = 4;
+
+void FillFromRecordset(tk::ListView& list, AdoRecordset& recordset)
+{
+    const int count = recordset.RecordCount();
+    list.Clear();
+    for (int i = 0; i < count; ++i) {
+        AddListRow(list, recordset);
+        recordset.MoveNext();
+    }
+}
+
+} // namespace
+
+void FillContactList(MainWindow& window)
+{
+    if (Program().LoggedIn != 1)
+        return;
+    AdoRecordset& rs = MainRecordset();
+    rs.OpenSql(u"select * from txlsj order by xm"_s);
+    rs.MoveFirst();
+    FillFromRecordset(*window.ui.通讯录列表框, rs);
+
+    ComboChoiceList filter(*window.ui.分类选择框);
+    FillGroupList(filter, true);
+    ComboChoiceList group(*window.ui.分组组合框);
+    FillGroupList(group, false);
+    ComboChoiceList idType(*window.ui.证件类型组合框);
+    FillIdTypeList(idType);
+    ComboChoiceList companyType(*window.ui.公司类型组合框);
+    FillCompanyTypeList(companyType);
+}
+
+void FillContactList()
+{
+    if (MainWindow* window = MainWindow::Instance())
+        FillContactList(*window);
+}
+
+void AddListRow(tk::ListView& list, const AdoRecordset& recordset, int row)
+{
+    if (row < 0)
+        row = list.InsertRow(0, recordset.GetInteger(u"编号"_s));
+    static const char16_t* const columns[] = {u"xm", u"dh",   u"gsdh", u"sj",
+                                              u"cz", u"gscz", u"fl",   u"bz"};
+    for (int i = 0; i < 8; ++i)
+        list.SetCellText(row, i + 1, recordset.GetText(columns[i]));
+}
+
+void OpenDropDown(tk::ComboBox& box)
+{
+    box.ShowDropDown();
+}
+
+void FilterByGroup(MainWindow& window, int index)
+{
+    if (Program().LoggedIn != 1)
+        return;
+    AdoRecordset& rs = MainRecordset();
+    if (index == 0) {
+        rs.OpenSql(u"select * from txlsj order by xm"_s);
+    } else {
+        // The group travels as a parameter, so any text (quotes included) matches itself.
+        rs.OpenSql(u"select * from txlsj where fl = ? order by xm"_s,
+                   {window.ui.分类选择框->ItemText(index)});
+    }
+    rs.MoveFirst();
+    tk::ListView& list = *window.ui.通讯录列表框;
+    list.SetVisible(false);
+    FillFromRecordset(list, rs);
+    list.SetVisible(true);
+}
+
+void SetPhoneColumn(MainWindow& window, int index)
+{
+    tk::ListView& list = *window.ui.通讯录列表框;
+    if (index == 0) {
+        list.SetColumnWidth(kPhoneColumn, ChosenColumnWidth);
+        list.SetColumnWidth(kCompanyPhoneColumn, 0);
+        window.ui.电话标签->SetCaption(u"电话"_s);
+    } else if (index == 1) {
+        list.SetColumnWidth(kPhoneColumn, 0);
+        list.SetColumnWidth(kCompanyPhoneColumn, ChosenColumnWidth);
+        window.ui.电话标签->SetCaption(u"公司电话"_s);
+    }
+}
+
+void SetMobileColumn(MainWindow& window, int index)
+{
+    static const char16_t* const captions[] = {u"手机", u"传真", u"公司传真"};
+    if (index < 0 || index > 2)
+        return;
+    tk::ListView& list = *window.ui.通讯录列表框;
+    for (int i = 0; i < 3; ++i)
+        list.SetColumnWidth(kMobileColumn + i, i == index ? ChosenColumnWidth : 0);
+    window.ui.手机标签->SetCaption(QString::fromUtf16(captions[index]));
+}
+
+void ComboChoiceList::Clear()
+{
+    box_.Clear();
+}
+
+void ComboChoiceList::AddItem(const QString& text)
+{
+    box_.AddItem(text);
+}
+
+void ComboChoiceList::SetText(const QString& text)
+{
+    box_.SetText(text);
+}
+
+QString ComboChoiceList::ItemText(int index) const
+{
+    return box_.ItemText(index);
+}
+
+int ComboChoiceList::Count() const
+{
+    return box_.Count();
+}
+
+QPixmap ContactRowIcon()
+{
+    // A small address card: a head and shoulders beside two text lines.
+    QPixmap icon(16, 16);
+    icon.fill(Qt::transparent);
+    QPainter p(&icon);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QColor(70, 120, 180));
+    p.setBrush(QColor(235, 245, 255));
+    p.drawRoundedRect(QRectF(0.5, 2.5, 15, 11), 2, 2);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(70, 120, 180));
+    p.drawEllipse(QRectF(3, 4.5, 4, 4));
+    p.drawPie(QRectF(2, 8.5, 6, 6), 0, 180 * 16);
+    p.fillRect(QRectF(9, 6, 5, 1), QColor(70, 120, 180));
+    p.fillRect(QRectF(9, 9, 4, 1), QColor(70, 120, 180));
+    return icon;
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+// The contact list of the main window: the full reload, the row writer the editor and the
+// search share, the group filter, the two column choosers and the header drop-downs.
+
+#include <QPixmap>
+
+#include "contacts/ChoiceList.h"
+
+class AdoRecordset;
+class MainWindow;
+
+namespace tk {
+class ComboBox;
+class ListView;
+} // namespace tk
+
+// Reloads every contact (ordered by name) and refills the group filter, the editor's group,
+// identity type and company type lists. Nothing while logged out.
+void FillContactList(MainWindow& window);
+// The same on the live main window, if there is one.
+void FillContactList();
+
+// Writes the current row of `recordset` into the list: appends a new last row (icon 0, row
+// value 编号) when `row` is -1, otherwise rewrites the cells of that row.
+void AddListRow(tk::ListView& list, const AdoRecordset& recordset, int row = -1);
+
+// Opens the combo box's drop-down list as a click on it would.
+void OpenDropDown(tk::ComboBox& box);
+
+// Group filter: item 0 ("全部") lists every contact, any other item the members of that
+// group, by name. Nothing while logged out.
+void FilterByGroup(MainWindow& window, int index);
+
+// Column choosers: phone item 0 电话 / 1 公司电话; mobile item 0 手机 / 1 传真 / 2 公司传真.
+void SetPhoneColumn(MainWindow& window, int index);
+void SetMobileColumn(MainWindow& window, int index);
+
+// The width a shown phone or mobile column gets.
+inline constexpr int ChosenColumnWidth = 130;
+
+// A combo box as the target of the choice-list fills.
+class ComboChoiceList final : public ChoiceList {
+public:
+    explicit ComboChoiceList(tk::ComboBox& box) : box_(box) {}
+    void Clear() override;
+    void AddItem(const QString& text) override;
+    void SetText(const QString& text) override;
+    QString ItemText(int index) const override;
+    int Count() const override;
+
+private:
+    tk::ComboBox& box_;
+};
+
+// The picture of a list row (icon 0).
+QPixmap ContactRowIcon();
