@@ -25,6 +25,7 @@ ListView::ListView(QWidget* parent) : QTreeView(parent), Control(this), model_(n
     setTextElideMode(Qt::ElideRight);
     setIconSize(QSize(16, 16));
     header()->setStretchLastSection(false);
+    header()->setMinimumSectionSize(1);
     header()->setSectionsMovable(false);
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
         if (index.isValid())

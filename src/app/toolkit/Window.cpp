@@ -32,11 +32,13 @@ public:
         : QObject(window), window_(window), startMouse_(QCursor::pos()), startWindow_(window->pos())
     {
         qApp->installEventFilter(this);
-        window->grabMouse();
+        if (CanGrab())
+            window->grabMouse();
     }
     ~ManualDrag() override
     {
-        window_->releaseMouse();
+        if (CanGrab())
+            window_->releaseMouse();
         if (window_->manualDrag_ == this)
             window_->manualDrag_ = nullptr;
     }
@@ -66,11 +68,14 @@ protected:
     }
 
 private:
+    static bool CanGrab() { return QGuiApplication::platformName() != u"offscreen"; }
+
     void Finish()
     {
         qApp->removeEventFilter(this);
         window_->manualDrag_ = nullptr;
-        window_->releaseMouse();
+        if (CanGrab())
+            window_->releaseMouse();
         deleteLater();
     }
 

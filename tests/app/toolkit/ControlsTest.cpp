@@ -1,0 +1,229 @@
+// Controls: tags, mouse redirection, edit selection and key codes, picture button states,
+// the concealed focus holder.
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "app/toolkit/ComboBox.h"
+#include "app/toolkit/EditBox.h"
+#include "app/toolkit/KeyCodes.h"
+#include "app/toolkit/Label.h"
+#include "app/toolkit/PictureButton.h"
+#include "app/toolkit/PushButton.h"
+#include "app/toolkit/Window.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QPixmap Solid(const QColor& c, QSize size = {20, 10})
+{
+    QPixmap p(size);
+    p.fill(c);
+    return p;
+}
+
+TEST(Controls, TagIsAPropertyReadAndWrittenBothWays)
+{
+    tk::Label label;
+    label.setProperty("tag", u"渐变标签"_s);
+    EXPECT_EQ(label.Tag(), u"渐变标签"_s);
+    label.SetTag(u"S1"_s);
+    EXPECT_EQ(label.property("tag").toString(), u"S1"_s);
+}
+
+TEST(Controls, RedirectedMouseEventsReachTheTargetWithMappedPositions)
+{
+    auto* window = new tk::Window;
+    window->Resize(200, 100);
+    auto* target = new tk::Label(window);
+    target->SetGeometry(0, 0, 20, 20);
+    auto* source = new tk::Label(window);
+    source->SetGeometry(50, 10, 100, 20);
+    source->RedirectMouseTo(target);
+    window->show();
+
+    QSignalSpy targetPress(target, &tk::Label::leftButtonPressed);
+    QSignalSpy targetRelease(target, &tk::Label::leftButtonReleased);
+    QSignalSpy sourcePress(source, &tk::Label::leftButtonPressed);
+    QTest::mousePress(source, Qt::LeftButton, {}, QPoint(5, 3));
+    QTest::mouseRelease(source, Qt::LeftButton, {}, QPoint(5, 3));
+
+    ASSERT_EQ(targetPress.count(), 1);
+    EXPECT_EQ(targetRelease.count(), 1);
+    EXPECT_EQ(sourcePress.count(), 0);
+    // (5,3) in the source is (55,13) in the window, which is (55,13) in the target too.
+    EXPECT_EQ(targetPress.at(0).at(0).toPoint(), QPoint(55, 13));
+
+    source->RedirectMouseTo(nullptr);
+    QTest::mousePress(source, Qt::LeftButton, {}, QPoint(5, 3));
+    EXPECT_EQ(sourcePress.count(), 1);
+    EXPECT_EQ(targetPress.count(), 1);
+    window->Destroy();
+}
+
+TEST(Controls, EditSelectionWithMinusOneSelectsAll)
+{
+    for (bool multiLine : {false, true}) {
+        SCOPED_TRACE(multiLine);
+        tk::EditBox edit;
+        edit.SetMultiLine(multiLine);
+        edit.SetText(u"张三丰abc"_s);
+        edit.Select(2, -1);
+        EXPECT_EQ(edit.SelectionStart(), 0);
+        EXPECT_EQ(edit.SelectionLength(), 6);
+        EXPECT_EQ(edit.SelectedText(), u"张三丰abc"_s);
+        edit.Select(1, 2);
+        EXPECT_EQ(edit.SelectedText(), u"三丰"_s);
+        // Past the end is clipped, never an out-of-range cursor.
+        edit.Select(4, 50);
+        EXPECT_EQ(edit.SelectionStart(), 4);
+        EXPECT_EQ(edit.SelectionLength(), 2);
+        edit.SetSelectionStart(3);
+        EXPECT_EQ(edit.SelectionLength(), 0);
+        EXPECT_EQ(edit.SelectionStart(), 3);
+    }
+}
+
+TEST(Controls, SwitchingToMultiLineKeepsTextAndModes)
+{
+    tk::EditBox edit;
+    edit.SetText(u"备注"_s);
+    edit.SetReadOnly(true);
+    edit.SetMultiLine(true);
+    ASSERT_NE(edit.PlainTextEdit(), nullptr);
+    EXPECT_EQ(edit.Text(), u"备注"_s);
+    EXPECT_TRUE(edit.PlainTextEdit()->isReadOnly());
+    EXPECT_EQ(edit.LineCount(), 1);
+    edit.SetText(u"一\n二\n三"_s);
+    EXPECT_EQ(edit.LineCount(), 3);
+}
+
+TEST(Controls, PasswordBoxMasksWithStars)
+{
+    tk::EditBox edit;
+    edit.SetPassword(true);
+    EXPECT_EQ(edit.LineEdit()->echoMode(), QLineEdit::Password);
+    edit.SetPassword(false);
+    EXPECT_EQ(edit.LineEdit()->echoMode(), QLineEdit::Normal);
+}
+
+TEST(Controls, KeysArriveAsWindowsKeyCodes)
+{
+    const struct {
+        Qt::Key key;
+        int code;
+    } table[] = {{Qt::Key_Return, 13}, {Qt::Key_Enter, 13},  {Qt::Key_Escape, 27},
+                 {Qt::Key_Left, 37},   {Qt::Key_Up, 38},     {Qt::Key_Right, 39},
+                 {Qt::Key_Down, 40},   {Qt::Key_A, 65},      {Qt::Key_5, 53},
+                 {Qt::Key_F1, 112},    {Qt::Key_Delete, 46}, {Qt::Key_Tab, 9}};
+    for (const auto& row : table)
+        EXPECT_EQ(tk::WindowsKeyCode(row.key), row.code) << row.key;
+
+    auto* window = new tk::Window;
+    auto* edit = new tk::EditBox(window);
+    auto* button = new tk::PushButton(window);
+    auto* combo = new tk::ComboBox(window);
+    window->show();
+    QSignalSpy editKeys(edit, &tk::EditBox::keyPressed);
+    QSignalSpy buttonKeys(button, &tk::PushButton::keyPressed);
+    QSignalSpy comboKeys(combo, &tk::ComboBox::keyPressed);
+    QTest::keyClick(edit->Editor(), Qt::Key_Return);
+    QTest::keyClick(button, Qt::Key_Right);
+    QTest::keyClick(combo, Qt::Key_Escape);
+    ASSERT_EQ(editKeys.count(), 1);
+    EXPECT_EQ(editKeys.at(0).at(0).toInt(), 13);
+    ASSERT_EQ(buttonKeys.count(), 1);
+    EXPECT_EQ(buttonKeys.at(0).at(0).toInt(), 39);
+    ASSERT_EQ(comboKeys.count(), 1);
+    EXPECT_EQ(comboKeys.at(0).at(0).toInt(), 27);
+    window->Destroy();
+}
+
+TEST(Controls, PictureButtonDrawsThePictureOfItsState)
+{
+    auto* window = new tk::Window;
+    auto* button = new tk::PictureButton(window);
+    button->SetGeometry(10, 10, 20, 10);
+    button->SetPictures(Solid(Qt::red), Solid(Qt::green), Solid(Qt::blue), Solid(Qt::gray));
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+
+    auto centre = [&] { return button->grab().toImage().pixelColor(10, 5); };
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(button, &leave);
+    EXPECT_EQ(button->CurrentState(), tk::ButtonState::Normal);
+    EXPECT_EQ(centre(), QColor(Qt::red));
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), button->mapToGlobal(QPointF(5, 5)));
+    QCoreApplication::sendEvent(button, &enter);
+    EXPECT_EQ(button->CurrentState(), tk::ButtonState::Hot);
+    EXPECT_EQ(centre(), QColor(Qt::green));
+    button->setDown(true);
+    EXPECT_EQ(button->CurrentState(), tk::ButtonState::Pressed);
+    EXPECT_EQ(centre(), QColor(Qt::blue));
+    button->setDown(false);
+    button->setEnabled(false);
+    EXPECT_EQ(button->CurrentState(), tk::ButtonState::Disabled);
+    EXPECT_EQ(centre(), QColor(Qt::gray));
+    // A state without a picture falls back to the normal one.
+    button->SetPicture(tk::ButtonState::Disabled, QPixmap());
+    EXPECT_EQ(centre(), QColor(Qt::red));
+
+    button->setEnabled(true);
+    QSignalSpy clicks(button, &QAbstractButton::clicked);
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(clicks.count(), 1);
+    window->Destroy();
+}
+
+TEST(Controls, ConcealedPushButtonKeepsFocusAndGetsEnter)
+{
+    auto* window = new tk::Window;
+    window->Resize(200, 100);
+    auto* holder = new tk::PushButton(window);
+    holder->SetGeometry(150, 60, 48, 24);
+    auto* other = new tk::PushButton(window);
+    holder->SetVisible(false);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+
+    EXPECT_FALSE(holder->Visible());
+    holder->SetFocus();
+    EXPECT_TRUE(holder->HasFocus());
+    QSignalSpy keys(holder, &tk::PushButton::keyPressed);
+    QSignalSpy lost(holder, &tk::PushButton::lostFocus);
+    QTest::keyClick(holder, Qt::Key_Return);
+    ASSERT_EQ(keys.count(), 1);
+    EXPECT_EQ(keys.at(0).at(0).toInt(), tk::key::Enter);
+    // It draws nothing: the window background shows where it sits.
+    const QImage shot = window->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(170, 70), shot.pixelColor(190, 95));
+
+    other->SetFocus();
+    EXPECT_EQ(lost.count(), 1);
+    holder->SetVisible(true);
+    EXPECT_TRUE(holder->Visible());
+    window->Destroy();
+}
+
+TEST(Controls, ComboTextSelectsMatchingItemOrEditsFreeText)
+{
+    tk::ComboBox combo;
+    for (const char16_t* item : {u"全部", u"朋友", u"同事"})
+        combo.AddItem(QString::fromUtf16(item));
+    EXPECT_EQ(combo.Count(), 3);
+    combo.SetText(u"同事"_s);
+    EXPECT_EQ(combo.CurrentIndex(), 2);
+    EXPECT_EQ(combo.Text(), u"同事"_s);
+    combo.SetText(u"没有"_s);
+    EXPECT_EQ(combo.CurrentIndex(), -1);
+    combo.setEditable(true);
+    combo.SetText(u"新组"_s);
+    EXPECT_EQ(combo.Text(), u"新组"_s);
+    EXPECT_EQ(combo.ItemText(7), QString());
+}
+
+} // namespace
