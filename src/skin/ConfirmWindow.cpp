@@ -2,6 +2,8 @@
 
 #include "ui_ConfirmWindow.h"
 
+#include <QKeyEvent>
+
 #include "app/toolkit/KeyCodes.h"
 #include "skin/MessageBoxes.h"
 #include "skin/MessageLayout.h"
@@ -21,26 +23,12 @@ ConfirmWindow::ConfirmWindow(QWidget* parent)
     connect(ui_->取消按钮1, &QAbstractButton::clicked, this, cancel);
     connect(ui_->关闭按钮, &QAbstractButton::clicked, this, cancel);
 
-    connect(ui_->确定按钮1, &tk::PushButton::keyPressed, this, [this, cancel](int code) {
-        if (code == tk::key::Enter) {
-            ui_->确定按钮1->click();
-        } else if (code == tk::key::Right) {
-            HideFocusFrames();
-            ui_->取消按钮1->SetFocus();
-        } else if (code == tk::key::Escape) {
-            cancel();
-        }
-    });
-    connect(ui_->取消按钮1, &tk::PushButton::keyPressed, this, [this, cancel](int code) {
-        if (code == tk::key::Enter) {
-            ui_->取消按钮1->click();
-        } else if (code == tk::key::Left) {
-            HideFocusFrames();
-            ui_->确定按钮1->SetFocus();
-        } else if (code == tk::key::Escape) {
-            cancel();
-        }
-    });
+    connect(ui_->确定按钮1, &tk::PushButton::keyPressed, this, &ConfirmWindow::OkHolderKey);
+    connect(ui_->取消按钮1, &tk::PushButton::keyPressed, this, &ConfirmWindow::CancelHolderKey);
+    // A push button moves the focus to its neighbour on the arrow keys by itself; the arrows
+    // are this window's to handle, so they stop here.
+    ui_->确定按钮1->installEventFilter(this);
+    ui_->取消按钮1->installEventFilter(this);
     // Which button Enter will press is not drawn: the frames stay hidden.
     connect(ui_->确定按钮1, &tk::PushButton::gotFocus, this,
             [this] { ui_->焦点框->SetVisible(false); });
@@ -103,6 +91,46 @@ void ConfirmWindow::Answer(int answer)
 {
     ConfirmAnswer = answer;
     Destroy();
+}
+
+bool ConfirmWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int code = tk::WindowsKeyCode(*static_cast<QKeyEvent*>(event));
+        if (code == tk::key::Left || code == tk::key::Right || code == tk::key::Up ||
+            code == tk::key::Down) {
+            if (watched == ui_->确定按钮1)
+                OkHolderKey(code);
+            else if (watched == ui_->取消按钮1)
+                CancelHolderKey(code);
+            return true;
+        }
+    }
+    return tk::Window::eventFilter(watched, event);
+}
+
+void ConfirmWindow::OkHolderKey(int code)
+{
+    if (code == tk::key::Enter) {
+        ui_->确定按钮1->click();
+    } else if (code == tk::key::Right) {
+        HideFocusFrames();
+        ui_->取消按钮1->SetFocus();
+    } else if (code == tk::key::Escape) {
+        Answer(0);
+    }
+}
+
+void ConfirmWindow::CancelHolderKey(int code)
+{
+    if (code == tk::key::Enter) {
+        ui_->取消按钮1->click();
+    } else if (code == tk::key::Left) {
+        HideFocusFrames();
+        ui_->确定按钮1->SetFocus();
+    } else if (code == tk::key::Escape) {
+        Answer(0);
+    }
 }
 
 void ConfirmWindow::HideFocusFrames()

@@ -27,9 +27,12 @@ public:
 
 protected:
     void OnCreated() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Answer(int answer);
+    void OkHolderKey(int code);
+    void CancelHolderKey(int code);
     void HideFocusFrames();
 
     std::unique_ptr<Ui::ConfirmWindow> ui_;

@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+#include "app/toolkit/Label.h"
+#include "app/toolkit/PictureButton.h"
+#include "app/toolkit/PushButton.h"
+#include "app/toolkit/ShapeBox.h"
+#include "app/toolkit/TransparentLabel.h"
+#include "skin/BuiltinSkins.h"
+#include "skin/ConfirmWindow.h"
+#include "skin/MessageBoxes.h"
+#include "skin/MessageWindow.h"
+#include "skin/SkinEntryTable.h"
+#include "skin/SkinFile.h"
+#include "skin/WindowUserMessages.h"
+#include "support/ModalHelpers.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Closes whatever modal window is still open after a while, so a broken answer fails the
+// test instead of hanging it.
+class ModalWatchdog final {
+public:
+    ModalWatchdog()
+    {
+        timer_.setSingleShot(true);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                fired_ = true;
+                modal->close();
+            }
+        });
+        timer_.start(8000);
+    }
+    ~ModalWatchdog() { EXPECT_FALSE(fired_) << "a modal window was left open"; }
+
+private:
+    QTimer timer_;
+    bool fired_ = false;
+};
+
+template <class W> void WhenShown(std::function<void(W*)> act)
+{
+    tests::WhenModalShows<W>(std::move(act));
+}
+
+// Presses keys on whatever holds the keyboard focus of the window, one after another.
+void PressKeys(QWidget* window, const QList<Qt::Key>& keys)
+{
+    for (Qt::Key k : keys) {
+        QWidget* target = window->focusWidget() ? window->focusWidget() : window;
+        QTest::keyClick(target, k);
+    }
+}
+
+class MessageWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(skin::LoadSkin(skin::BuiltinSkin(u"blue"), skin::SkinVersionText()));
+    }
+    void TearDown() override { skin::SkinEntries().Clear(); }
+    ModalWatchdog watchdog;
+};
+
+QString ChineseText(int characters)
+{
+    return QString(characters, QChar(u'中'));
+}
+
+TEST_F(MessageWindowTest, MessageWidthFollowsGbkBytes)
+{
+    struct Case {
+        QString message;
+        int windowWidth, labelWidth, labelLeft, okLeft, closeLeft;
+    };
+    const QList<Case> cases = {
+        {ChineseText(20), 249, 240, 4, 97, 228},
+        {ChineseText(30), 370, 360, 5, 157, 349},
+        {ChineseText(25) + u"abcdefghij"_s, 370, 360, 5, 157, 349},
+        {QString(), 249, 0, 124, 97, 228},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        struct Seen {
+            int window = -1, label = -1, labelLeft = -1, ok = -1, close = -1, left = -1;
+            QString text;
+        } seen;
+        WhenShown<skin::MessageWindow>([&seen](skin::MessageWindow* w) {
+            auto* label = w->ControlNamed<tk::TransparentLabel>(u"提示标签"_s);
+            auto* ok = w->ControlNamed<tk::PictureButton>(u"确定按钮"_s);
+            auto* close = w->ControlNamed<tk::PictureButton>(u"关闭按钮"_s);
+            seen = {w->Width(),    label->Width(), label->Left(),   ok->Left(),
+                    close->Left(), w->Left(),      label->Caption()};
+            ok->click();
+        });
+        skin::ShowMessage(c.message, QString());
+        EXPECT_EQ(seen.window, c.windowWidth);
+        EXPECT_EQ(seen.label, c.labelWidth);
+        EXPECT_EQ(seen.labelLeft, c.labelLeft);
+        EXPECT_EQ(seen.ok, c.okLeft);
+        EXPECT_EQ(seen.close, c.closeLeft);
+        EXPECT_EQ(seen.left, (tk::Window::ScreenWidth() - c.windowWidth) / 2);
+        EXPECT_EQ(seen.text, c.message);
+    }
+    EXPECT_TRUE(tk::Window::All().isEmpty());
+}
+
+TEST_F(MessageWindowTest, MessageClosesByEveryWay)
+{
+    const QList<std::function<void(skin::MessageWindow*)>> ways = {
+        [](skin::MessageWindow* w) { PressKeys(w, {Qt::Key_Return}); },
+        [](skin::MessageWindow* w) { w->ControlNamed<tk::PictureButton>(u"关闭按钮"_s)->click(); },
+        [](skin::MessageWindow* w) {
+            QTest::mouseClick(w->ControlNamed<tk::PictureButton>(u"确定按钮"_s), Qt::LeftButton);
+        },
+        [](skin::MessageWindow* w) { w->close(); },
+    };
+    for (const auto& way : ways) {
+        WhenShown<skin::MessageWindow>(way);
+        skin::ShowMessage(u"已保存"_s);
+        EXPECT_TRUE(tk::Window::All().isEmpty());
+    }
+}
+
+TEST_F(MessageWindowTest, EmptyTitlesGiveTheDefaultCaptions)
+{
+    QString messageCaption, messageStrip, confirmCaption, confirmStrip;
+    WhenShown<skin::MessageWindow>([&](skin::MessageWindow* w) {
+        messageCaption = w->Caption();
+        messageStrip = w->ControlNamed<tk::Label>(u"标签2"_s)->Caption();
+        w->close();
+    });
+    skin::ShowMessage(u"完成"_s, QString());
+    WhenShown<skin::ConfirmWindow>([&](skin::ConfirmWindow* w) {
+        confirmCaption = w->Caption();
+        confirmStrip = w->ControlNamed<tk::Label>(u"标签2"_s)->Caption();
+        w->close();
+    });
+    skin::AskConfirm(u"确定删除吗？"_s, QString());
+    EXPECT_EQ(messageCaption, u"提示"_s);
+    EXPECT_EQ(messageStrip, u"提示"_s);
+    EXPECT_EQ(confirmCaption, u"询问："_s);
+    EXPECT_EQ(confirmStrip, u"询问："_s);
+
+    WhenShown<skin::MessageWindow>([&](skin::MessageWindow* w) {
+        messageCaption = w->Caption();
+        w->close();
+    });
+    skin::ShowMessage(u"完成"_s, u"备份"_s);
+    EXPECT_EQ(messageCaption, u"备份"_s);
+    EXPECT_EQ(skin::PendingTitle, u"备份"_s);
+}
+
+TEST_F(MessageWindowTest, ConfirmButtonsSitAboutTheMiddle)
+{
+    struct Case {
+        QString question;
+        int width, ok, cancel;
+    };
+    // 251: (251 - 57) / 2 = 97, minus 28.5 + 8 -> 60, plus -> 133.
+    for (const Case& c :
+         {Case{u"确定吗？"_s, 251, 60, 133}, Case{ChineseText(40), 490, 180, 253}}) {
+        QList<int> seen;
+        bool framesHidden = false;
+        WhenShown<skin::ConfirmWindow>([&](skin::ConfirmWindow* w) {
+            auto* ok = w->ControlNamed<tk::PictureButton>(u"确定按钮"_s);
+            auto* cancel = w->ControlNamed<tk::PictureButton>(u"取消按钮"_s);
+            auto* frame = w->ControlNamed<tk::ShapeBox>(u"焦点框"_s);
+            auto* frame1 = w->ControlNamed<tk::ShapeBox>(u"焦点框1"_s);
+            seen = {w->Width(), ok->Left(), cancel->Left(), frame->Left(), frame1->Left()};
+            framesHidden = !frame->Visible() && !frame1->Visible();
+            cancel->click();
+        });
+        EXPECT_FALSE(skin::AskConfirm(c.question));
+        EXPECT_EQ(seen, (QList<int>{c.width, c.ok, c.cancel, c.ok - 1, c.cancel - 1}));
+        EXPECT_TRUE(framesHidden);
+    }
+}
+
+TEST_F(MessageWindowTest, ConfirmAnswersByKeysAndButtons)
+{
+    struct Case {
+        const char* name;
+        std::function<void(skin::ConfirmWindow*)> act;
+        bool answer;
+    };
+    auto keys = [](QList<Qt::Key> k) { return [k](skin::ConfirmWindow* w) { PressKeys(w, k); }; };
+    auto clickNamed = [](const QString& name) {
+        return [name](skin::ConfirmWindow* w) {
+            QTest::mouseClick(w->ControlNamed<QAbstractButton>(name), Qt::LeftButton);
+        };
+    };
+    const QList<Case> cases = {
+        {"Enter", keys({Qt::Key_Return}), true},
+        {"Right, Enter", keys({Qt::Key_Right, Qt::Key_Return}), false},
+        {"Right, Left, Enter", keys({Qt::Key_Right, Qt::Key_Left, Qt::Key_Return}), true},
+        {"Left, Enter", keys({Qt::Key_Left, Qt::Key_Return}), true},
+        {"Right, Right, Enter", keys({Qt::Key_Right, Qt::Key_Right, Qt::Key_Return}), false},
+        {"Escape", keys({Qt::Key_Escape}), false},
+        {"OK", clickNamed(u"确定按钮"_s), true},
+        {"cancel", clickNamed(u"取消按钮"_s), false},
+        {"close", clickNamed(u"关闭按钮"_s), false},
+        {"window manager close", [](skin::ConfirmWindow* w) { w->close(); }, false},
+    };
+    for (const Case& c : cases) {
+        WhenShown<skin::ConfirmWindow>(c.act);
+        EXPECT_EQ(skin::AskConfirm(u"确定要退出吗？"_s), c.answer) << c.name;
+        EXPECT_EQ(skin::ConfirmAnswer, c.answer ? 1 : 0) << c.name;
+        EXPECT_TRUE(tk::Window::All().isEmpty()) << c.name;
+    }
+}
+
+TEST_F(MessageWindowTest, SecondQuestionGivesItsOwnAnswer)
+{
+    for (const bool first : {true, false}) {
+        WhenShown<skin::ConfirmWindow>([first](skin::ConfirmWindow* w) {
+            PressKeys(w, first ? QList<Qt::Key>{Qt::Key_Return}
+                               : QList<Qt::Key>{Qt::Key_Right, Qt::Key_Return});
+        });
+        EXPECT_EQ(skin::AskConfirm(u"第一个问题"_s), first);
+        WhenShown<skin::ConfirmWindow>([](skin::ConfirmWindow* w) { w->close(); });
+        EXPECT_FALSE(skin::AskConfirm(u"第二个问题"_s));
+        WhenShown<skin::ConfirmWindow>(
+            [](skin::ConfirmWindow* w) { PressKeys(w, {Qt::Key_Return}); });
+        EXPECT_TRUE(skin::AskConfirm(u"第三个问题"_s));
+    }
+}
+
+TEST_F(MessageWindowTest, UserMessagesGoThroughTheWindows)
+{
+    UserMessages& messages = skin::WindowMessages();
+    QString shown;
+    WhenShown<skin::MessageWindow>([&](skin::MessageWindow* w) {
+        shown = w->ControlNamed<tk::TransparentLabel>(u"提示标签"_s)->Caption();
+        PressKeys(w, {Qt::Key_Return});
+    });
+    messages.ShowMessage(u"数据库已升级"_s);
+    EXPECT_EQ(shown, u"数据库已升级"_s);
+    WhenShown<skin::ConfirmWindow>([](skin::ConfirmWindow* w) { PressKeys(w, {Qt::Key_Return}); });
+    EXPECT_TRUE(messages.AskConfirm(u"继续吗？"_s));
+}
+
+TEST_F(MessageWindowTest, OkFaceIsComposedFromTheSkin)
+{
+    bool composed = false;
+    WhenShown<skin::MessageWindow>([&](skin::MessageWindow* w) {
+        auto* ok = w->ControlNamed<tk::PictureButton>(u"确定按钮"_s);
+        composed = ok->Picture(tk::ButtonState::Normal).size() == QSize(55, 22) &&
+                   !ok->Picture(tk::ButtonState::Hot).isNull();
+        w->close();
+    });
+    skin::ShowMessage(u"你好"_s);
+    EXPECT_TRUE(composed);
+}
+
+} // namespace
