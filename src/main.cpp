@@ -1,8 +1,10 @@
 // Program entry: everything else lives in the libraries.
 #include <QApplication>
 
+#include "app/ProgramEntry.h"
+
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    return 0;
+    return RunProgram(app);
 }

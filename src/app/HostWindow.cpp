@@ -1,0 +1,140 @@
+#include "app/HostWindow.h"
+
+#include "access/MainLogin.h"
+#include "app/ProgramExit.h"
+#include "app/ProgramWindows.h"
+#include "app/core/ProgramState.h"
+#include "contacts/UpgradeSchema.h"
+#include "help/BuiltinImages.h"
+#include "help/HelpWindow.h"
+#include "skin/SkinFile.h"
+#include "skin/WindowUserMessages.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+HostWindow* live = nullptr;
+
+} // namespace
+
+HostWindow::HostWindow(StartOptions options, QWidget* parent)
+    : tk::Window(parent), options_(std::move(options))
+{
+    ui.setupUi(this);
+    setGeometry(50, 50, 170, 104);
+    live = this;
+    Program().RunDirectory = options_.runDirectory;
+    BuildMenu();
+    connect(&tray_, &tk::TrayIcon::notified, this, &HostWindow::OnTrayNotified);
+    connect(&guard_, &SingleInstanceGuard::showRequested, this, [] { ShowMainWindowOnRequest(); });
+    connect(this, &tk::Window::willBeDestroyed, this, [this] {
+        tray_.Hide();
+        DestroyProgramWindows();
+    });
+}
+
+HostWindow::~HostWindow()
+{
+    if (live == this)
+        live = nullptr;
+}
+
+HostWindow* HostWindow::Instance()
+{
+    return live;
+}
+
+void HostWindow::BuildMenu()
+{
+    菜单 = new tk::PopupMenu(this);
+    菜单->setObjectName(u"菜单"_s);
+    菜单->AddItem(u"查询窗口"_s);
+    菜单->AddItem(u"-"_s);
+    菜单->AddItem(u"退出登录"_s);
+    菜单->AddItem(u"-"_s);
+    tk::PopupMenu* help = 菜单->AddSubMenu(u"帮助说明"_s);
+    help->AddItem(u"帮助"_s);
+    help->AddItem(u"关于"_s);
+    菜单->AddItem(u"-"_s);
+    菜单->AddItem(u"退出"_s);
+    菜单->SetMenuStyle(ui.超级菜单1);
+}
+
+void HostWindow::OnCreated()
+{
+    ProgramState& program = Program();
+
+    // 1. Only one copy per user: a second one hands over to the first and ends.
+    if (!guard_.TryBecomeFirst(options_.instanceName)) {
+        handedOver_ = true;
+        HandOverToRunningCopy(options_.instanceName);
+        return;
+    }
+
+    // 2, 3. Arguments and version.
+    program.Arguments = options_.arguments;
+    program.ProgramVersion = u"3.03"_s;
+
+    // 4-6. Product key, skin files, the skin.
+    RefreshProductKeyAndSkinFiles();
+    ChooseStartSkin();
+    skin::LoadSkin(program.SkinFilePath, skin::SkinVersionText());
+
+    // 7, 8. The database: created, opened and upgraded; failures have shown their message.
+    SetDataFileValues();
+    UpgradeSchema(skin::WindowMessages());
+
+    // 9. Search modes, start at login, the quick-query window at start.
+    ReadStartUpSettings();
+
+    // 10, 11. The main window, hidden until the splash ends; a start at login shows neither.
+    LoadMainWindow(false);
+    if (!IsStartedAtLogin(program.Arguments))
+        OpenSplash();
+
+    // 12. The quick-query window.
+    if (program.ShowQueryAtStart == 1)
+        OpenQueryWindow();
+
+    // 13. The tray icon.
+    InstallTrayIcon();
+}
+
+void HostWindow::InstallTrayIcon()
+{
+    tray_.SetIcon(images::ProgramIcon());
+    tray_.SetTip(u"岚舟通讯录"_s);
+    tray_.Show();
+}
+
+void HostWindow::OnTrayNotified(int kind)
+{
+    switch (kind) {
+    case tk::tray::LeftUp:
+        ShowMainWindow();
+        break;
+    case tk::tray::RightUp: {
+        const QString chosen = 菜单->PopupAtMouse();
+        if (!chosen.isEmpty())
+            RunMenuItem(chosen);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void HostWindow::RunMenuItem(const QString& name)
+{
+    if (name == u"查询窗口")
+        OpenQueryWindow();
+    else if (name == u"退出登录")
+        Logout();
+    else if (name == u"帮助")
+        HelpWindow::Open();
+    else if (name == u"关于")
+        OpenAboutFromMenu();
+    else if (name == u"退出")
+        RequestExit();
+}

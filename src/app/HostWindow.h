@@ -1,0 +1,52 @@
+#pragma once
+
+// The first window of the program, never shown. Its created event runs the start-up
+// sequence; it owns the single-instance guard, the tray icon and the tray menu; destroying
+// it closes every other window and ends the program.
+
+#include "app/StartUp.h"
+#include "app/core/SingleInstanceGuard.h"
+#include "app/toolkit/PopupMenu.h"
+#include "app/toolkit/TrayIcon.h"
+#include "app/toolkit/Window.h"
+
+#include "ui_HostWindow.h"
+
+class HostWindow final : public tk::Window {
+    Q_OBJECT
+
+public:
+    explicit HostWindow(StartOptions options, QWidget* parent = nullptr);
+    ~HostWindow() override;
+
+    // The live HostWindow, or nullptr.
+    static HostWindow* Instance();
+
+    // True when another copy was running: this one handed over to it during its created
+    // event, loaded nothing and must end with exit code 0.
+    bool HandedOver() const { return handedOver_; }
+
+    // Tray notifications: 1 left click, 2 double-click, 3 right click.
+    void OnTrayNotified(int kind);
+    // The action of one tray menu item, by its text.
+    void RunMenuItem(const QString& name);
+
+    tk::TrayIcon& Tray() { return tray_; }
+    const SingleInstanceGuard& Guard() const { return guard_; }
+
+    Ui::HostWindow ui;
+    // The tray menu: 查询窗口, 退出登录, 帮助说明 (帮助, 关于), 退出.
+    tk::PopupMenu* 菜单 = nullptr;
+
+protected:
+    void OnCreated() override;
+
+private:
+    void BuildMenu();
+    void InstallTrayIcon();
+
+    StartOptions options_;
+    SingleInstanceGuard guard_;
+    tk::TrayIcon tray_;
+    bool handedOver_ = false;
+};

@@ -1,0 +1,60 @@
+#include "app/ProgramEntry.h"
+
+#include <QApplication>
+#include <QPointer>
+
+#include "app/HostWindow.h"
+#include "app/StartUp.h"
+#include "app/toolkit/Fonts.h"
+#include "data/MainData.h"
+#include "skin/Painters.h"
+#include "skin/SkinEntryTable.h"
+#include "skin/SkinFatalGui.h"
+
+namespace {
+
+// The objects that live from before the first window until after the last: made in this
+// order, released after the event loop.
+void CreateProgramObjects()
+{
+    MainConnection();
+    MainRecordset();
+    skin::ConfirmPainter();
+    skin::MainPainter();
+    skin::MenuPainter();
+    skin::MessagePainter();
+    skin::CardPainter();
+    skin::QueryPainter();
+    skin::HelpPainter();
+    skin::SkinEntries();
+}
+
+void ReleaseProgramObjects()
+{
+    ReleaseMainData();
+    skin::SkinEntries().Clear();
+}
+
+} // namespace
+
+int RunProgram(QApplication& app)
+{
+    // Only an explicit exit ends the program, never its last window closing.
+    QApplication::setQuitOnLastWindowClosed(false);
+    tk::ApplyApplicationFont();
+    CreateProgramObjects();
+    skin::InstallGuiSkinFatalHandler();
+
+    QPointer<HostWindow> host = new HostWindow(OptionsOfProcess(QApplication::arguments()));
+    QObject::connect(host, &QObject::destroyed, &app, &QCoreApplication::quit);
+    host->LoadModeless(false);
+    if (host && host->HandedOver()) {
+        delete host.data();
+        return 0;
+    }
+    if (host)
+        QApplication::exec();
+
+    ReleaseProgramObjects();
+    return 0;
+}

@@ -1,0 +1,65 @@
+#include "app/ProgramWindows.h"
+
+#include "access/MainLogin.h"
+#include "app/ProgramExit.h"
+#include "app/SkinChoice.h"
+#include "app/core/ProgramState.h"
+#include "contacts/MainWindow.h"
+#include "help/AboutWindow.h"
+#include "help/HelpWindow.h"
+
+MainWindow& LoadMainWindow(bool visible)
+{
+    auto* window = new MainWindow;
+    QObject::connect(window, &MainWindow::requestExit, window, [] { RequestExit(); });
+    QObject::connect(window, &MainWindow::helpRequested, window, [] { HelpWindow::Open(); });
+    QObject::connect(window, &MainWindow::quickQueryRequested, window, [] { OpenQueryWindow(); });
+    QObject::connect(window, &MainWindow::skinChosen, window,
+                     [](const QString& colourName) { ChooseSkin(colourName); });
+    AttachAccess(*window);
+    window->LoadModeless(visible);
+    return *window;
+}
+
+void ShowMainWindow()
+{
+    MainWindow* window = MainWindow::Instance();
+    if (window == nullptr) {
+        LoadMainWindow(true);
+        return;
+    }
+    window->SetVisible(true);
+    window->SetMinimized(false);
+    window->SetVisible(true);
+    // On top and straight back: in front of every other window without staying there.
+    window->SetAlwaysOnTop(true);
+    window->SetAlwaysOnTop(false);
+    window->raise();
+    window->activateWindow();
+}
+
+void ShowMainWindowOnRequest()
+{
+    if (MainWindow* window = MainWindow::Instance()) {
+        window->SetVisible(true);
+        window->raise();
+    }
+}
+
+void OpenSplash()
+{
+    auto* splash = new AboutWindow;
+    QObject::connect(splash, &AboutWindow::splashEnded, splash, [] {
+        if (MainWindow* window = MainWindow::Instance())
+            window->SetVisible(true);
+    });
+    splash->LoadModeless();
+}
+
+void OpenAboutFromMenu()
+{
+    Program().AboutFromMenu = 1;
+    (new AboutWindow)->LoadModal();
+}
+
+void OpenQueryWindow() {}

@@ -1,0 +1,128 @@
+#include "app/StartUp.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "app/core/Platform.h"
+#include "app/core/ProgramState.h"
+#include "app/core/Settings.h"
+#include "app/core/SingleInstanceGuard.h"
+#include "contacts/DatabaseKey.h"
+#include "skin/BuiltinSkins.h"
+
+using namespace Qt::StringLiterals;
+
+StartOptions OptionsOfProcess(const QStringList& applicationArguments)
+{
+    StartOptions options;
+    options.arguments = applicationArguments.mid(1);
+    options.runDirectory = qEnvironmentVariable("HZVTXL_RUN_DIRECTORY");
+    if (options.runDirectory.isEmpty() && !applicationArguments.isEmpty())
+        options.runDirectory = QFileInfo(applicationArguments.first()).absolutePath();
+    while (options.runDirectory.size() > 1 && options.runDirectory.endsWith(u'/'))
+        options.runDirectory.chop(1);
+    options.instanceName = qEnvironmentVariable("HZVTXL_INSTANCE_NAME");
+    if (options.instanceName.isEmpty())
+        options.instanceName = SingleInstanceEventName();
+    return options;
+}
+
+QString AutoStartArgument()
+{
+    return u"aa"_s;
+}
+
+bool IsStartedAtLogin(const QStringList& arguments)
+{
+    return !arguments.isEmpty() && arguments.first() == AutoStartArgument();
+}
+
+QString SkinFilePathOf(const QString& fileName)
+{
+    return Program().RunDirectory + u"/Skin/"_s + fileName;
+}
+
+bool WriteBuiltinSkinFile(const QString& name)
+{
+    const QByteArray bytes = skin::BuiltinSkin(name);
+    if (bytes.isEmpty())
+        return false;
+    // The Skin folder comes with the program; a missing one means no file, not a new folder.
+    QSaveFile file(SkinFilePathOf(name + u".hskn"_s));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+void RefreshProductKeyAndSkinFiles()
+{
+    ProgramState& program = Program();
+    Platform& platform = CurrentPlatform();
+    const QStringList skins{u"blue"_s, u"orange"_s};
+    if (platform.ReadProductKey().Version != program.ProgramVersion) {
+        platform.WriteProductKey(
+            ProductKey{program.RunDirectory + u'/', u"岚舟通讯录"_s, program.ProgramVersion});
+        for (const QString& name : skins)
+            WriteBuiltinSkinFile(name);
+        return;
+    }
+    for (const QString& name : skins)
+        if (!QFileInfo::exists(SkinFilePathOf(name + u".hskn"_s)))
+            WriteBuiltinSkinFile(name);
+}
+
+QString SkinFileForColour(const QString& colourName)
+{
+    if (colourName == u"蓝色")
+        return SkinFilePathOf(u"blue.hskn"_s);
+    if (colourName == u"橙色")
+        return SkinFilePathOf(u"orange.hskn"_s);
+    return QString();
+}
+
+void ChooseStartSkin()
+{
+    const QString section = u"pf"_s;
+    const QString key = u"pfys"_s;
+    if (ReadSetting(section, key).isEmpty())
+        WriteSetting(section, key, u"橙色"_s);
+    const QString colour = ReadSetting(section, key);
+    const QString path = SkinFileForColour(colour);
+    if (path.isEmpty())
+        return;
+    Program().SkinName = colour;
+    Program().SkinFilePath = path;
+}
+
+void SetDataFileValues()
+{
+    Program().DataFilePath = Program().RunDirectory + u"/data/txl.dat"_s;
+    Program().DatabasePassword = DefaultDatabasePassword();
+}
+
+void ReadStartUpSettings()
+{
+    ProgramState& program = Program();
+    const QString txl = u"txl"_s;
+    program.QueryExactSearch = ReadSettingAsInteger(txl, u"cxfs"_s);
+    program.MainExactSearch = ReadSettingAsInteger(txl, u"cxfs1"_s);
+
+    Platform& platform = CurrentPlatform();
+    const QString registered = platform.ReadAutoStart(AutoStartName());
+    if (!registered.isEmpty()) {
+        // A program that was moved keeps starting at login from its new place.
+        if (registered != platform.AutoStartCommandLine(AutoStartArguments()))
+            platform.WriteAutoStart(AutoStartName(), AutoStartArguments());
+        program.AutoStartOn = 1;
+    } else {
+        program.AutoStartOn = 0;
+    }
+
+    if (ReadSetting(txl, u"cxck"_s).isEmpty())
+        WriteSetting(txl, u"cxck"_s, u"1"_s);
+    program.ShowQueryAtStart = ReadSettingIsOne(txl, u"cxck"_s) ? 1 : 0;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+// The steps of the start-up sequence that decide what the program writes and remembers
+// before its first window appears. HostWindow runs them in order; each is separate so the
+// tests can check one at a time.
+
+#include <QString>
+#include <QStringList>
+
+// Where and as what the program starts.
+struct StartOptions final {
+    QString runDirectory;  // the program's folder, without a trailing separator
+    QStringList arguments; // the command-line arguments, the program path left out
+    QString instanceName;  // the single-instance guard's name
+};
+
+// The options of this process. The run directory and the guard name can be overridden by
+// HZVTXL_RUN_DIRECTORY and HZVTXL_INSTANCE_NAME, which the tests use to run the real program
+// against a folder of their own without meeting a copy the developer has open.
+StartOptions OptionsOfProcess(const QStringList& applicationArguments);
+
+// The start argument of a start at login: "aa", compared exactly.
+QString AutoStartArgument();
+bool IsStartedAtLogin(const QStringList& arguments);
+
+// Rewrites the product key and both skin files after a version change; otherwise writes
+// only a missing skin file. Failed writes are ignored.
+void RefreshProductKeyAndSkinFiles();
+
+// Writes a built-in skin ("blue" or "orange") to Skin/ in the run directory; false when
+// it could not be written.
+bool WriteBuiltinSkinFile(const QString& name);
+QString SkinFilePathOf(const QString& fileName);
+
+// The skin file of a colour name: "蓝色" blue.hskn, "橙色" orange.hskn; empty otherwise.
+QString SkinFileForColour(const QString& colourName);
+
+// pf/pfys ("橙色" when empty) picks SkinName and SkinFilePath; any other name leaves them.
+void ChooseStartSkin();
+
+// DataFilePath and DatabasePassword.
+void SetDataFileValues();
+
+// QueryExactSearch, MainExactSearch, AutoStartOn (the login entry rewritten when it no
+// longer matches this program) and ShowQueryAtStart (cxck, "1" when empty).
+void ReadStartUpSettings();

@@ -1,0 +1,46 @@
+#include "help/AboutWindow.h"
+
+#include <QPalette>
+
+#include "app/core/ProgramState.h"
+#include "help/BuiltinImages.h"
+
+AboutWindow::AboutWindow(QWidget* parent) : tk::Window(parent)
+{
+    ui.setupUi(this);
+    QPalette background = palette();
+    background.setBrush(QPalette::Window, QBrush(QPixmap::fromImage(images::AboutPicture())));
+    setPalette(background);
+    setAutoFillBackground(true);
+    // A click on the number is a click on the picture.
+    ui.版本标签->setAttribute(Qt::WA_TransparentForMouseEvents);
+    connect(&时钟1, &tk::Timer::tick, this, &AboutWindow::Tick);
+    connect(this, &tk::Window::leftButtonPressed, this, &AboutWindow::OnPressed);
+}
+
+AboutWindow::~AboutWindow() = default;
+
+void AboutWindow::OnCreated()
+{
+    ui.版本标签->SetCaption(Program().ProgramVersion);
+    SplashTicks = 1;
+    if (Program().AboutFromMenu != 1)
+        时钟1.SetInterval(TickMilliseconds);
+    Move((ScreenWidth() - Width()) / 2, (ScreenHeight() - Height()) / 2);
+}
+
+void AboutWindow::Tick()
+{
+    SplashTicks += 1;
+    if (SplashTicks > 4) {
+        时钟1.SetInterval(0);
+        Q_EMIT splashEnded();
+        Destroy();
+    }
+}
+
+void AboutWindow::OnPressed()
+{
+    if (Program().AboutFromMenu == 1)
+        Destroy();
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+// The about picture with the version number. Opened at start-up it is the splash: it
+// counts four one-second ticks, then announces splashEnded and goes. Opened from the tray
+// menu (AboutFromMenu) it has no timer and goes at the first click.
+
+#include "app/toolkit/Timer.h"
+#include "app/toolkit/Window.h"
+
+#include "ui_AboutWindow.h"
+
+// Seconds counted while the splash is up.
+inline int SplashTicks = 0;
+
+class AboutWindow final : public tk::Window {
+    Q_OBJECT
+
+public:
+    explicit AboutWindow(QWidget* parent = nullptr);
+    ~AboutWindow() override;
+
+    static constexpr int TickMilliseconds = 1000;
+
+    // One period of 时钟1: the fourth ends the splash.
+    void Tick();
+    bool TimerRunning() const { return 时钟1.IsRunning(); }
+
+    Ui::AboutWindow ui;
+    tk::Timer 时钟1;
+
+Q_SIGNALS:
+    // The splash has run its time; the window is destroyed right after.
+    void splashEnded();
+
+protected:
+    void OnCreated() override;
+
+private:
+    void OnPressed();
+};

@@ -1,0 +1,79 @@
+#include "help/HelpWindow.h"
+
+#include "help/BuiltinImages.h"
+#include "skin/Painters.h"
+
+HelpWindow::HelpWindow(QWidget* parent) : tk::Window(parent)
+{
+    ui.setupUi(this);
+    for (int page = 1; page <= 3; ++page) {
+        tk::TransparentLabel* label = PageLabel(page);
+        label->SetTextColor(OtherPageColour());
+        label->setCursor(Qt::PointingHandCursor);
+        connect(label, &tk::TransparentLabel::leftButtonPressed, this,
+                [this, page](QPoint) { ShowHelpPage(page); });
+    }
+    connect(ui.关闭按钮, &QAbstractButton::clicked, this, &tk::Window::Destroy);
+    connect(ui.标签1, &tk::Label::leftButtonPressed, this,
+            [this](QPoint) { skin::HelpPainter().DragWindow(*this); });
+    // The page goes with the window rather than waiting for the next one.
+    connect(this, &tk::Window::willBeDestroyed, this, [this] { ui.图片框1->SetPicture({}); });
+}
+
+HelpWindow::~HelpWindow() = default;
+
+HelpWindow* HelpWindow::Open()
+{
+    if (HelpWindow* open = Find<HelpWindow>()) {
+        open->SetMinimized(false);
+        open->SetVisible(true);
+        open->raise();
+        open->activateWindow();
+        return open;
+    }
+    auto* window = new HelpWindow;
+    window->LoadModeless();
+    return window;
+}
+
+void HelpWindow::OnCreated()
+{
+    Paint();
+    ui.标签2->RedirectMouseTo(ui.标签1);
+    ui.标签3->RedirectMouseTo(ui.标签1);
+    ui.图片框1->SetPicture(QPixmap::fromImage(images::HelpPage(1)));
+    page_ = 1;
+    ui.透明标签1->SetTextColor(CurrentPageColour());
+    Move((ScreenWidth() - Width()) / 2, (ScreenHeight() - Height()) / 2);
+}
+
+void HelpWindow::Paint()
+{
+    skin::SkinPainter& painter = skin::HelpPainter();
+    painter.PaintWindowFrame(*this, Width(), Height(), false);
+    painter.PaintPictureButtons(*this, *ui.画板1, *ui.画板2, 0, true);
+    painter.PaintPictureBoxes(*this);
+    painter.PaintShapeBoxes(*this, QColor(), false, QColor(), false);
+}
+
+void HelpWindow::ShowHelpPage(int page)
+{
+    if (page < 1 || page > 3)
+        return;
+    ui.图片框1->SetPicture(QPixmap::fromImage(images::HelpPage(page)));
+    page_ = page;
+    for (int other = 1; other <= 3; ++other)
+        PageLabel(other)->SetTextColor(other == page ? CurrentPageColour() : OtherPageColour());
+}
+
+tk::TransparentLabel* HelpWindow::PageLabel(int page) const
+{
+    switch (page) {
+    case 1:
+        return ui.透明标签1;
+    case 2:
+        return ui.透明标签2;
+    default:
+        return ui.透明标签3;
+    }
+}

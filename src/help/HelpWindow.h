@@ -1,0 +1,39 @@
+#pragma once
+
+// The help: three full-window pages of 800 × 600, switched by the page numbers in the
+// corner. One help window at a time.
+
+#include "app/toolkit/Window.h"
+
+#include "ui_HelpWindow.h"
+
+class HelpWindow final : public tk::Window {
+    Q_OBJECT
+
+public:
+    explicit HelpWindow(QWidget* parent = nullptr);
+    ~HelpWindow() override;
+
+    // Loads the help window, or brings the open one to the front.
+    static HelpWindow* Open();
+
+    // Page 1, 2 or 3; its number turns red, the other two violet.
+    void ShowHelpPage(int page);
+    int CurrentPage() const { return page_; }
+
+    // Frame, title strip, close button and picture background from the loaded skin.
+    void Paint();
+
+    static QColor CurrentPageColour() { return QColor(255, 0, 0); }
+    static QColor OtherPageColour() { return QColor(144, 0, 255); }
+
+    Ui::HelpWindow ui;
+
+protected:
+    void OnCreated() override;
+
+private:
+    tk::TransparentLabel* PageLabel(int page) const;
+
+    int page_ = 0;
+};
