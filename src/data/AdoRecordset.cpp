@@ -17,6 +17,7 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -53,6 +54,7 @@ enum AdoPosition { adPosUnknown = -1, adPosBOF = -2, adPosEOF = -3 };
 
 struct Column {
     QString name;
+    QByteArray utf8Name;
     QString origin; // column of the source table; empty for expressions
     QString table;
     QString database;
@@ -273,10 +275,18 @@ struct AdoRecordset::Impl {
             return -1;
         if (key.ByIndex())
             return key.Index() >= 0 && key.Index() < Columns() ? key.Index() : -1;
-        auto exact = result.byName.constFind(key.Name());
+        if (const char* utf8 = key.Utf8()) {
+            for (int i = 0; i < Columns(); ++i) {
+                if (std::strcmp(result.columns[static_cast<size_t>(i)].utf8Name.constData(),
+                                utf8) == 0)
+                    return i;
+            }
+        }
+        const QString name = key.Name();
+        auto exact = result.byName.constFind(name);
         if (exact != result.byName.constEnd())
             return exact.value();
-        return result.byLowerName.value(key.Name().toLower(), -1);
+        return result.byLowerName.value(name.toLower(), -1);
     }
 
     // The value of a field of the current row, including an edit not yet saved.
@@ -346,7 +356,8 @@ bool AdoRecordset::Impl::Read(const QString& sql, const QVariantList& values, Re
     bool oneTable = true;
     for (int i = 0; i < columns; ++i) {
         Column& column = out.columns[static_cast<size_t>(i)];
-        column.name = QString::fromUtf8(sqlite3_column_name(statement.Get(), i));
+        column.utf8Name = QByteArray(sqlite3_column_name(statement.Get(), i));
+        column.name = QString::fromUtf8(column.utf8Name);
         const char* origin = sqlite3_column_origin_name(statement.Get(), i);
         const char* table = sqlite3_column_table_name(statement.Get(), i);
         const char* database = sqlite3_column_database_name(statement.Get(), i);

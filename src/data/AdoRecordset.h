@@ -20,16 +20,20 @@ class QIODevice;
 class FieldKey final {
 public:
     FieldKey(const QString& name) : name_(name) {}
-    FieldKey(const char* name) : name_(QString::fromUtf8(name)) {}
+    // A UTF-8 name, looked up without building a QString (the list reads many fields).
+    FieldKey(const char* name) : utf8_(name) {}
     FieldKey(const char16_t* name) : name_(QString::fromUtf16(name)) {}
     FieldKey(int index) : index_(index), byIndex_(true) {}
 
     bool ByIndex() const { return byIndex_; }
     int Index() const { return index_; }
-    const QString& Name() const { return name_; }
+    // The UTF-8 name when given as such, else null.
+    const char* Utf8() const { return utf8_; }
+    QString Name() const { return utf8_ != nullptr ? QString::fromUtf8(utf8_) : name_; }
 
 private:
     QString name_;
+    const char* utf8_ = nullptr;
     int index_ = -1;
     bool byIndex_ = false;
 };

@@ -47,7 +47,9 @@ bool DbHandle::Open(const QString& path, const QByteArray& key, bool readOnly, i
         return false;
     }
     sqlite3* db = nullptr;
-    const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    // One connection is only ever used from one thread, so it needs no mutex of its own.
+    const int flags =
+        (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
     if (rc == SQLITE_OK && !key.isEmpty())
         rc = sqlite3_key(db, key.constData(), static_cast<int>(key.size()));
@@ -69,6 +71,9 @@ bool DbHandle::Open(const QString& path, const QByteArray& key, bool readOnly, i
         sqlite3_close(db);
         return false;
     }
+    // Room for the pages of a large address book, so that walking the name index does not
+    // decipher the same pages again and again; pages are only held once read.
+    sqlite3_exec(db, "pragma cache_size = -65536", nullptr, nullptr, nullptr);
     db_ = db;
     path_ = CanonicalPath(path);
     ++OpenFiles()[path_];

@@ -1,0 +1,161 @@
+// Filling the contact list from a large address book: open every contact ordered by
+// name and read the list's columns of every row, as the main window does. Reports the
+// time per fill and the process's peak memory.
+
+#include "data/AdoConnection.h"
+#include "data/AdoRecordset.h"
+
+#ifdef HZVTXL_BENCH_USE_SCHEMA
+#include "contacts/BlankDatabase.h"
+#endif
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <QElapsedTimer>
+
+#include <fstream>
+#include <string>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kContacts = 100000;
+const QString kPassword = u"bench"_s;
+
+// Peak resident memory of the process in bytes (VmHWM).
+double PeakResidentBytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stod(line.substr(6)) * 1024.0;
+    }
+    return 0;
+}
+
+#ifndef HZVTXL_BENCH_USE_SCHEMA
+QStringList ContactColumnsWithoutSchema()
+{
+    QStringList columns{u"编号 INTEGER PRIMARY KEY AUTOINCREMENT"_s,
+                        u"xm varchar(20) COLLATE zh"_s};
+    const char16_t* texts[] = {u"xb",   u"nl",   u"sr",   u"fl",     u"dh",    u"cz",   u"sj",
+                               u"qq",   u"msn",  u"zz",   u"yx",     u"yb",    u"zjlx", u"zjhm",
+                               u"khyh", u"yhzh", u"khm",  u"gsmc",   u"gsdh",  u"gscz", u"szbm",
+                               u"xzzw", u"gslx", u"gsdz", u"gswz",   u"xp",    u"bz",   u"bz1",
+                               u"bz2",  u"time", u"tplj", u"time1",  u"yh",    u"kjj",  u"szgj",
+                               u"szsf", u"szcs", u"gsyx", u"wz",     u"sr1",   u"byyx", u"sxzy",
+                               u"bz3",  u"bz4",  u"bz5",  u"srdate", u"nldate"};
+    for (const char16_t* name : texts)
+        columns << QString::fromUtf16(name) + u" varchar(50)"_s;
+    return columns;
+}
+#endif
+
+bool CreateDatabase(const QString& path)
+{
+    AdoConnection connection;
+#ifdef HZVTXL_BENCH_USE_SCHEMA
+    if (!WriteBlankDatabase(path, kPassword) || !connection.OpenAccess(path, kPassword) ||
+        !connection.Execute(u"alter table txlsj add srdate DATETIME"_s) ||
+        !connection.Execute(u"alter table txlsj add nldate varchar(15) NULL"_s))
+        return false;
+#else
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.close();
+    if (!connection.OpenAccess(path, kPassword) ||
+        !connection.Execute(u"create table txlsj ("_s + ContactColumnsWithoutSchema().join(u","_s) +
+                            u")"_s) ||
+        !connection.Execute(u"create index txlsj_xm on txlsj (xm)"_s))
+        return false;
+#endif
+    const QString surnames = u"赵钱孙李周吴郑王冯陈褚卫蒋沈韩杨朱秦尤许何吕施张孔曹严华金魏陶姜"_s;
+    const QString given = u"伟芳娜敏静丽强磊军洋勇艳杰娟涛明超秀霞平刚桂英华玉兰萍红"_s;
+    const QStringList groups = {u"同学"_s, u"同事"_s, u"朋友"_s, u"家人"_s, u"客户"_s};
+    QRandomGenerator random(20240501);
+    if (connection.BeginTrans() == 0)
+        return false;
+    for (int i = 0; i < kContacts; ++i) {
+        QString name = surnames.at(random.bounded(surnames.size()));
+        for (int n = 1 + random.bounded(2); n > 0; --n)
+            name += given.at(random.bounded(given.size()));
+        const QString mobile = u"13"_s + QString::number(100000000 + random.bounded(899999999));
+        const QVariantList values = {
+            name,
+            random.bounded(2) != 0 ? u"男"_s : u"女"_s,
+            QString::number(18 + random.bounded(60)),
+            groups.at(random.bounded(groups.size())),
+            random.bounded(3) == 0 ? u"010-6"_s + QString::number(1000000 + random.bounded(8999999))
+                                   : QString(),
+            mobile,
+            QString(),
+            random.bounded(2) != 0 ? QString::number(10000 + random.bounded(999999999)) : QString(),
+            QString(),
+        };
+        if (!connection.Execute(
+                u"insert into txlsj (xm, xb, nl, fl, dh, sj, cz, qq, msn) values (?,?,?,?,?,?,?,?,?)"_s,
+                values))
+            return false;
+    }
+    return connection.CommitTrans();
+}
+
+void BM_FillContactList(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"txl.dat"_s);
+    if (!CreateDatabase(path)) {
+        state.SkipWithError("could not create the benchmark database");
+        return;
+    }
+    AdoConnection connection;
+    AdoRecordset recordset;
+    if (!connection.OpenAccess(path, kPassword) || !recordset.Attach(connection)) {
+        state.SkipWithError("could not open the benchmark database");
+        return;
+    }
+    static const char* const kListColumns[] = {"xm", "xb", "nl", "fl", "dh",
+                                               "sj", "cz", "qq", "msn"};
+    int rows = 0;
+    double openNanoseconds = 0;
+    double walkNanoseconds = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        if (!recordset.OpenSql(u"select * from txlsj order by xm"_s)) {
+            state.SkipWithError("query failed");
+            return;
+        }
+        const qint64 opened = timer.nsecsElapsed();
+        qsizetype characters = 0;
+        rows = 0;
+        for (; !recordset.IsEof(); recordset.MoveNext()) {
+            for (const char* column : kListColumns)
+                characters += recordset.GetText(column).size();
+            ++rows;
+        }
+        benchmark::DoNotOptimize(characters);
+        openNanoseconds += static_cast<double>(opened);
+        walkNanoseconds += static_cast<double>(timer.nsecsElapsed() - opened);
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["open_ms"] = openNanoseconds / iterations / 1e6;
+    state.counters["walk_ms"] = walkNanoseconds / iterations / 1e6;
+    state.counters["rows"] = rows;
+    state.counters["fields"] = recordset.FieldCount();
+    state.counters["peak_rss_MB"] = PeakResidentBytes() / (1024.0 * 1024.0);
+}
+
+BENCHMARK(BM_FillContactList)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+BENCHMARK_MAIN();
