@@ -261,4 +261,19 @@ TEST_F(MessageWindowTest, OkFaceIsComposedFromTheSkin)
     EXPECT_TRUE(composed);
 }
 
+TEST_F(MessageWindowTest, SkinChangeRepaintsOpenWindows)
+{
+    bool changed = false;
+    WhenShown<skin::ConfirmWindow>([&](skin::ConfirmWindow* w) {
+        auto* ok = w->ControlNamed<tk::PictureButton>(u"确定按钮"_s);
+        const QImage before = ok->Picture(tk::ButtonState::Normal).toImage();
+        skin::LoadSkin(skin::BuiltinSkin(u"orange"), skin::SkinVersionText());
+        skin::RepaintOpenMessageWindows();
+        changed = ok->Picture(tk::ButtonState::Normal).toImage() != before;
+        w->close();
+    });
+    skin::AskConfirm(u"换肤"_s);
+    EXPECT_TRUE(changed);
+}
+
 } // namespace
