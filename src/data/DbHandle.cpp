@@ -15,10 +15,11 @@ namespace data {
 namespace {
 
 // Canonical paths of the files open in this process, with their connection counts.
+// Never destroyed: program-wide connections close during static destruction.
 QHash<QString, int>& OpenFiles()
 {
-    static QHash<QString, int> files;
-    return files;
+    static auto* files = new QHash<QString, int>;
+    return *files;
 }
 
 QString CanonicalPath(const QString& path)
