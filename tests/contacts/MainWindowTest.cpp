@@ -70,6 +70,9 @@ TEST_F(MainWindowTest, CreationStartsOnTheListWithTheLoginStrip)
     EXPECT_EQ(ui.关闭按钮->pos(), QPoint(739, 5));
     EXPECT_EQ(ui.最小化按钮->pos(), QPoint(721, 5));
     EXPECT_EQ(ui.帮助按钮1->pos(), QPoint(703, 5));
+    // The title strip and the top-right corner drag the window like the top-left corner.
+    EXPECT_EQ(ui.标签7->MouseTarget(), ui.标签8);
+    EXPECT_EQ(ui.标签3->MouseTarget(), ui.标签8);
 }
 
 TEST_F(MainWindowTest, CreationReadsHintsCaptionAndModeFromTheSettings)
@@ -342,6 +345,13 @@ TEST_F(MainWindowTest, HeaderLabelsLieOverTheirComboBoxes)
     QTest::mouseClick(ui.手机标签, Qt::LeftButton);
     EXPECT_TRUE(ui.手机选择框->view()->isVisible());
     ui.手机选择框->hidePopup();
+    // The search type combo is never shown itself; its caption opens its list.
+    Program().LoggedIn = 1;
+    Window().SwitchPanel(u"查询"_s);
+    EXPECT_TRUE(ui.查询类型组合框->isHidden());
+    QTest::mouseClick(ui.类型标签, Qt::LeftButton);
+    EXPECT_TRUE(ui.查询类型组合框->view()->isVisible());
+    ui.查询类型组合框->hidePopup();
 }
 
 TEST_F(MainWindowTest, RefreshStarAndViewButtonReload)
