@@ -1,8 +1,5 @@
 #include "contacts/ContactList.h"
 
-#include <QFile>
-#include <QPainter>
-
 #include "app/core/ProgramState.h"
 #include "app/toolkit/ComboBox.h"
 #include "app/toolkit/ListView.h"
@@ -138,23 +135,4 @@ QString ComboChoiceList::ItemText(int index) const
 int ComboChoiceList::Count() const
 {
     return box_.Count();
-}
-
-QPixmap ContactRowIcon()
-{
-    // A small address card: a head and shoulders beside two text lines.
-    QPixmap icon(16, 16);
-    icon.fill(Qt::transparent);
-    QPainter p(&icon);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QColor(70, 120, 180));
-    p.setBrush(QColor(235, 245, 255));
-    p.drawRoundedRect(QRectF(0.5, 2.5, 15, 11), 2, 2);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(70, 120, 180));
-    p.drawEllipse(QRectF(3, 4.5, 4, 4));
-    p.drawPie(QRectF(2, 8.5, 6, 6), 0, 180 * 16);
-    p.fillRect(QRectF(9, 6, 5, 1), QColor(70, 120, 180));
-    p.fillRect(QRectF(9, 9, 4, 1), QColor(70, 120, 180));
-    return icon;
 }

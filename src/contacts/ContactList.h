@@ -3,8 +3,6 @@
 // The contact list of the main window: the full reload, the row writer the editor and the
 // search share, the group filter, the two column choosers and the header drop-downs.
 
-#include <QPixmap>
-
 #include "contacts/ChoiceList.h"
 
 class AdoRecordset;
@@ -52,6 +50,3 @@ public:
 private:
     tk::ComboBox& box_;
 };
-
-// The picture of a list row (icon 0).
-QPixmap ContactRowIcon();

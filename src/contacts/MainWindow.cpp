@@ -8,6 +8,7 @@
 #include "contacts/ContactList.h"
 #include "contacts/MainWindowPaint.h"
 #include "contacts/SettingsPanel.h"
+#include "help/BuiltinImages.h"
 #include "skin/MessageBoxes.h"
 
 using namespace Qt::StringLiterals;
@@ -49,10 +50,12 @@ MainWindow::MainWindow(QWidget* parent) : tk::Window(parent)
     通用对话框2.filter = u"Excel文件(*.xls)|*.xls"_s;
     通用对话框2.defaultExtension = u"xls"_s;
 
-    ui.通讯录列表框->SetIcons({ContactRowIcon()});
+    ui.通讯录列表框->SetIcons({QPixmap::fromImage(images::RowIcon())});
     ui.通讯录列表框->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    ui.帮助提示标签->SetPictures(HelpTipPicture(), HelpTipPicture(), HelpTipPicture(),
-                                 HelpTipPicture());
+    const QPixmap tip = QPixmap::fromImage(images::HelpTip());
+    ui.帮助提示标签->SetPictures(tip, tip, tip, tip);
+    ui.图片框1->SetPicture(QPixmap::fromImage(images::SkinPreview(images::Skin::Blue)));
+    ui.图片框2->SetPicture(QPixmap::fromImage(images::SkinPreview(images::Skin::Orange)));
     ConnectControls();
 }
 

@@ -1,15 +1,11 @@
 #include "contacts/MainWindowPaint.h"
 
 #include <QDir>
-#include <QFont>
 #include <QImage>
-#include <QPainter>
-#include <QPainterPath>
 
 #include "app/core/ProgramState.h"
 #include "app/core/Settings.h"
 #include "app/toolkit/Canvas.h"
-#include "app/toolkit/Fonts.h"
 #include "app/toolkit/ListView.h"
 #include "contacts/MainWindow.h"
 #include "skin/Painters.h"
@@ -85,8 +81,6 @@ void PaintMainWindow(MainWindow& w)
         ui.标签10->SetTextColor(QColor(255, 128, 0));
     }
 
-    ui.图片框1->SetPicture(SkinPreviewPicture(u"蓝色"_s, ui.图片框1->size()));
-    ui.图片框2->SetPicture(SkinPreviewPicture(u"橙色"_s, ui.图片框2->size()));
     w.update();
 }
 
@@ -121,79 +115,4 @@ void PaintListStripes(tk::ListView& list, tk::Canvas& scratch, const QColor& top
     // A file that cannot be written leaves whatever the last painting wrote.
     picture.save(path, "BMP");
     list.SetBackgroundPicture(path);
-}
-
-QPixmap HelpTipPicture()
-{
-    QPixmap tip(216, 88);
-    tip.fill(Qt::transparent);
-    QPainter p(&tip);
-    p.setRenderHint(QPainter::Antialiasing);
-
-    // A rounded note with a pointer to the help button at the bottom left.
-    QPainterPath bubble;
-    bubble.addRoundedRect(QRectF(1.5, 1.5, 213, 70), 8, 8);
-    QPainterPath pointer;
-    pointer.moveTo(14, 68);
-    pointer.lineTo(8, 86);
-    pointer.lineTo(32, 68);
-    pointer.closeSubpath();
-    bubble = bubble.united(pointer);
-    p.setPen(QPen(QColor(230, 160, 40), 1.5));
-    p.setBrush(QColor(255, 250, 215));
-    p.drawPath(bubble);
-
-    p.setPen(QColor(60, 60, 60));
-    p.setFont(tk::UiFont(13, true));
-    p.drawText(QRect(12, 8, 196, 22), Qt::AlignLeft | Qt::AlignVCenter, u"第一次使用？"_s);
-    p.setFont(tk::UiFont(12));
-    p.drawText(QRect(12, 30, 196, 20), Qt::AlignLeft | Qt::AlignVCenter,
-               u"点击左侧“帮助”按钮查看使用说明。"_s);
-    p.setPen(QColor(140, 140, 140));
-    p.drawText(QRect(12, 48, 196, 20), Qt::AlignLeft | Qt::AlignVCenter,
-               u"（点击本提示后不再显示）"_s);
-    return tip;
-}
-
-QPixmap SkinPreviewPicture(const QString& skinName, const QSize& size)
-{
-    const bool blue = skinName == u"蓝色"_s;
-    const QColor frame = blue ? QColor(68, 170, 230) : QColor(250, 160, 20);
-    const QColor strip = blue ? QColor(187, 239, 255) : QColor(254, 221, 105);
-    const QColor base = blue ? QColor(240, 252, 255) : QColor(255, 255, 223);
-    const QColor outline = blue ? QColor(68, 213, 255) : QColor(255, 180, 0);
-
-    QPixmap picture(size);
-    picture.fill(base);
-    QPainter p(&picture);
-    const int w = size.width();
-    const int h = size.height();
-    // Title strip, side bar with its buttons, a striped list with its header.
-    p.fillRect(QRect(0, 0, w, 24), frame);
-    p.setPen(Qt::white);
-    p.setFont(tk::UiFont(12, true));
-    p.drawText(QRect(8, 0, w - 16, 24), Qt::AlignLeft | Qt::AlignVCenter, u"岚舟通讯录"_s);
-    p.fillRect(QRect(w - 20, 6, 12, 12), Qt::white);
-    const QRect side(8, 32, 52, h - 40);
-    p.setPen(outline);
-    p.setBrush(base);
-    p.drawRect(side.adjusted(0, 0, -1, -1));
-    for (int i = 0; i < 7; ++i) {
-        const QRect button(side.left() + 6, side.top() + 8 + i * 30, side.width() - 12, 22);
-        if (button.bottom() > side.bottom() - 4)
-            break;
-        p.setBrush(strip);
-        p.drawRoundedRect(button, 3, 3);
-    }
-    const QRect list(68, 32, w - 76, h - 40);
-    p.setBrush(Qt::white);
-    p.drawRect(list.adjusted(0, 0, -1, -1));
-    p.fillRect(QRect(list.left() + 1, list.top() + 1, list.width() - 2, 18), strip);
-    for (int y = list.top() + 19, row = 0; y + 16 < list.bottom(); y += 16, ++row)
-        if (row % 2 == 1)
-            p.fillRect(QRect(list.left() + 1, y, list.width() - 2, 16), base);
-    p.setPen(frame);
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(QRect(0, 0, w - 1, h - 1));
-    return picture;
 }

@@ -1,11 +1,8 @@
 #pragma once
 
-// The skin painting of the main window, the striped list background, and the pictures the
-// window draws itself (help tip, skin previews).
+// The skin painting of the main window and the striped list background.
 
 #include <QColor>
-#include <QPixmap>
-#include <QSize>
 #include <QString>
 
 class MainWindow;
@@ -31,8 +28,3 @@ QString StripeFilePath(int fileIndex);
 // file last written for it.
 void PaintListStripes(tk::ListView& list, tk::Canvas& scratch, const QColor& top,
                       const QColor& bottom, int rowHeight, int fileIndex);
-
-// The first-use tip, 216 × 88, pointing at the help button.
-QPixmap HelpTipPicture();
-// A miniature of the main window in the blue ("蓝色") or orange ("橙色") skin.
-QPixmap SkinPreviewPicture(const QString& skinName, const QSize& size);
