@@ -1,0 +1,269 @@
+#include "ShellFixture.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QRect>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include "app/ProgramExit.h"
+#include "app/ProgramWindows.h"
+#include "app/SkinChoice.h"
+#include "app/toolkit/PictureButton.h"
+#include "contacts/MainWindow.h"
+#include "help/AboutWindow.h"
+#include "help/HelpWindow.h"
+#include "skin/ConfirmWindow.h"
+#include "support/ModalHelpers.h"
+
+namespace shelltest {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+using Running = ShellTest;
+
+void ClickButton(QWidget* window, const QString& name)
+{
+    auto* button = window->findChild<tk::PictureButton*>(name);
+    ASSERT_NE(button, nullptr) << name.toStdString();
+    button->click();
+}
+
+void PressLeft(QWidget* widget, QPoint at)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+}
+
+TEST_F(Running, CancelledExitKeepsEverything)
+{
+    HostWindow* host = Start();
+    ShowMainWindow();
+    HelpWindow::Open();
+    auto answered = tests::WhenModalShows<skin::ConfirmWindow>(
+        [](skin::ConfirmWindow* confirm) { ClickButton(confirm, u"取消按钮"_s); });
+    RequestExit();
+    Settle();
+    EXPECT_TRUE(*answered);
+    EXPECT_EQ(HostWindow::Instance(), host);
+    ASSERT_NE(MainWindow::Instance(), nullptr);
+    EXPECT_TRUE(MainWindow::Instance()->Visible());
+    EXPECT_NE(tk::Window::Find<HelpWindow>(), nullptr);
+    EXPECT_NE(tk::Window::Find<AboutWindow>(), nullptr);
+}
+
+TEST_F(Running, ConfirmedExitDestroysEveryWindowAndEndsTheLoop)
+{
+    QPointer<HostWindow> host = Start();
+    HelpWindow::Open();
+    bool loopEnded = false;
+    QObject::connect(host, &QObject::destroyed, [&] { loopEnded = true; });
+    auto answered = tests::WhenModalShows<skin::ConfirmWindow>(
+        [](skin::ConfirmWindow* confirm) { ClickButton(confirm, u"确定按钮"_s); });
+    RequestExit();
+    Settle();
+    EXPECT_TRUE(*answered);
+    EXPECT_TRUE(loopEnded);
+    EXPECT_TRUE(host.isNull());
+    EXPECT_EQ(HostWindow::Instance(), nullptr);
+    EXPECT_TRUE(tk::Window::All().isEmpty());
+}
+
+TEST_F(Running, MainWindowCloseButtonAsksToExit)
+{
+    HostWindow* host = Start({u"aa"_s});
+    auto answered = tests::WhenModalShows<skin::ConfirmWindow>(
+        [](skin::ConfirmWindow* confirm) { ClickButton(confirm, u"取消按钮"_s); });
+    ClickButton(MainWindow::Instance(), u"关闭按钮"_s);
+    Settle();
+    EXPECT_TRUE(*answered);
+    EXPECT_EQ(HostWindow::Instance(), host);
+}
+
+TEST_F(Running, SplashShowsMainWindowOnItsFourthTick)
+{
+    Start();
+    auto* splash = tk::Window::Find<AboutWindow>();
+    ASSERT_NE(splash, nullptr);
+    EXPECT_TRUE(splash->TimerRunning());
+    EXPECT_EQ(splash->ui.版本标签->Caption(), u"3.03"_s);
+    QPointer<AboutWindow> alive(splash);
+
+    PressLeft(splash, QPoint(10, 10)); // the splash cannot be clicked away
+    for (int tick = 1; tick <= 3; ++tick) {
+        splash->Tick();
+        Settle();
+        ASSERT_FALSE(alive.isNull()) << "tick " << tick;
+        EXPECT_FALSE(MainWindow::Instance()->Visible()) << "tick " << tick;
+    }
+    splash->Tick();
+    Settle();
+    EXPECT_TRUE(alive.isNull());
+    EXPECT_TRUE(MainWindow::Instance()->Visible());
+}
+
+TEST_F(Running, AboutFromTheMenuHasNoTimerAndClosesOnAClick)
+{
+    Start({u"aa"_s});
+    bool timerRunning = true;
+    bool closedByClick = false;
+    QString version;
+    auto shown = tests::WhenModalShows<AboutWindow>([&](AboutWindow* about) {
+        timerRunning = about->TimerRunning();
+        version = about->ui.版本标签->Caption();
+        bool gone = false;
+        QObject::connect(about, &tk::Window::willBeDestroyed, [&gone] { gone = true; });
+        // A click where the version number is, as the window system delivers it.
+        const QPoint onNumber = about->ui.版本标签->geometry().center();
+        QTest::mouseClick(about->windowHandle(), Qt::LeftButton, {}, onNumber);
+        closedByClick = gone;
+        if (!gone)
+            about->Destroy();
+    });
+    HostWindow::Instance()->RunMenuItem(u"关于"_s);
+    Settle();
+    EXPECT_TRUE(*shown);
+    EXPECT_TRUE(closedByClick);
+    EXPECT_FALSE(timerRunning);
+    EXPECT_EQ(version, u"3.03"_s);
+    EXPECT_EQ(tk::Window::Find<AboutWindow>(), nullptr);
+    EXPECT_EQ(Program().AboutFromMenu, 1);
+    EXPECT_FALSE(MainWindow::Instance()->Visible());
+}
+
+TEST_F(Running, TrayLeftClickBringsBackAMinimisedHiddenMainWindow)
+{
+    HostWindow* host = Start({u"aa"_s});
+    MainWindow* window = MainWindow::Instance();
+    host->OnTrayNotified(tk::tray::LeftDoubleClick);
+    EXPECT_FALSE(window->Visible());
+
+    window->SetMinimized(true);
+    window->SetVisible(false);
+    host->OnTrayNotified(tk::tray::LeftUp);
+    EXPECT_TRUE(window->Visible());
+    EXPECT_FALSE(window->IsMinimized());
+    EXPECT_FALSE(window->AlwaysOnTop());
+
+    // With no main window the click loads one.
+    window->Destroy();
+    Settle();
+    host->OnTrayNotified(tk::tray::LeftUp);
+    ASSERT_NE(MainWindow::Instance(), nullptr);
+    EXPECT_TRUE(MainWindow::Instance()->Visible());
+}
+
+TEST_F(Running, TrayMenuHoldsItsItemsAndRunsTheChosenOne)
+{
+    HostWindow* host = Start({u"aa"_s});
+    EXPECT_EQ(host->菜单->ItemNames(), (QStringList{u"查询窗口"_s, u"-"_s, u"退出登录"_s, u"-"_s,
+                                                    u"帮助说明"_s, u"-"_s, u"退出"_s}));
+    ASSERT_NE(host->菜单->SubMenu(u"帮助说明"_s), nullptr);
+    EXPECT_EQ(host->菜单->SubMenu(u"帮助说明"_s)->ItemNames(), (QStringList{u"帮助"_s, u"关于"_s}));
+    EXPECT_EQ(host->菜单->Style(), host->ui.超级菜单1);
+
+    // A right click pops the menu up: a dismissed menu runs nothing, a chosen item its action.
+    QTimer::singleShot(50, [] {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+    });
+    host->OnTrayNotified(tk::tray::RightUp);
+    Settle();
+    EXPECT_EQ(HostWindow::Instance(), host);
+
+    QTimer::singleShot(50, [host] {
+        if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            popup->setActiveAction(host->菜单->Item(u"退出"_s));
+            QTest::keyClick(popup, Qt::Key_Return);
+        }
+    });
+    auto asked = tests::WhenModalShows<skin::ConfirmWindow>(
+        [](skin::ConfirmWindow* confirm) { ClickButton(confirm, u"取消按钮"_s); });
+    host->OnTrayNotified(tk::tray::RightUp);
+    Settle();
+    EXPECT_TRUE(*asked);
+    EXPECT_EQ(HostWindow::Instance(), host);
+
+    host->RunMenuItem(u"帮助"_s);
+    EXPECT_NE(tk::Window::Find<HelpWindow>(), nullptr);
+    // Logging out while logged out changes nothing.
+    host->RunMenuItem(u"退出登录"_s);
+    EXPECT_EQ(Program().LoggedIn, 0);
+}
+
+TEST_F(Running, SkinChoiceStoresLoadsAndRepaints)
+{
+    Start({u"aa"_s});
+    HelpWindow* help = HelpWindow::Open();
+    const QPixmap orangeClose = help->ui.关闭按钮->Picture(tk::ButtonState::Normal).copy();
+    ChooseSkin(u"蓝色"_s);
+    EXPECT_EQ(Setting("pf", "pfys"), u"蓝色"_s);
+    EXPECT_EQ(Program().SkinName, u"蓝色"_s);
+    EXPECT_EQ(Program().SkinFilePath, RunPath(u"Skin/blue.hskn"_s));
+    EXPECT_NE(help->ui.关闭按钮->Picture(tk::ButtonState::Normal).toImage(), orangeClose.toImage());
+    EXPECT_EQ(MainWindow::Instance()->CurrentPanel(), u"查看"_s);
+
+    // A skin file that is gone keeps the pictures of the previous skin.
+    const QImage blueClose = help->ui.关闭按钮->Picture(tk::ButtonState::Normal).toImage();
+    ASSERT_TRUE(QFile::remove(RunPath(u"Skin/orange.hskn"_s)));
+    ChooseSkin(u"橙色"_s);
+    EXPECT_EQ(Program().SkinName, u"橙色"_s);
+    EXPECT_EQ(help->ui.关闭按钮->Picture(tk::ButtonState::Normal).toImage(), blueClose);
+}
+
+TEST_F(Running, HelpPagesSwitchAndColourTheirNumbers)
+{
+    Start({u"aa"_s});
+    HelpWindow* help = HelpWindow::Open();
+    EXPECT_EQ(HelpWindow::Open(), help); // one help window at a time
+    EXPECT_EQ(help->Caption(), u"帮助说明"_s);
+    EXPECT_EQ(help->size(), QSize(800, 622));
+    EXPECT_EQ(help->ui.关闭按钮->pos(), QPoint(800 - 21, 5));
+
+    tk::TransparentLabel* numbers[] = {help->ui.透明标签1, help->ui.透明标签2, help->ui.透明标签3};
+    const QColor red(255, 0, 0);
+    const QColor violet(144, 0, 255);
+    auto expectPage = [&](int page) {
+        EXPECT_EQ(help->CurrentPage(), page);
+        EXPECT_EQ(help->ui.图片框1->Picture().size(), QSize(800, 600));
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(numbers[i]->TextColor(), i + 1 == page ? red : violet) << "label " << i + 1;
+    };
+    expectPage(1);
+    const QImage first = help->ui.图片框1->Picture().toImage();
+    for (int page : {2, 3, 3, 1, 2}) {
+        SCOPED_TRACE(page);
+        PressLeft(numbers[page - 1], QPoint(4, 4));
+        expectPage(page);
+    }
+    EXPECT_NE(help->ui.图片框1->Picture().toImage(), first);
+
+    ClickButton(help, u"关闭按钮"_s);
+    Settle();
+    EXPECT_EQ(tk::Window::Find<HelpWindow>(), nullptr);
+}
+
+TEST(TaskbarHeight, IsTheStripBelowTheAvailableArea)
+{
+    struct Case {
+        QRect available;
+        int height;
+    };
+    const QRect screen(0, 0, 1280, 800);
+    const Case cases[] = {
+        {QRect(0, 0, 1280, 800), 0},
+        {QRect(0, 0, 1280, 760), 40},
+        {QRect(0, 28, 1280, 772), 0},  // a panel at the top only
+        {QRect(0, 28, 1280, 732), 40}, // panels at the top and the bottom
+        {QRect(48, 0, 1232, 800), 0},  // a panel at the side
+        {QRect(), 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BottomStripHeight(screen, c.available), c.height);
+}
+
+} // namespace
+} // namespace shelltest

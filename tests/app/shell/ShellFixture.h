@@ -1,0 +1,104 @@
+#pragma once
+
+// A program start in a temporary run folder (data/ and Skin/ as the build makes them), with
+// the desktop services held in memory and a guard name of its own, so tests never touch the
+// real home, the real autostart entry or a running copy.
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+#include "app/HostWindow.h"
+#include "app/StartUp.h"
+#include "app/core/IniFile.h"
+#include "app/core/MemoryPlatform.h"
+#include "app/core/ProgramState.h"
+#include "app/core/Settings.h"
+#include "app/toolkit/Window.h"
+#include "data/MainData.h"
+#include "skin/SkinEntryTable.h"
+
+namespace shelltest {
+
+inline QString UniqueInstanceName()
+{
+    return QStringLiteral("岚舟通讯录测试-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+// Lets deleteLater() and queued work run.
+inline void Settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+inline QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+inline bool WriteFileBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(runFolder.isValid());
+        ASSERT_TRUE(QDir(runFolder.path()).mkpath(QStringLiteral("data")));
+        ASSERT_TRUE(QDir(runFolder.path()).mkpath(QStringLiteral("Skin")));
+        Program() = ProgramState{};
+        Program().RunDirectory = RunDirectory();
+        platform.programPath = RunDirectory() + QStringLiteral("/hzvtxl");
+        SetCurrentPlatform(&platform);
+    }
+
+    void TearDown() override
+    {
+        for (tk::Window* window : tk::Window::All())
+            window->Destroy();
+        Settle();
+        ReleaseMainData();
+        skin::SkinEntries().Clear();
+        SetCurrentPlatform(nullptr);
+        Program() = ProgramState{};
+    }
+
+    QString RunDirectory() const { return runFolder.path(); }
+    QString RunPath(const QString& relative) const { return RunDirectory() + u'/' + relative; }
+
+    StartOptions Options(const QStringList& arguments = {}) const
+    {
+        return StartOptions{RunDirectory(), arguments, instanceName};
+    }
+
+    // HostWindow loaded as the program entry loads it; the start-up sequence has run.
+    HostWindow* Start(const QStringList& arguments = {})
+    {
+        auto* host = new HostWindow(Options(arguments));
+        host->LoadModeless(false);
+        return host;
+    }
+
+    QString Setting(const char* section, const char* key) const
+    {
+        return ReadSetting(QString::fromLatin1(section), QString::fromLatin1(key));
+    }
+
+    QTemporaryDir runFolder;
+    MemoryPlatform platform;
+    QString instanceName = UniqueInstanceName();
+};
+
+} // namespace shelltest
