@@ -39,6 +39,14 @@ bool RegisterZhCollation(sqlite3* db)
     if (U_FAILURE(status) || collator == nullptr)
         return false;
     ucol_setStrength(collator, UCOL_IDENTICAL);
+    // ICU's Chinese order puts Han before every other script; Chinese Windows sorts digits and
+    // Latin first, then Han by pinyin, and names like "Li Lei" belong before 阿宝 there.
+    const int32_t noReorder = UCOL_REORDER_CODE_NONE;
+    ucol_setReorderCodes(collator, &noReorder, 1, &status);
+    if (U_FAILURE(status)) {
+        ucol_close(collator);
+        return false;
+    }
     const int rc =
         sqlite3_create_collation_v2(db, "zh", SQLITE_UTF8, collator, CompareZh, CloseCollator);
     if (rc != SQLITE_OK) {

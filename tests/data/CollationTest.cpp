@@ -28,6 +28,15 @@ TEST(ZhCollation, OrdersNamesByPinyinAndKeepsEqualityExact)
         order << rs.GetText("xm");
     EXPECT_EQ(order, (QStringList{u"阿宝"_s, u"李四"_s, u"王五"_s, u"张三"_s}));
 
+    // Digits and Latin names come before Chinese ones, as in the Chinese sort order of Windows.
+    ASSERT_TRUE(connection.Execute(u"insert into t values (?)"_s, {u"007"_s}));
+    ASSERT_TRUE(
+        rs.OpenSql(u"select xm from t where xm not in ('张', '李四', '王五') order by xm"_s));
+    order.clear();
+    for (; !rs.IsEof(); rs.MoveNext())
+        order << rs.GetText("xm");
+    EXPECT_EQ(order, (QStringList{u"007"_s, u"abc"_s, u"阿宝"_s, u"张三"_s}));
+
     const struct {
         QString value;
         int count;
