@@ -54,9 +54,9 @@ QString Decode(const QByteArray& bytes)
         return QString::fromLatin1(bytes);
     UErrorCode status = U_ZERO_ERROR;
     QString out(bytes.size() * 2 + 1, Qt::Uninitialized);
-    const int32_t n =
-        ucnv_toUChars(c.get(), reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()),
-                      bytes.constData(), static_cast<int32_t>(bytes.size()), &status);
+    const int32_t n = ucnv_toUChars(c.get(), reinterpret_cast<UChar*>(out.data()),
+                                    static_cast<int32_t>(out.size()), bytes.constData(),
+                                    static_cast<int32_t>(bytes.size()), &status);
     if (U_FAILURE(status))
         return {};
     out.truncate(n);
