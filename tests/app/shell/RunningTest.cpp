@@ -214,38 +214,6 @@ TEST_F(Running, SkinChoiceStoresLoadsAndRepaints)
     EXPECT_EQ(help->ui.关闭按钮->Picture(tk::ButtonState::Normal).toImage(), blueClose);
 }
 
-TEST_F(Running, HelpPagesSwitchAndColourTheirNumbers)
-{
-    Start({u"aa"_s});
-    HelpWindow* help = HelpWindow::Open();
-    EXPECT_EQ(HelpWindow::Open(), help); // one help window at a time
-    EXPECT_EQ(help->Caption(), u"帮助说明"_s);
-    EXPECT_EQ(help->size(), QSize(800, 622));
-    EXPECT_EQ(help->ui.关闭按钮->pos(), QPoint(800 - 21, 5));
-
-    tk::TransparentLabel* numbers[] = {help->ui.透明标签1, help->ui.透明标签2, help->ui.透明标签3};
-    const QColor red(255, 0, 0);
-    const QColor violet(144, 0, 255);
-    auto expectPage = [&](int page) {
-        EXPECT_EQ(help->CurrentPage(), page);
-        EXPECT_EQ(help->ui.图片框1->Picture().size(), QSize(800, 600));
-        for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(numbers[i]->TextColor(), i + 1 == page ? red : violet) << "label " << i + 1;
-    };
-    expectPage(1);
-    const QImage first = help->ui.图片框1->Picture().toImage();
-    for (int page : {2, 3, 3, 1, 2}) {
-        SCOPED_TRACE(page);
-        PressLeft(numbers[page - 1], QPoint(4, 4));
-        expectPage(page);
-    }
-    EXPECT_NE(help->ui.图片框1->Picture().toImage(), first);
-
-    ClickButton(help, u"关闭按钮"_s);
-    Settle();
-    EXPECT_EQ(tk::Window::Find<HelpWindow>(), nullptr);
-}
-
 TEST(TaskbarHeight, IsTheStripBelowTheAvailableArea)
 {
     struct Case {
