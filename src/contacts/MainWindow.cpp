@@ -1,5 +1,7 @@
 #include "contacts/MainWindow.h"
 
+#include <algorithm>
+
 #include <QPointer>
 
 #include "app/core/ProgramState.h"
@@ -170,6 +172,9 @@ void MainWindow::OnCreated()
     WriteSetting(u"cx"_s, u"hwnd"_s, QString::number(Handle()));
 
     Resize(DesignWidth, DesignHeight);
+    // The layout fixes no place on the screen; the middle is where a user looks first.
+    Move(std::max(0, (ScreenWidth() - DesignWidth) / 2),
+         std::max(0, (ScreenHeight() - DesignHeight) / 2));
     ui.公司信息框->Move(1, 36);
     const int left = ui.查看通讯录框->Left();
     const int top = ui.查看通讯录框->Top();
