@@ -1,12 +1,7 @@
 #include "app/ProgramExit.h"
 
-#include <QGuiApplication>
-#include <QRect>
-#include <QScreen>
-
-#include <algorithm>
-
 #include "app/HostWindow.h"
+#include "app/core/Platform.h"
 #include "contacts/MainWindow.h"
 #include "help/AboutWindow.h"
 #include "help/HelpWindow.h"
@@ -39,17 +34,7 @@ void DestroyProgramWindows()
     DestroyIfOpen<AboutWindow>();
 }
 
-int BottomStripHeight(const QRect& geometry, const QRect& available)
-{
-    if (!geometry.isValid() || !available.isValid())
-        return 0;
-    return std::max(0, geometry.bottom() - available.bottom());
-}
-
 int TaskbarHeight()
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr)
-        return 0;
-    return BottomStripHeight(screen->geometry(), screen->availableGeometry());
+    return CurrentPlatform().TaskbarHeight();
 }

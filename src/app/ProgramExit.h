@@ -2,8 +2,6 @@
 
 // How the program ends, and the one desktop measure the window placement needs.
 
-class QRect;
-
 // Asks "是否要关闭岚舟通讯录？"; on OK destroys HostWindow, which ends the program.
 void RequestExit();
 
@@ -13,5 +11,3 @@ void DestroyProgramWindows();
 
 // Height of the panel along the bottom of the primary screen; 0 when there is none.
 int TaskbarHeight();
-// The same from a screen's geometry and its available part.
-int BottomStripHeight(const QRect& geometry, const QRect& available);

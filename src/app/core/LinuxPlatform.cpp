@@ -250,5 +250,5 @@ int LinuxPlatform::TaskbarHeight() const
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr)
         return 0;
-    return std::max(0, screen->geometry().height() - screen->availableGeometry().height());
+    return BottomStripHeight(screen->geometry(), screen->availableGeometry());
 }

@@ -2,6 +2,8 @@
 
 #include "app/core/LinuxPlatform.h"
 
+#include <algorithm>
+
 namespace {
 
 Platform* installed = nullptr;
@@ -17,4 +19,11 @@ Platform& CurrentPlatform()
 void SetCurrentPlatform(Platform* platform)
 {
     installed = platform;
+}
+
+int BottomStripHeight(const QRect& geometry, const QRect& available)
+{
+    if (!geometry.isValid() || !available.isValid())
+        return 0;
+    return std::max(0, geometry.bottom() - available.bottom());
 }

@@ -4,6 +4,7 @@
 // the product key that records the installed version, and the height of the taskbar. The
 // shell reaches it through CurrentPlatform(); tests install a MemoryPlatform.
 
+#include <QRect>
 #include <QString>
 
 // The values kept under the product key.
@@ -30,9 +31,13 @@ public:
     virtual ProductKey ReadProductKey() = 0;
     virtual bool WriteProductKey(const ProductKey& key) = 0;
 
-    // Height in pixels of the panel at the screen edge; 0 when there is none.
+    // Height in pixels of the panel along the bottom of the primary screen; 0 when there is
+    // none. Windows that sit just above the taskbar use it.
     virtual int TaskbarHeight() const = 0;
 };
+
+// The height of the strip that a screen's available area leaves free at its bottom edge.
+int BottomStripHeight(const QRect& geometry, const QRect& available);
 
 // The name and arguments the program registers for starting at login.
 inline QString AutoStartName()

@@ -10,6 +10,7 @@
 #include "app/ProgramExit.h"
 #include "app/ProgramWindows.h"
 #include "app/SkinChoice.h"
+#include "app/core/Platform.h"
 #include "app/toolkit/PictureButton.h"
 #include "contacts/MainWindow.h"
 #include "help/AboutWindow.h"
