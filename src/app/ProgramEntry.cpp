@@ -7,6 +7,7 @@
 #include "app/StartUp.h"
 #include "app/toolkit/Fonts.h"
 #include "data/MainData.h"
+#include "skin/DigitClock.h"
 #include "skin/Painters.h"
 #include "skin/SkinEntryTable.h"
 #include "skin/SkinFatalGui.h"
@@ -27,6 +28,7 @@ void CreateProgramObjects()
     skin::QueryPainter();
     skin::HelpPainter();
     skin::SkinEntries();
+    skin::ProgramClock();
 }
 
 void ReleaseProgramObjects()

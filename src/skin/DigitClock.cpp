@@ -107,4 +107,10 @@ int DigitClock::DrawTime(tk::Canvas& stripHolder, tk::Canvas& face)
     return pasted;
 }
 
+DigitClock& ProgramClock()
+{
+    static DigitClock clock;
+    return clock;
+}
+
 } // namespace skin

@@ -58,4 +58,7 @@ private:
 QImage BuiltinClockStripImage();
 QImage BuiltinClockFaceImage();
 
+// The program's one clock, drawn on the quick-query window.
+DigitClock& ProgramClock();
+
 } // namespace skin
