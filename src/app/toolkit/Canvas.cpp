@@ -13,9 +13,10 @@ Canvas::Canvas(QWidget* parent) : QWidget(parent), Control(this)
 
 Canvas::~Canvas() = default;
 
-void Canvas::FitImageToSize()
+void Canvas::FitImageToSize() const
 {
     const QSize size(std::max(0, width()), std::max(0, height()));
+    fittedSize_ = size;
     if (image_.size() == size && image_.format() == QImage::Format_ARGB32_Premultiplied)
         return;
     QImage next(size, QImage::Format_ARGB32_Premultiplied);
@@ -26,6 +27,18 @@ void Canvas::FitImageToSize()
         p.drawImage(0, 0, image_);
     }
     image_ = next;
+}
+
+void Canvas::FollowSize() const
+{
+    if (size() != fittedSize_)
+        FitImageToSize();
+}
+
+QImage Canvas::Image() const
+{
+    FollowSize();
+    return image_;
 }
 
 void Canvas::SizeChanged()
@@ -43,6 +56,7 @@ void Canvas::resizeEvent(QResizeEvent* event)
 void Canvas::SetPicture(const QImage& picture)
 {
     image_ = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    fittedSize_ = size();
     update();
 }
 
@@ -55,6 +69,7 @@ void Canvas::Clear()
 
 void Canvas::FillRect(const QRect& rect, const QColor& color)
 {
+    FollowSize();
     QPainter p(&image_);
     p.setCompositionMode(QPainter::CompositionMode_Source);
     p.fillRect(rect, color);
@@ -64,7 +79,8 @@ void Canvas::FillRect(const QRect& rect, const QColor& color)
 void Canvas::CopyFrom(const Canvas& source, const QRect& sourceRect, const QPoint& to)
 {
     // Copying within one canvas reads a snapshot, so overlapping areas come out right.
-    CopyFrom(&source == this ? image_.copy() : source.image_, sourceRect, to);
+    const QImage pixels = source.Image();
+    CopyFrom(&source == this ? pixels.copy() : pixels, sourceRect, to);
 }
 
 void Canvas::CopyFrom(const QImage& source, const QRect& sourceRect, const QPoint& to)
@@ -72,6 +88,7 @@ void Canvas::CopyFrom(const QImage& source, const QRect& sourceRect, const QPoin
     const QRect clipped = sourceRect.intersected(source.rect());
     if (clipped.isEmpty())
         return;
+    FollowSize();
     QPainter p(&image_);
     p.setCompositionMode(QPainter::CompositionMode_Source);
     p.drawImage(to + (clipped.topLeft() - sourceRect.topLeft()), source, clipped);
@@ -80,6 +97,7 @@ void Canvas::CopyFrom(const QImage& source, const QRect& sourceRect, const QPoin
 
 void Canvas::DrawImage(const QPoint& to, const QImage& picture, std::optional<QColor> transparent)
 {
+    FollowSize();
     QImage drawn = picture.convertToFormat(QImage::Format_ARGB32);
     if (transparent) {
         const QRgb key = transparent->rgb() & 0xFFFFFF;
@@ -108,6 +126,7 @@ int Canvas::TextHeight(const QString& text) const
 
 void Canvas::WriteText(const QPoint& at, const QString& text)
 {
+    FollowSize();
     QPainter p(&image_);
     p.setFont(font());
     p.setPen(textColor_);
@@ -118,6 +137,7 @@ void Canvas::WriteText(const QPoint& at, const QString& text)
 
 void Canvas::paintEvent(QPaintEvent*)
 {
+    FollowSize();
     QPainter p(this);
     p.drawImage(0, 0, image_);
 }

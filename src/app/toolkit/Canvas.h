@@ -30,8 +30,8 @@ public:
     void SetPicture(const QPixmap& picture) { SetPicture(picture.toImage()); }
 
     // The current pixels.
-    QImage Image() const { return image_; }
-    QPixmap Pixmap() const { return QPixmap::fromImage(image_); }
+    QImage Image() const;
+    QPixmap Pixmap() const { return QPixmap::fromImage(Image()); }
 
     QColor BackgroundColor() const { return background_; }
     void SetBackgroundColor(const QColor& color) { background_ = color; }
@@ -67,9 +67,15 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    void FitImageToSize();
+    // Brings the image to the control's size. A layout sizes hidden controls without resize
+    // events, so every use of the image checks the size first.
+    void FitImageToSize() const;
+    void FollowSize() const;
 
-    QImage image_;
+    // The size the image last followed; a picture of another size stays as it is until the
+    // control's size changes.
+    mutable QSize fittedSize_;
+    mutable QImage image_;
     QColor background_{Qt::white};
     QColor textColor_{Qt::black};
 };

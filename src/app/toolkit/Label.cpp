@@ -1,25 +1,12 @@
 #include "app/toolkit/Label.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 
 namespace tk {
 
-Label::Label(QWidget* parent) : QLabel(parent), Control(this) {}
+Label::Label(QWidget* parent) : LabelBase(parent) {}
 
 Label::~Label() = default;
-
-QColor Label::TextColor() const
-{
-    return palette().color(QPalette::WindowText);
-}
-
-void Label::SetTextColor(const QColor& color)
-{
-    QPalette p = palette();
-    p.setColor(QPalette::WindowText, color);
-    setPalette(p);
-}
 
 void Label::SetBackgroundColor(const QColor& color)
 {
@@ -65,26 +52,6 @@ void Label::paintEvent(QPaintEvent* event)
             p.drawRect(rect().adjusted(ring, ring, -ring - 1, -ring - 1));
         }
     }
-}
-
-void Label::mousePressEvent(QMouseEvent* event)
-{
-    const QPoint pos = event->position().toPoint();
-    if (event->button() == Qt::LeftButton)
-        Q_EMIT leftButtonPressed(pos);
-    else if (event->button() == Qt::RightButton)
-        Q_EMIT rightButtonPressed(pos);
-    event->accept();
-}
-
-void Label::mouseReleaseEvent(QMouseEvent* event)
-{
-    const QPoint pos = event->position().toPoint();
-    if (event->button() == Qt::LeftButton)
-        Q_EMIT leftButtonReleased(pos);
-    else if (event->button() == Qt::RightButton)
-        Q_EMIT rightButtonReleased(pos);
-    event->accept();
 }
 
 } // namespace tk

@@ -4,28 +4,21 @@
 // three-colour gradient border. Reports left and right button presses and releases.
 
 #include <QColor>
-#include <QLabel>
 #include <QPixmap>
 
-#include "app/toolkit/Control.h"
+#include "app/toolkit/LabelBase.h"
 
 namespace tk {
 
 enum class PictureMode { Stretch, Tile };
 
-class Label final : public QLabel, public Control {
+class Label final : public LabelBase {
     Q_OBJECT
-    TK_CONTROL_PROPERTIES
 
 public:
     explicit Label(QWidget* parent = nullptr);
     ~Label() override;
 
-    QString Caption() const { return text(); }
-    void SetCaption(const QString& caption) { setText(caption); }
-
-    QColor TextColor() const;
-    void SetTextColor(const QColor& color);
     // An invalid colour means no background: the parent shows through.
     QColor BackgroundColor() const { return background_; }
     void SetBackgroundColor(const QColor& color);
@@ -40,16 +33,8 @@ public:
     bool HasGradientBorder() const { return border_[0].isValid(); }
     QColor GradientBorderColor(int ring) const { return border_[ring]; }
 
-Q_SIGNALS:
-    void leftButtonPressed(QPoint pos);
-    void leftButtonReleased(QPoint pos);
-    void rightButtonPressed(QPoint pos);
-    void rightButtonReleased(QPoint pos);
-
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     QColor background_;

@@ -46,6 +46,12 @@ void PushButton::keyPressEvent(QKeyEvent* event)
     const int code = WindowsKeyCode(*event);
     if (code != 0)
         Q_EMIT keyPressed(code);
+    // QPushButton would move the focus to a neighbouring button on an arrow key by itself;
+    // where the focus goes is the window's decision, made on keyPressed.
+    if (code == key::Left || code == key::Up || code == key::Right || code == key::Down) {
+        event->accept();
+        return;
+    }
     QPushButton::keyPressEvent(event);
 }
 

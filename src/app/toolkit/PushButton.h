@@ -26,7 +26,8 @@ public:
     QString Caption() const { return text(); }
     void SetCaption(const QString& caption) { setText(caption); }
 
-    // clicked() comes from QAbstractButton.
+    // clicked() comes from QAbstractButton. Arrow keys are reported through keyPressed and
+    // do not move the focus: the window decides where it goes.
 
 Q_SIGNALS:
     void gotFocus();

@@ -103,4 +103,17 @@ TEST_F(CanvasTest, GrowingKeepsPixelsAndFillsWithBackground)
     EXPECT_EQ(b->Image().size(), QSize(1, 40));
 }
 
+// A layout sizes its controls with setGeometry before anything is shown; a hidden scratch
+// canvas is never shown and gets no resize event, yet its image must have the layout's size.
+TEST_F(CanvasTest, HiddenCanvasSizedByTheLayoutDrawsOverItsWholeArea)
+{
+    auto* scratch = new tk::Canvas(window);
+    scratch->setGeometry(0, 0, 200, 60);
+    scratch->SetVisible(false);
+    window->show();
+    scratch->FillRect(QRect(150, 40, 10, 10), Qt::blue);
+    ASSERT_EQ(scratch->Image().size(), QSize(200, 60));
+    EXPECT_EQ(scratch->Image().pixelColor(155, 45), QColor(Qt::blue));
+}
+
 } // namespace

@@ -7,13 +7,21 @@
 
 #include <gtest/gtest.h>
 
+#include "app/toolkit/Canvas.h"
 #include "app/toolkit/ComboBox.h"
 #include "app/toolkit/EditBox.h"
 #include "app/toolkit/KeyCodes.h"
 #include "app/toolkit/Label.h"
+#include "app/toolkit/ListView.h"
+#include "app/toolkit/MenuStyle.h"
+#include "app/toolkit/PictureBox.h"
 #include "app/toolkit/PictureButton.h"
 #include "app/toolkit/PushButton.h"
+#include "app/toolkit/ShapeBox.h"
+#include "app/toolkit/TransparentLabel.h"
 #include "app/toolkit/Window.h"
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -194,7 +202,6 @@ TEST(Controls, ConcealedPushButtonKeepsFocusAndGetsEnter)
     holder->SetFocus();
     EXPECT_TRUE(holder->HasFocus());
     QSignalSpy keys(holder, &tk::PushButton::keyPressed);
-    QSignalSpy lost(holder, &tk::PushButton::lostFocus);
     QTest::keyClick(holder, Qt::Key_Return);
     ASSERT_EQ(keys.count(), 1);
     EXPECT_EQ(keys.at(0).at(0).toInt(), tk::key::Enter);
@@ -202,6 +209,22 @@ TEST(Controls, ConcealedPushButtonKeepsFocusAndGetsEnter)
     const QImage shot = window->grab().toImage();
     EXPECT_EQ(shot.pixelColor(170, 70), shot.pixelColor(190, 95));
 
+    // Arrow keys are reported and leave the focus where it is, concealed or not.
+    for (const auto& [key, code] :
+         {std::pair{Qt::Key_Right, tk::key::Right}, std::pair{Qt::Key_Left, tk::key::Left},
+          std::pair{Qt::Key_Down, tk::key::Down}}) {
+        keys.clear();
+        QTest::keyClick(holder, key);
+        ASSERT_EQ(keys.count(), 1);
+        EXPECT_EQ(keys.at(0).at(0).toInt(), code);
+        EXPECT_TRUE(holder->HasFocus());
+        other->SetFocus();
+        QTest::keyClick(other, key);
+        EXPECT_TRUE(other->HasFocus());
+        holder->SetFocus();
+    }
+
+    QSignalSpy lost(holder, &tk::PushButton::lostFocus);
     other->SetFocus();
     EXPECT_EQ(lost.count(), 1);
     holder->SetVisible(true);
@@ -224,6 +247,66 @@ TEST(Controls, ComboTextSelectsMatchingItemOrEditsFreeText)
     combo.SetText(u"新组"_s);
     EXPECT_EQ(combo.Text(), u"新组"_s);
     EXPECT_EQ(combo.ItemText(7), QString());
+}
+
+// Visible() is the control's own flag, the same for every kind: set hidden by the layout
+// (before the window is shown), after showing, and back.
+TEST(Controls, VisibleFollowsSetVisibleForEveryKind)
+{
+    const std::vector<std::pair<const char*, std::function<tk::Control*(QWidget*)>>> kinds = {
+        {"Label", [](QWidget* w) { return new tk::Label(w); }},
+        {"TransparentLabel", [](QWidget* w) { return new tk::TransparentLabel(w); }},
+        {"EditBox", [](QWidget* w) { return new tk::EditBox(w); }},
+        {"ComboBox", [](QWidget* w) { return new tk::ComboBox(w); }},
+        {"editable ComboBox",
+         [](QWidget* w) {
+             auto* c = new tk::ComboBox(w);
+             c->setEditable(true);
+             return c;
+         }},
+        {"ListView", [](QWidget* w) { return new tk::ListView(w); }},
+        {"PictureButton", [](QWidget* w) { return new tk::PictureButton(w); }},
+        {"PushButton", [](QWidget* w) { return new tk::PushButton(w); }},
+        {"ShapeBox", [](QWidget* w) { return new tk::ShapeBox(w); }},
+        {"PictureBox", [](QWidget* w) { return new tk::PictureBox(w); }},
+        {"Canvas", [](QWidget* w) { return new tk::Canvas(w); }},
+        {"MenuStyle", [](QWidget* w) { return new tk::MenuStyle(w); }},
+    };
+    for (const bool inPanel : {false, true})
+        for (const auto& [name, make] : kinds) {
+            SCOPED_TRACE(name);
+            SCOPED_TRACE(inPanel ? "in a panel" : "on the window");
+            auto* window = new tk::Window;
+            window->Resize(200, 100);
+            QWidget* parent = window;
+            if (inPanel) {
+                auto* panel = new tk::ShapeBox(window);
+                panel->SetGeometry(0, 0, 200, 100);
+                parent = panel;
+            }
+            tk::Control* control = make(parent);
+            QWidget* widget = control->Widget();
+            // As uic sets a layout's property.
+            ASSERT_TRUE(widget->setProperty("shown", false));
+            window->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+            EXPECT_FALSE(control->Visible());
+            EXPECT_FALSE(widget->property("shown").toBool());
+            // Only the focus holder stays on screen (drawing nothing) while not Visible().
+            const bool holder = qobject_cast<tk::PushButton*>(widget) != nullptr;
+            EXPECT_EQ(widget->isVisible(), holder);
+            EXPECT_EQ(widget->isHidden(), !holder);
+
+            control->SetVisible(true);
+            EXPECT_TRUE(control->Visible());
+            EXPECT_TRUE(widget->isVisible());
+            EXPECT_FALSE(widget->isHidden());
+            control->SetVisible(false);
+            EXPECT_FALSE(control->Visible());
+            EXPECT_EQ(widget->isVisible(), holder);
+            window->Destroy();
+        }
+    QCoreApplication::processEvents();
 }
 
 } // namespace

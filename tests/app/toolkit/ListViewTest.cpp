@@ -1,6 +1,5 @@
 // List view: large fills, row values, selection, removal, activation.
 #include <QDir>
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -37,28 +36,29 @@ struct ListViewTest : ::testing::Test {
     }
 };
 
-TEST_F(ListViewTest, HundredThousandRowsFillQuicklyAndAllReachTheView)
+// Speed and memory of large fills are measured by bench/ListViewBench.cpp; this checks that
+// every row of a large fill reaches the view intact, hidden or shown while filling.
+TEST_F(ListViewTest, HundredThousandRowsAllReachTheView)
 {
-    QElapsedTimer timer;
-    timer.start();
-    list->SetVisible(false);
-    list->Clear();
-    Fill(100000);
-    list->SetVisible(true);
-    QCoreApplication::processEvents();
-    EXPECT_LT(timer.elapsed(), 3000);
-    EXPECT_EQ(list->RowCount(), 100000);
-    EXPECT_EQ(list->model()->rowCount(), 100000);
-    EXPECT_EQ(list->RowValue(99999), 100999);
-    EXPECT_EQ(list->CellText(54321, 1), u"姓名54321"_s);
-
-    // Filling while shown is batched as well.
-    timer.restart();
-    list->Clear();
-    Fill(100000);
-    QCoreApplication::processEvents();
-    EXPECT_LT(timer.elapsed(), 3000);
-    EXPECT_EQ(list->model()->rowCount(), 100000);
+    for (const bool hideWhileFilling : {true, false}) {
+        SCOPED_TRACE(hideWhileFilling ? "hidden while filling" : "shown while filling");
+        if (hideWhileFilling)
+            list->SetVisible(false);
+        list->Clear();
+        Fill(100000);
+        list->SetVisible(true);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(list->RowCount(), 100000);
+        EXPECT_EQ(list->model()->rowCount(), 100000);
+        EXPECT_EQ(list->RowValue(99999), 100999);
+        EXPECT_EQ(list->CellText(54321, 1), u"姓名54321"_s);
+        EXPECT_EQ(list->model()->index(54321, 2).data().toString(), u"13800054321"_s);
+        list->SelectRows({99999, 0});
+        EXPECT_EQ(list->SelectedRows(), (QList<int>{0, 99999}));
+        list->SetCurrentRow(77777);
+        EXPECT_EQ(list->CurrentRow(), 77777);
+        EXPECT_EQ(list->RowValue(list->CurrentRow()), 78777);
+    }
 }
 
 TEST_F(ListViewTest, RowsValuesSelectionAndRemoval)
@@ -149,6 +149,13 @@ TEST_F(ListViewTest, TiledBackgroundShowsThroughRows)
     EXPECT_EQ(shot.pixelColor(480, 5), QColor(255, 255, 255));
     EXPECT_EQ(shot.pixelColor(480, 25), QColor(200, 220, 255));
     EXPECT_EQ(shot.pixelColor(480, 45), QColor(255, 255, 255));
+    // The rows still draw their text over the picture.
+    const QRect name = list->visualRect(list->model()->index(1, 1));
+    int dark = 0;
+    for (int y = name.top(); y <= name.bottom(); ++y)
+        for (int x = name.left(); x <= name.right(); ++x)
+            dark += qGray(shot.pixel(x, y)) < 128;
+    EXPECT_GT(dark, 10);
 }
 
 } // namespace
