@@ -96,6 +96,8 @@ Window::Window(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWind
 
 Window::~Window()
 {
+    // A drag in progress ends here, while the window is still whole: the drag writes back to it.
+    delete manualDrag_;
     Registry().removeAll(this);
 }
 
