@@ -99,10 +99,14 @@ bool CreateDatabase(const QString& path)
             QString(),
             random.bounded(2) != 0 ? QString::number(10000 + random.bounded(999999999)) : QString(),
             QString(),
+            random.bounded(4) == 0 ? u"021-5"_s + QString::number(1000000 + random.bounded(8999999))
+                                   : QString(),
+            QString(),
+            random.bounded(5) == 0 ? u"生日前提醒，周末联系"_s : QString(),
         };
-        if (!connection.Execute(
-                u"insert into txlsj (xm, xb, nl, fl, dh, sj, cz, qq, msn) values (?,?,?,?,?,?,?,?,?)"_s,
-                values))
+        if (!connection.Execute(u"insert into txlsj (xm, xb, nl, fl, dh, sj, cz, qq, msn, gsdh, "
+                                u"gscz, bz) values (?,?,?,?,?,?,?,?,?,?,?,?)"_s,
+                                values))
             return false;
     }
     return connection.CommitTrans();
@@ -122,8 +126,8 @@ void BM_FillContactList(benchmark::State& state)
         state.SkipWithError("could not open the benchmark database");
         return;
     }
-    static const char* const kListColumns[] = {"xm", "xb", "nl", "fl", "dh",
-                                               "sj", "cz", "qq", "msn"};
+    // The eight cells of a contact list row; its row value 编号 is read as a number below.
+    static const char* const kListColumns[] = {"xm", "dh", "gsdh", "sj", "cz", "gscz", "fl", "bz"};
     int rows = 0;
     double openNanoseconds = 0;
     double walkNanoseconds = 0;
@@ -138,6 +142,7 @@ void BM_FillContactList(benchmark::State& state)
         qsizetype characters = 0;
         rows = 0;
         for (; !recordset.IsEof(); recordset.MoveNext()) {
+            characters += recordset.GetInteger("编号");
             for (const char* column : kListColumns)
                 characters += recordset.GetText(column).size();
             ++rows;

@@ -151,10 +151,11 @@ bool AdoConnection::Execute(const QString& commandText, const QVariantList& para
                 rest.Get() != nullptr)
                 return Fail(u"Only one statement may be run with parameter values"_s);
             next = end;
-            QString error;
-            if (!data::BindParameters(statement.Get(), parameters, error))
-                return Fail(error);
         }
+        // Also without values: SQLite would run a placeholder left unbound as NULL.
+        QString error;
+        if (!data::BindParameters(statement.Get(), parameters, error))
+            return Fail(error);
         int rc = SQLITE_ROW;
         while (rc == SQLITE_ROW)
             rc = sqlite3_step(statement.Get());

@@ -84,6 +84,10 @@ TEST_F(ConnectionTest, BoundValuesKeepQuotesAndTheirTypes)
     ASSERT_TRUE(
         connection.Execute(u"insert into txlsj (xm, dh) values (?, ?)"_s, {u"无号"_s, QVariant()}));
     EXPECT_FALSE(connection.Execute(u"insert into txlsj (xm) values (?)"_s, {1, 2}));
+    // A placeholder without its value is refused, not stored as NULL.
+    EXPECT_FALSE(connection.Execute(u"insert into txlsj (xm) values (?)"_s));
+    EXPECT_FALSE(connection.Execute(u"delete from txlsj where 编号 = 0; "
+                                    u"insert into txlsj (xm) values (?)"_s));
 
     AdoRecordset rs;
     ASSERT_TRUE(rs.Attach(connection));
