@@ -92,7 +92,9 @@ TEST_P(BuiltinSkin, LoadsWithTheVersionAndHoldsEveryEntryThePainterAsksFor)
         ASSERT_FALSE(image.isNull());
         if (name.endsWith(u"按钮")) {
             EXPECT_EQ(image.size(), QSize(62, 21));
-        } else if (name.endsWith(u"选择") || name.endsWith(u"选中")) {
+        } else {
+            // Check, drop-down and title-strip buttons are 15 × 15 in every layout; a bigger
+            // picture would be cut at the button's right and bottom edges.
             EXPECT_EQ(image.size(), QSize(15, 15));
         }
     }

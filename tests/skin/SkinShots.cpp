@@ -1,7 +1,7 @@
 // Shows the message windows and the clock on a real display and saves what the screen shows,
 // for looking at the skins by eye. Not a test and not part of the program.
 //
-//   skin_shots <blue|orange> <short|long|confirm|clock> <out.png>
+//   skin_shots <blue|orange> <short|long|confirm|clock|faces> <out.png>
 
 #include <QApplication>
 #include <QImage>
@@ -13,12 +13,14 @@
 
 #include "app/toolkit/Canvas.h"
 #include "app/toolkit/Fonts.h"
+#include "app/toolkit/PictureButton.h"
 #include "app/toolkit/Window.h"
 #include "skin/BuiltinSkins.h"
 #include "skin/DigitClock.h"
 #include "skin/MessageBoxes.h"
 #include "skin/SkinFatalGui.h"
 #include "skin/SkinFile.h"
+#include "skin/SkinPainter.h"
 
 using namespace Qt::StringLiterals;
 
@@ -44,8 +46,8 @@ int main(int argc, char* argv[])
     tk::ApplyApplicationFont();
     skin::InstallGuiSkinFatalHandler();
     if (argc < 4) {
-        std::fprintf(stderr,
-                     "usage: skin_shots <blue|orange> <short|long|confirm|clock> <out.png>\n");
+        std::fprintf(
+            stderr, "usage: skin_shots <blue|orange> <short|long|confirm|clock|faces> <out.png>\n");
         return 2;
     }
     const QString skinName = QString::fromLocal8Bit(argv[1]);
@@ -77,6 +79,47 @@ int main(int argc, char* argv[])
         QImage strip = skin::BuiltinClockStripImage();
         clock.Prepare(*window, *holder, *face, facePicture, false, strip, true);
         clock.DrawTime(*holder, *face);
+        window->Move(400, 300);
+        window->LoadModeless();
+        GrabLater(out, 1200);
+        return app.exec();
+    } else if (what == u"faces") {
+        // Text faces of several sizes, an icon-only and a caption-only face, check and
+        // title-strip buttons, the second row disabled.
+        auto* window = new tk::Window;
+        window->Resize(600, 150);
+        auto* scratchA = new tk::Canvas(window);
+        auto* scratchB = new tk::Canvas(window);
+        scratchA->SetVisible(false);
+        scratchB->SetVisible(false);
+        struct Face {
+            QString tag;
+            int width, height;
+        };
+        const QList<Face> faces = {{u"T确定图标确定"_s, 55, 22},
+                                   {u"T取消图标取消"_s, 64, 28},
+                                   {u"T查询图标查询"_s, 80, 24},
+                                   {u"T备份图标备份"_s, 100, 30},
+                                   {u"T登录图标登录"_s, 40, 20},
+                                   {u"M帮助图标"_s, 24, 24},
+                                   {u"确定"_s, 48, 21},
+                                   {u"S1"_s, 15, 15},
+                                   {u"S0"_s, 15, 15},
+                                   {u"X下拉"_s, 15, 15},
+                                   {u"X关闭"_s, 15, 15}};
+        for (int row = 0; row < 2; ++row) {
+            int left = 10;
+            for (const Face& f : faces) {
+                auto* button = new tk::PictureButton(window);
+                button->SetTag(f.tag);
+                button->SetGeometry(left, 20 + row * 60, f.width, f.height);
+                button->setEnabled(row == 0);
+                left += f.width + 8;
+            }
+        }
+        skin::SkinPainter painter;
+        painter.PaintWindowFrame(*window, 0, 0, false);
+        painter.PaintPictureButtons(*window, *scratchA, *scratchB, 1, true);
         window->Move(400, 300);
         window->LoadModeless();
         GrabLater(out, 1200);

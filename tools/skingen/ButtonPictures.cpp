@@ -15,6 +15,11 @@ const QString kStates[4] = {QStringLiteral("正常"), QStringLiteral("点燃"), 
 
 enum class State { Normal, Hot, Pressed, Disabled };
 
+// The size of the drop-down and title-strip button pictures, and the width of the box the
+// title-strip glyphs are drawn in.
+constexpr int kSmallButtonSize = 15;
+constexpr int kGlyphBoxWidth = 17;
+
 const FaceColours& Colours(const Theme& t, State s)
 {
     switch (s) {
@@ -118,19 +123,20 @@ QImage CheckBox(const Theme& t, State s, bool ticked)
     return image;
 }
 
-// The drop-down arrow button: a small raised face with a dark triangle.
+// The drop-down arrow button: a small raised face with a dark triangle, 15 × 15 like every
+// drop-down button of the layouts (a bigger picture would lose its right and bottom edges).
 QImage DropDown(const Theme& t, State s)
 {
     const FaceColours& c = Colours(t, s);
-    QImage image = NewImage(17, 19);
+    QImage image = NewImage(kSmallButtonSize, kSmallButtonSize);
     RaisedFace(
-        image, QRect(0, 0, 17, 19), 2.5, c,
+        image, QRect(0, 0, kSmallButtonSize, kSmallButtonSize), 2.5, c,
         [&c](int y) {
             if (y == 1) {
                 return c.highlight.isValid() ? c.highlight : Mix(c.border, c.top, 0.55);
             }
-            return y < 9 ? Mix(c.top, c.middle, (y - 2) / 7.0)
-                         : Mix(c.middle, c.bottom, (y - 9) / 8.0);
+            return y < 7 ? Mix(c.top, c.middle, (y - 2) / 5.0)
+                         : Mix(c.middle, c.bottom, (y - 7) / 6.0);
         },
         true);
     QPainter p(&image);
@@ -138,12 +144,13 @@ QImage DropDown(const Theme& t, State s)
     p.setPen(Qt::NoPen);
     p.setBrush(s == State::Disabled ? QColor(170, 170, 170) : t.labelText);
     const int dy = s == State::Pressed ? 1 : 0;
-    const QPointF arrow[] = {{4.5, 7.5 + dy}, {12.5, 7.5 + dy}, {8.5, 11.5 + dy}};
+    const QPointF arrow[] = {{3.5, 5.5 + dy}, {11.5, 5.5 + dy}, {7.5, 9.5 + dy}};
     p.drawPolygon(arrow, 3);
     return image;
 }
 
-// The glyphs of the title-strip buttons, drawn in a 17 × 15 box in one colour.
+// The glyphs of the title-strip buttons, drawn about x = 8.5 in one colour (a 17 × 15 box;
+// TitleButton shifts them to the middle of its 15 × 15 picture).
 void DrawGlyph(QPainter& p, const QString& name, const QColor& colour)
 {
     p.save();
@@ -246,17 +253,20 @@ void DrawGlyph(QPainter& p, const QString& name, const QColor& colour)
     p.restore();
 }
 
-// A title-strip button. Its ground is the strip itself (rows 5 to 19, where the painter
-// places these buttons), so the normal picture blends into the strip while staying opaque.
+// A title-strip button, 15 × 15 like the title-strip buttons of every layout. Its ground is
+// the strip itself (rows 5 to 19, where the painter places these buttons), so the normal
+// picture blends into the strip while staying opaque.
 QImage TitleButton(const Theme& t, const QString& name, State s)
 {
-    QImage image = NewImage(17, 15);
+    constexpr int size = kSmallButtonSize;
+    QImage image = NewImage(size, size);
     QPainter p(&image);
-    for (int y = 0; y < 15; ++y) {
-        p.fillRect(0, y, 17, 1, TitleRowColour(t, y + 5));
+    for (int y = 0; y < size; ++y) {
+        p.fillRect(0, y, size, 1, TitleRowColour(t, y + 5));
     }
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF tile(0.5, 0.5, 16, 14);
+    p.translate(-(kGlyphBoxWidth - size) / 2.0, 0);
+    const QRectF tile((kGlyphBoxWidth - size) / 2.0 + 0.5, 0.5, size - 1, size - 1);
     const bool close = name == u"关闭";
     if (s == State::Hot) {
         if (close) {
