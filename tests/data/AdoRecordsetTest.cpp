@@ -70,7 +70,6 @@ TEST_F(RecordsetTest, ReadersConvertAndDefaultAsTheTableSays)
         EXPECT_EQ(rs.GetText("nl"), row.nl);
         EXPECT_EQ(rs.GetInteger("nl"), row.nlInteger);
         EXPECT_EQ(rs.GetDate("srdate"), row.date);
-        EXPECT_FALSE(rs.GetText("nl").isNull() && !rs.GetText("nl").isEmpty());
         rs.MoveNext();
     }
     EXPECT_TRUE(rs.IsEof());
