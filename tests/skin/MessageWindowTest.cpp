@@ -86,19 +86,24 @@ TEST_F(MessageWindowTest, MessageWidthFollowsGbkBytes)
         {ChineseText(30), 370, 360, 5, 157, 349},
         {ChineseText(25) + u"abcdefghij"_s, 370, 360, 5, 157, 349},
         {QString(), 249, 0, 124, 97, 228},
+        // Shown as it stands, as a label of the platform shows it, not as markup.
+        {u"<b>注意</b>"_s, 249, 66, 91, 97, 228},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message.toStdString());
         struct Seen {
             int window = -1, label = -1, labelLeft = -1, ok = -1, close = -1, left = -1;
             QString text;
+            bool plain = false;
         } seen;
         WhenShown<skin::MessageWindow>([&seen](skin::MessageWindow* w) {
             auto* label = w->ControlNamed<tk::TransparentLabel>(u"提示标签"_s);
             auto* ok = w->ControlNamed<tk::PictureButton>(u"确定按钮"_s);
             auto* close = w->ControlNamed<tk::PictureButton>(u"关闭按钮"_s);
-            seen = {w->Width(),    label->Width(), label->Left(),   ok->Left(),
-                    close->Left(), w->Left(),      label->Caption()};
+            seen = {w->Width(),       label->Width(),
+                    label->Left(),    ok->Left(),
+                    close->Left(),    w->Left(),
+                    label->Caption(), label->textFormat() == Qt::PlainText};
             ok->click();
         });
         skin::ShowMessage(c.message, QString());
@@ -109,6 +114,7 @@ TEST_F(MessageWindowTest, MessageWidthFollowsGbkBytes)
         EXPECT_EQ(seen.close, c.closeLeft);
         EXPECT_EQ(seen.left, (tk::Window::ScreenWidth() - c.windowWidth) / 2);
         EXPECT_EQ(seen.text, c.message);
+        EXPECT_TRUE(seen.plain);
     }
     EXPECT_TRUE(tk::Window::All().isEmpty());
 }
@@ -170,18 +176,22 @@ TEST_F(MessageWindowTest, ConfirmButtonsSitAboutTheMiddle)
          {Case{u"确定吗？"_s, 251, 60, 133}, Case{ChineseText(40), 490, 180, 253}}) {
         QList<int> seen;
         bool framesHidden = false;
+        bool plain = false;
         WhenShown<skin::ConfirmWindow>([&](skin::ConfirmWindow* w) {
             auto* ok = w->ControlNamed<tk::PictureButton>(u"确定按钮"_s);
             auto* cancel = w->ControlNamed<tk::PictureButton>(u"取消按钮"_s);
             auto* frame = w->ControlNamed<tk::ShapeBox>(u"焦点框"_s);
             auto* frame1 = w->ControlNamed<tk::ShapeBox>(u"焦点框1"_s);
             seen = {w->Width(), ok->Left(), cancel->Left(), frame->Left(), frame1->Left()};
+            plain =
+                w->ControlNamed<tk::TransparentLabel>(u"提示标签"_s)->textFormat() == Qt::PlainText;
             framesHidden = !frame->Visible() && !frame1->Visible();
             cancel->click();
         });
         EXPECT_FALSE(skin::AskConfirm(c.question));
         EXPECT_EQ(seen, (QList<int>{c.width, c.ok, c.cancel, c.ok - 1, c.cancel - 1}));
         EXPECT_TRUE(framesHidden);
+        EXPECT_TRUE(plain);
     }
 }
 
