@@ -4,7 +4,12 @@
 
 namespace tk {
 
-LabelBase::LabelBase(QWidget* parent) : QLabel(parent), Control(this) {}
+LabelBase::LabelBase(QWidget* parent) : QLabel(parent), Control(this)
+{
+    // Captions show their text as it stands; a name or message that happens to start with a
+    // tag must not turn into markup.
+    setTextFormat(Qt::PlainText);
+}
 
 LabelBase::~LabelBase() = default;
 

@@ -73,6 +73,16 @@ TEST(Controls, RedirectedMouseEventsReachTheTargetWithMappedPositions)
     window->Destroy();
 }
 
+TEST(Controls, LabelCaptionsAreShownAsTheyStand)
+{
+    tk::Label label;
+    tk::TransparentLabel transparent;
+    for (QLabel* l : std::initializer_list<QLabel*>{&label, &transparent}) {
+        l->setText(u"<b>张三</b>"_s);
+        EXPECT_EQ(l->textFormat(), Qt::PlainText);
+    }
+}
+
 TEST(Controls, EditSelectionWithMinusOneSelectsAll)
 {
     for (bool multiLine : {false, true}) {
