@@ -116,8 +116,11 @@ void HostWindow::OnTrayNotified(int kind)
         break;
     case tk::tray::RightUp: {
         const QString chosen = 菜单->PopupAtMouse();
+        // The notification arrives from inside the tray icon's own mouse handling, and an
+        // item may remove that icon ("退出" does): the item runs once that handling is over.
         if (!chosen.isEmpty())
-            RunMenuItem(chosen);
+            QMetaObject::invokeMethod(
+                this, [this, chosen] { RunMenuItem(chosen); }, Qt::QueuedConnection);
         break;
     }
     default:

@@ -195,6 +195,31 @@ TEST_F(Running, TrayMenuHoldsItsItemsAndRunsTheChosenOne)
     EXPECT_EQ(Program().LoggedIn, 0);
 }
 
+TEST_F(Running, ExitFromTheTrayMenuWaitsUntilTheTrayHasHandledItsClick)
+{
+    QPointer<HostWindow> host = Start({u"aa"_s});
+    // The tray's notification comes from inside the icon's own mouse handling: while it is
+    // being delivered the icon must still stand, or its handler returns into a deleted widget.
+    bool trayStoodThroughTheNotification = false;
+    QObject::connect(&host->Tray(), &tk::TrayIcon::notified, [&] {
+        trayStoodThroughTheNotification =
+            host && HostWindow::Instance() == host.data() && host->Tray().IsShown();
+    });
+    QTimer::singleShot(50, [host] {
+        if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            popup->setActiveAction(host->菜单->Item(u"退出"_s));
+            QTest::keyClick(popup, Qt::Key_Return);
+        }
+    });
+    auto asked = tests::WhenModalShows<skin::ConfirmWindow>(
+        [](skin::ConfirmWindow* confirm) { ClickButton(confirm, u"确定按钮"_s); });
+    Q_EMIT host->Tray().notified(tk::tray::RightUp);
+    EXPECT_TRUE(trayStoodThroughTheNotification);
+    Settle();
+    EXPECT_TRUE(*asked);
+    EXPECT_TRUE(host.isNull());
+}
+
 TEST_F(Running, SkinChoiceStoresLoadsAndRepaints)
 {
     Start({u"aa"_s});
