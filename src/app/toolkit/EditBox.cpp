@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -12,6 +13,21 @@
 #include "app/toolkit/KeyCodes.h"
 
 namespace tk {
+namespace {
+
+// Password boxes mask with "*" whatever the desktop style would use ("●" on most).
+class StarMaskStyle final : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return '*';
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+} // namespace
 
 EditBox::EditBox(QWidget* parent) : QWidget(parent), Control(this)
 {
@@ -46,6 +62,9 @@ void EditBox::BuildEditor(bool multiLine)
         editor = plain_;
     } else {
         line_ = new QLineEdit(this);
+        auto* style = new StarMaskStyle;
+        style->setParent(line_);
+        line_->setStyle(style);
         line_->setText(text);
         connect(line_, &QLineEdit::textChanged, this, [this] { Q_EMIT textChanged(); });
         line_->installEventFilter(this);

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -125,6 +126,9 @@ TEST(Controls, PasswordBoxMasksWithStars)
     tk::EditBox edit;
     edit.SetPassword(true);
     EXPECT_EQ(edit.LineEdit()->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(edit.LineEdit()->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr,
+                                                  edit.LineEdit()),
+              '*');
     edit.SetPassword(false);
     EXPECT_EQ(edit.LineEdit()->echoMode(), QLineEdit::Normal);
 }
