@@ -76,7 +76,7 @@ void ListView::SetColumnWidth(int column, int width)
     setColumnWidth(column, width);
 }
 
-QString ListView::ColumnsSpec() const
+QString ListView::ColumnsText() const
 {
     QStringList parts;
     for (int c = 0; c < ColumnCount(); ++c)
@@ -84,11 +84,11 @@ QString ListView::ColumnsSpec() const
     return parts.join(u';');
 }
 
-void ListView::SetColumnsSpec(const QString& spec)
+void ListView::SetColumnsText(const QString& text)
 {
     QStringList captions;
     QList<int> widths;
-    for (const QString& part : spec.split(u';', Qt::SkipEmptyParts)) {
+    for (const QString& part : text.split(u';', Qt::SkipEmptyParts)) {
         const qsizetype colon = part.lastIndexOf(u':');
         captions << (colon < 0 ? part : part.left(colon)).trimmed();
         widths << (colon < 0 ? 100 : part.mid(colon + 1).trimmed().toInt());

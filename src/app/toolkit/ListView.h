@@ -20,7 +20,7 @@ class ListView final : public QTreeView, public Control {
     Q_OBJECT
     TK_CONTROL_PROPERTIES
     // "caption:width;caption:width;..." — lets a layout declare its columns.
-    Q_PROPERTY(QString columns READ ColumnsSpec WRITE SetColumnsSpec)
+    Q_PROPERTY(QString columns READ ColumnsText WRITE SetColumnsText)
     Q_PROPERTY(bool headerShown READ HeaderVisible WRITE SetHeaderVisible)
 
 public:
@@ -37,8 +37,8 @@ public:
     // A width of 0 hides the column.
     int ColumnWidth(int column) const;
     void SetColumnWidth(int column, int width);
-    QString ColumnsSpec() const;
-    void SetColumnsSpec(const QString& spec);
+    QString ColumnsText() const;
+    void SetColumnsText(const QString& text);
     bool HeaderVisible() const;
     void SetHeaderVisible(bool visible);
 

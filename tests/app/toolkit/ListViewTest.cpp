@@ -102,7 +102,7 @@ TEST_F(ListViewTest, ZeroWidthHidesAColumn)
     list->SetColumnWidth(3, 130);
     EXPECT_TRUE(list->isColumnHidden(2));
     EXPECT_EQ(list->ColumnWidth(3), 130);
-    EXPECT_EQ(list->ColumnsSpec(), u"图标:20;姓名:100;电话:0;公司电话:130;备注:193"_s);
+    EXPECT_EQ(list->ColumnsText(), u"图标:20;姓名:100;电话:0;公司电话:130;备注:193"_s);
 }
 
 TEST_F(ListViewTest, DoubleClickOrEnterOnARowActivatesIt)
