@@ -145,24 +145,33 @@ int BindCell(sqlite3_stmt* statement, int index, const CellValue& value)
     return SQLITE_MISUSE;
 }
 
-CellValue ValueOf(const Cell& cell)
-{
-    CellValue value;
-    value.type = cell.type;
-    value.integer = cell.integer;
-    value.real = cell.real;
-    if (cell.type == CellType::Text || cell.type == CellType::Blob)
-        value.bytes = QByteArray(cell.bytes.data(), static_cast<qsizetype>(cell.bytes.size()));
-    return value;
-}
-
-Cell CellOf(const CellValue& value)
+// One column of the statement's current row; the bytes stay valid until the next step.
+Cell ColumnCell(sqlite3_stmt* statement, int i)
 {
     Cell cell;
-    cell.type = value.type;
-    cell.integer = value.integer;
-    cell.real = value.real;
-    cell.bytes = std::string_view(value.bytes.constData(), static_cast<size_t>(value.bytes.size()));
+    switch (sqlite3_column_type(statement, i)) {
+    case SQLITE_INTEGER:
+        cell.type = CellType::Integer;
+        cell.integer = sqlite3_column_int64(statement, i);
+        break;
+    case SQLITE_FLOAT:
+        cell.type = CellType::Real;
+        cell.real = sqlite3_column_double(statement, i);
+        break;
+    case SQLITE_TEXT:
+        cell.type = CellType::Text;
+        cell.bytes =
+            std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(statement, i)),
+                             static_cast<size_t>(sqlite3_column_bytes(statement, i)));
+        break;
+    case SQLITE_BLOB:
+        cell.type = CellType::Blob;
+        cell.bytes = std::string_view(static_cast<const char*>(sqlite3_column_blob(statement, i)),
+                                      static_cast<size_t>(sqlite3_column_bytes(statement, i)));
+        break;
+    default:
+        break;
+    }
     return cell;
 }
 
@@ -170,32 +179,8 @@ Cell CellOf(const CellValue& value)
 std::vector<CellValue> RowValues(sqlite3_stmt* statement, int columns)
 {
     std::vector<CellValue> values(static_cast<size_t>(columns));
-    for (int i = 0; i < columns; ++i) {
-        CellValue& value = values[static_cast<size_t>(i)];
-        switch (sqlite3_column_type(statement, i)) {
-        case SQLITE_INTEGER:
-            value.type = CellType::Integer;
-            value.integer = sqlite3_column_int64(statement, i);
-            break;
-        case SQLITE_FLOAT:
-            value.type = CellType::Real;
-            value.real = sqlite3_column_double(statement, i);
-            break;
-        case SQLITE_TEXT:
-            value.type = CellType::Text;
-            value.bytes =
-                QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(statement, i)),
-                           sqlite3_column_bytes(statement, i));
-            break;
-        case SQLITE_BLOB:
-            value.type = CellType::Blob;
-            value.bytes = QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, i)),
-                                     sqlite3_column_bytes(statement, i));
-            break;
-        default:
-            break;
-        }
-    }
+    for (int i = 0; i < columns; ++i)
+        values[static_cast<size_t>(i)] = CopyOf(ColumnCell(statement, i));
     return values;
 }
 
@@ -298,7 +283,7 @@ struct AdoRecordset::Impl {
             return std::nullopt;
         }
         if (edit != Edit::None && pending[static_cast<size_t>(column)])
-            return CellOf(*pending[static_cast<size_t>(column)]);
+            return ViewOf(*pending[static_cast<size_t>(column)]);
         if (edit == Edit::Adding)
             return Cell();
         if (!OnRow()) {
@@ -399,37 +384,11 @@ bool AdoRecordset::Impl::Read(const QString& sql, const QVariantList& values, Re
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(statement.Get())) == SQLITE_ROW) {
         for (int i = 0; i < columns; ++i) {
-            const int type = sqlite3_column_type(statement.Get(), i);
-            switch (type) {
-            case SQLITE_INTEGER:
-                out.store.AddInteger(sqlite3_column_int64(statement.Get(), i));
-                break;
-            case SQLITE_FLOAT:
-                out.store.AddReal(sqlite3_column_double(statement.Get(), i));
-                break;
-            case SQLITE_TEXT:
-                out.store.AddBytes(
-                    CellType::Text,
-                    reinterpret_cast<const char*>(sqlite3_column_text(statement.Get(), i)),
-                    static_cast<size_t>(sqlite3_column_bytes(statement.Get(), i)));
-                break;
-            case SQLITE_BLOB:
-                out.store.AddBytes(
-                    CellType::Blob,
-                    static_cast<const char*>(sqlite3_column_blob(statement.Get(), i)),
-                    static_cast<size_t>(sqlite3_column_bytes(statement.Get(), i)));
-                break;
-            default:
-                out.store.AddNull();
-                break;
-            }
+            const Cell cell = ColumnCell(statement.Get(), i);
+            out.store.Add(cell);
             // An expression has no declared type; its first value tells what it holds.
-            if (!typed[static_cast<size_t>(i)] && type != SQLITE_NULL) {
-                const CellType cellType = type == SQLITE_INTEGER ? CellType::Integer
-                                          : type == SQLITE_FLOAT ? CellType::Real
-                                          : type == SQLITE_BLOB  ? CellType::Blob
-                                                                 : CellType::Text;
-                TypeFromValue(cellType, out.columns[static_cast<size_t>(i)]);
+            if (!typed[static_cast<size_t>(i)] && cell.type != CellType::Null) {
+                TypeFromValue(cell.type, out.columns[static_cast<size_t>(i)]);
                 typed[static_cast<size_t>(i)] = true;
             }
         }
@@ -527,7 +486,7 @@ std::optional<qint64> AdoRecordset::Impl::RowidOf(int storeRow)
     }
     for (size_t i = 0; i < bound.size(); ++i)
         BindCell(statement.Get(), static_cast<int>(i + 1),
-                 ValueOf(result.store.At(storeRow, bound[i])));
+                 CopyOf(result.store.At(storeRow, bound[i])));
     if (sqlite3_step(statement.Get()) != SQLITE_ROW) {
         Fail(u"The row cannot be found in its table; it may have been changed or deleted"_s);
         return std::nullopt;

@@ -38,23 +38,17 @@ void ResultStore::EndRow()
     rowStart_ = buffer_.size();
 }
 
-void ResultStore::AddValue(const CellValue& value)
+std::size_t ResultStore::ReadLength(std::size_t& at) const
 {
-    switch (value.type) {
-    case CellType::Null:
-        AddNull();
-        break;
-    case CellType::Integer:
-        AddInteger(value.integer);
-        break;
-    case CellType::Real:
-        AddReal(value.real);
-        break;
-    case CellType::Text:
-    case CellType::Blob:
-        AddBytes(value.type, value.bytes.constData(), static_cast<std::size_t>(value.bytes.size()));
-        break;
-    }
+    std::size_t length = 0;
+    int shift = 0;
+    unsigned char byte = 0;
+    do {
+        byte = static_cast<unsigned char>(buffer_[at++]);
+        length |= static_cast<std::size_t>(byte & 0x7f) << shift;
+        shift += 7;
+    } while ((byte & 0x80) != 0);
+    return length;
 }
 
 void ResultStore::Decode(int row) const
@@ -70,15 +64,7 @@ void ResultStore::Decode(int row) const
         if (type == CellType::Integer || type == CellType::Real) {
             at += 8;
         } else if (type == CellType::Text || type == CellType::Blob) {
-            std::size_t length = 0;
-            int shift = 0;
-            unsigned char byte = 0;
-            do {
-                byte = static_cast<unsigned char>(buffer_[at++]);
-                length |= static_cast<std::size_t>(byte & 0x7f) << shift;
-                shift += 7;
-            } while ((byte & 0x80) != 0);
-            at += length;
+            at += ReadLength(at);
         }
     }
     cachedRow_ = row;
@@ -104,14 +90,7 @@ Cell ResultStore::At(int row, int column) const
         break;
     case CellType::Text:
     case CellType::Blob: {
-        std::size_t length = 0;
-        int shift = 0;
-        unsigned char byte = 0;
-        do {
-            byte = static_cast<unsigned char>(buffer_[at++]);
-            length |= static_cast<std::size_t>(byte & 0x7f) << shift;
-            shift += 7;
-        } while ((byte & 0x80) != 0);
+        const std::size_t length = ReadLength(at);
         cell.bytes = std::string_view(buffer_.data() + at, length);
         break;
     }
@@ -123,7 +102,7 @@ void ResultStore::ReplaceRow(int row, const std::vector<CellValue>& values)
 {
     const std::size_t start = buffer_.size();
     for (const CellValue& value : values)
-        AddValue(value);
+        Add(ViewOf(value));
     rows_[static_cast<std::size_t>(row)] = start;
     rowEnds_[static_cast<std::size_t>(row)] = buffer_.size();
     rowStart_ = buffer_.size();
@@ -134,7 +113,7 @@ int ResultStore::AppendRow(const std::vector<CellValue>& values)
 {
     rowStart_ = buffer_.size();
     for (const CellValue& value : values)
-        AddValue(value);
+        Add(ViewOf(value));
     EndRow();
     cachedRow_ = -1;
     return Rows() - 1;

@@ -30,6 +30,23 @@ struct CellValue {
     QByteArray bytes;
 };
 
+// A view of a value, valid while the value lives.
+inline Cell ViewOf(const CellValue& value)
+{
+    return {
+        value.type, value.integer, value.real,
+        std::string_view(value.bytes.constData(), static_cast<std::size_t>(value.bytes.size()))};
+}
+
+// A value that owns a copy of the cell's bytes.
+inline CellValue CopyOf(const Cell& cell)
+{
+    CellValue value{cell.type, cell.integer, cell.real, {}};
+    if (cell.type == CellType::Text || cell.type == CellType::Blob)
+        value.bytes = QByteArray(cell.bytes.data(), static_cast<qsizetype>(cell.bytes.size()));
+    return value;
+}
+
 class ResultStore final {
 public:
     explicit ResultStore(int columns = 0) : columns_(columns) {}
@@ -42,6 +59,25 @@ public:
     void AddInteger(std::int64_t value);
     void AddReal(double value);
     void AddBytes(CellType type, const char* data, std::size_t size);
+    // Any cell, by its type. Inline: it runs once per cell of every result.
+    void Add(const Cell& cell)
+    {
+        switch (cell.type) {
+        case CellType::Null:
+            AddNull();
+            break;
+        case CellType::Integer:
+            AddInteger(cell.integer);
+            break;
+        case CellType::Real:
+            AddReal(cell.real);
+            break;
+        case CellType::Text:
+        case CellType::Blob:
+            AddBytes(cell.type, cell.bytes.data(), cell.bytes.size());
+            break;
+        }
+    }
     void EndRow();
     void Finish() { buffer_.shrink_to_fit(); }
 
@@ -57,7 +93,8 @@ public:
     std::string_view RowBytes(int row) const;
 
 private:
-    void AddValue(const CellValue& value);
+    // The varint length that starts at `at`; `at` moves past it.
+    std::size_t ReadLength(std::size_t& at) const;
     void Decode(int row) const;
 
     int columns_ = 0;
