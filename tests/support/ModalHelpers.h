@@ -13,51 +13,23 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace tests {
 
-// Runs `act` on the active modal window as soon as one shows (checked every 10 ms; gives up
-// after timeoutMs). Without `act` the window is closed. The returned flag turns true once
-// `act` has run.
-inline std::shared_ptr<bool> WhenModalShows(std::function<void(QWidget*)> act = {},
-                                            int timeoutMs = 5000)
-{
-    auto done = std::make_shared<bool>(false);
-    auto* timer = new QTimer(qApp);
-    auto elapsed = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, qApp, [timer, act, done, elapsed, timeoutMs] {
-        *elapsed += 10;
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal && modal->isVisible()) {
-            timer->stop();
-            timer->deleteLater();
-            if (act)
-                act(modal);
-            else
-                modal->close();
-            *done = true;
-            return;
-        }
-        if (*elapsed >= timeoutMs) {
-            timer->stop();
-            timer->deleteLater();
-        }
-    });
-    timer->start(10);
-    return done;
-}
+namespace detail {
 
-// The same, for a modal window of one class; other modal windows are waited out.
-template <class W>
-inline std::shared_ptr<bool> WhenModalShows(std::function<void(W*)> act, int timeoutMs = 5000)
+// Polls every 10 ms for an active modal window that `pick` accepts (it returns the window or
+// nullptr) and runs `act` on it once; gives up after timeoutMs.
+inline std::shared_ptr<bool> WhenPicked(std::function<QWidget*(QWidget*)> pick,
+                                        std::function<void(QWidget*)> act, int timeoutMs)
 {
     auto done = std::make_shared<bool>(false);
     auto* timer = new QTimer(qApp);
     auto elapsed = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, qApp, [timer, act, done, elapsed, timeoutMs] {
+    QObject::connect(timer, &QTimer::timeout, qApp, [=] {
         *elapsed += 10;
-        if (auto* modal = qobject_cast<W*>(QApplication::activeModalWidget());
-            modal && modal->isVisible()) {
+        if (QWidget* modal = pick(QApplication::activeModalWidget()); modal && modal->isVisible()) {
             timer->stop();
             timer->deleteLater();
             act(modal);
@@ -71,6 +43,27 @@ inline std::shared_ptr<bool> WhenModalShows(std::function<void(W*)> act, int tim
     });
     timer->start(10);
     return done;
+}
+
+} // namespace detail
+
+// Runs `act` on the active modal window as soon as one shows (checked every 10 ms; gives up
+// after timeoutMs). Without `act` the window is closed. The returned flag turns true once
+// `act` has run.
+inline std::shared_ptr<bool> WhenModalShows(std::function<void(QWidget*)> act = {},
+                                            int timeoutMs = 5000)
+{
+    if (!act)
+        act = [](QWidget* modal) { modal->close(); };
+    return detail::WhenPicked([](QWidget* modal) { return modal; }, std::move(act), timeoutMs);
+}
+
+// The same, for a modal window of one class; other modal windows are waited out.
+template <class W>
+inline std::shared_ptr<bool> WhenModalShows(std::function<void(W*)> act, int timeoutMs = 5000)
+{
+    return detail::WhenPicked([](QWidget* modal) -> QWidget* { return qobject_cast<W*>(modal); },
+                              [act](QWidget* modal) { act(static_cast<W*>(modal)); }, timeoutMs);
 }
 
 } // namespace tests
