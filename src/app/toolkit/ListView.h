@@ -89,7 +89,6 @@ protected:
 private:
     ListModel* model_;
     QPixmap background_;
-    QList<int> widths_;
 };
 
 } // namespace tk
