@@ -1,8 +1,8 @@
 #include "app/StartUp.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
+#include "app/core/AtomicFile.h"
 #include "app/core/Platform.h"
 #include "app/core/ProgramState.h"
 #include "app/core/Settings.h"
@@ -48,14 +48,7 @@ bool WriteBuiltinSkinFile(const QString& name)
     if (bytes.isEmpty())
         return false;
     // The Skin folder comes with the program; a missing one means no file, not a new folder.
-    QSaveFile file(SkinFilePathOf(name + u".hskn"_s));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return WriteFileAtomically(SkinFilePathOf(name + u".hskn"_s), bytes);
 }
 
 void RefreshProductKeyAndSkinFiles()

@@ -1,5 +1,6 @@
 #include "data/AdoRecordset.h"
 
+#include "app/core/AtomicFile.h"
 #include "data/AdoConnection.h"
 #include "data/CellConvert.h"
 #include "data/Criteria.h"
@@ -10,9 +11,9 @@
 #define SQLITE_HAS_CODEC
 #include <sqlcipher/sqlite3.h>
 
+#include <QBuffer>
 #include <QHash>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <cfloat>
 #include <climits>
@@ -931,16 +932,15 @@ std::vector<data::FileColumn> FileColumns(const Result& result)
     return columns;
 }
 
+// The whole file is built in memory first, so what lands on disk is all of it or nothing.
 bool SaveTo(const QString& path, const std::function<bool(QIODevice&)>& write)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !write(buffer))
         return false;
-    if (!write(file)) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    buffer.close();
+    return WriteFileAtomically(path, bytes);
 }
 
 } // namespace

@@ -1,11 +1,11 @@
 #include "app/core/IniFile.h"
 
+#include "app/core/AtomicFile.h"
 #include "app/core/Gbk.h"
 
 #include <QFile>
 #include <QFileDevice>
 #include <QIODevice>
-#include <QSaveFile>
 
 namespace {
 
@@ -255,15 +255,5 @@ bool IniFile::Write(const QString& section, const QString& key, const QString& v
     if (!doc.SetValue(section, key, value))
         return false;
 
-    QSaveFile out(path_);
-    // Unbuffered, so a short write (disk full, size limit) shows in the count written
-    // instead of being lost in a flush that commit() does not check.
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    const QByteArray bytes = doc.ToBytes();
-    if (out.write(bytes) != bytes.size()) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
+    return WriteFileAtomically(path_, doc.ToBytes());
 }

@@ -1,11 +1,12 @@
 #include "app/core/LinuxPlatform.h"
 
+#include "app/core/AtomicFile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QSaveFile>
 #include <QScreen>
 #include <QSettings>
 
@@ -199,17 +200,7 @@ bool LinuxPlatform::WriteAutoStart(const QString& name, const QString& arguments
     const QString path = AutoStartFilePath(name);
     if (path.isEmpty() || !QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
-    QSaveFile file(path);
-    // Unbuffered, so a short write (disk full, size limit) shows in the count written
-    // instead of being lost in a flush that commit() does not check.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    const QByteArray bytes = AutoStartEntry(ProgramPath(), arguments);
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return WriteFileAtomically(path, AutoStartEntry(ProgramPath(), arguments));
 }
 
 bool LinuxPlatform::DeleteAutoStart(const QString& name)
