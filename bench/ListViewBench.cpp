@@ -6,8 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app/toolkit/ListView.h"
-#include "app/toolkit/Window.h"
+#include "toolkit/ListView.h"
+#include "toolkit/Window.h"
 
 using namespace Qt::StringLiterals;
 

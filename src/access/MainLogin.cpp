@@ -2,8 +2,8 @@
 
 #include "access/PasswordCheck.h"
 #include "access/QueryLoginView.h"
-#include "app/core/ProgramState.h"
-#include "app/core/Settings.h"
+#include "base/ProgramState.h"
+#include "base/Settings.h"
 #include "contacts/ContactList.h"
 #include "contacts/MainWindow.h"
 #include "skin/MessageBoxes.h"

@@ -1,7 +1,7 @@
 #include "access/PasswordDigest.h"
 
 #include "access/Md5.h"
-#include "app/core/Gbk.h"
+#include "base/Gbk.h"
 
 QString PasswordDigest(const QString& password)
 {

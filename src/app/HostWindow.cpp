@@ -3,7 +3,7 @@
 #include "access/MainLogin.h"
 #include "app/ProgramExit.h"
 #include "app/ProgramWindows.h"
-#include "app/core/ProgramState.h"
+#include "base/ProgramState.h"
 #include "contacts/UpgradeSchema.h"
 #include "help/BuiltinImages.h"
 #include "help/HelpWindow.h"

@@ -5,10 +5,10 @@
 // it closes every other window and ends the program.
 
 #include "app/StartUp.h"
-#include "app/core/SingleInstanceGuard.h"
-#include "app/toolkit/PopupMenu.h"
-#include "app/toolkit/TrayIcon.h"
-#include "app/toolkit/Window.h"
+#include "base/SingleInstanceGuard.h"
+#include "toolkit/PopupMenu.h"
+#include "toolkit/TrayIcon.h"
+#include "toolkit/Window.h"
 
 #include "ui_HostWindow.h"
 

@@ -5,7 +5,7 @@
 
 #include "app/HostWindow.h"
 #include "app/StartUp.h"
-#include "app/toolkit/Fonts.h"
+#include "toolkit/Fonts.h"
 #include "data/MainData.h"
 #include "skin/DigitClock.h"
 #include "skin/Painters.h"

@@ -1,7 +1,7 @@
 #include "app/ProgramExit.h"
 
 #include "app/HostWindow.h"
-#include "app/core/Platform.h"
+#include "base/Platform.h"
 #include "contacts/MainWindow.h"
 #include "help/AboutWindow.h"
 #include "help/HelpWindow.h"
@@ -32,9 +32,4 @@ void DestroyProgramWindows()
     DestroyIfOpen<MainWindow>();
     DestroyIfOpen<HelpWindow>();
     DestroyIfOpen<AboutWindow>();
-}
-
-int TaskbarHeight()
-{
-    return CurrentPlatform().TaskbarHeight();
 }

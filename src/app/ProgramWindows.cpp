@@ -3,7 +3,7 @@
 #include "access/MainLogin.h"
 #include "app/ProgramExit.h"
 #include "app/SkinChoice.h"
-#include "app/core/ProgramState.h"
+#include "base/ProgramState.h"
 #include "contacts/MainWindow.h"
 #include "help/AboutWindow.h"
 #include "help/HelpWindow.h"

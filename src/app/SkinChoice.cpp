@@ -2,8 +2,8 @@
 
 #include "app/HostWindow.h"
 #include "app/StartUp.h"
-#include "app/core/ProgramState.h"
-#include "app/core/Settings.h"
+#include "base/ProgramState.h"
+#include "base/Settings.h"
 #include "contacts/MainWindow.h"
 #include "contacts/MainWindowPaint.h"
 #include "help/HelpWindow.h"

@@ -2,11 +2,11 @@
 
 #include <QFileInfo>
 
-#include "app/core/AtomicFile.h"
-#include "app/core/Platform.h"
-#include "app/core/ProgramState.h"
-#include "app/core/Settings.h"
-#include "app/core/SingleInstanceGuard.h"
+#include "base/AtomicFile.h"
+#include "base/Platform.h"
+#include "base/ProgramState.h"
+#include "base/Settings.h"
+#include "base/SingleInstanceGuard.h"
 #include "contacts/DatabaseKey.h"
 #include "skin/BuiltinSkins.h"
 

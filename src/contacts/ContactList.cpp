@@ -1,8 +1,8 @@
 #include "contacts/ContactList.h"
 
-#include "app/core/ProgramState.h"
-#include "app/toolkit/ComboBox.h"
-#include "app/toolkit/ListView.h"
+#include "base/ProgramState.h"
+#include "toolkit/ComboBox.h"
+#include "toolkit/ListView.h"
 #include "contacts/ChoiceLists.h"
 #include "contacts/MainWindow.h"
 #include "data/MainData.h"

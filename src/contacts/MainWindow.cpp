@@ -4,9 +4,9 @@
 
 #include <QPointer>
 
-#include "app/core/ProgramState.h"
-#include "app/core/Settings.h"
-#include "app/toolkit/KeyCodes.h"
+#include "base/ProgramState.h"
+#include "base/Settings.h"
+#include "toolkit/KeyCodes.h"
 #include "contacts/ContactList.h"
 #include "contacts/MainWindowPaint.h"
 #include "contacts/SettingsPanel.h"

@@ -7,9 +7,9 @@
 
 #include <QString>
 
-#include "app/toolkit/FileDialog.h"
-#include "app/toolkit/PopupMenu.h"
-#include "app/toolkit/Window.h"
+#include "toolkit/FileDialog.h"
+#include "toolkit/PopupMenu.h"
+#include "toolkit/Window.h"
 
 #include "ui_MainWindow.h"
 

@@ -3,10 +3,10 @@
 #include <QDir>
 #include <QImage>
 
-#include "app/core/ProgramState.h"
-#include "app/core/Settings.h"
-#include "app/toolkit/Canvas.h"
-#include "app/toolkit/ListView.h"
+#include "base/ProgramState.h"
+#include "base/Settings.h"
+#include "toolkit/Canvas.h"
+#include "toolkit/ListView.h"
 #include "contacts/MainWindow.h"
 #include "skin/Painters.h"
 

@@ -1,8 +1,8 @@
 #include "contacts/SettingsPanel.h"
 
-#include "app/core/Platform.h"
-#include "app/core/ProgramState.h"
-#include "app/core/Settings.h"
+#include "base/Platform.h"
+#include "base/ProgramState.h"
+#include "base/Settings.h"
 #include "contacts/MainWindow.h"
 #include "skin/Painters.h"
 

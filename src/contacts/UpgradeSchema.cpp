@@ -1,7 +1,7 @@
 #include "contacts/UpgradeSchema.h"
 
-#include "app/core/ProgramState.h"
-#include "app/core/UserMessages.h"
+#include "base/ProgramState.h"
+#include "base/UserMessages.h"
 #include "contacts/BlankDatabase.h"
 #include "contacts/Schema.h"
 #include "data/AdoConnection.h"

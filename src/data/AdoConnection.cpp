@@ -1,6 +1,6 @@
 #include "data/AdoConnection.h"
 
-#include "app/core/Gbk.h"
+#include "base/Gbk.h"
 #include "data/Compaction.h"
 #include "data/SqlSupport.h"
 

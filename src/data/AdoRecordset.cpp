@@ -1,6 +1,6 @@
 #include "data/AdoRecordset.h"
 
-#include "app/core/AtomicFile.h"
+#include "base/AtomicFile.h"
 #include "data/AdoConnection.h"
 #include "data/CellConvert.h"
 #include "data/Criteria.h"

@@ -2,7 +2,7 @@
 
 #include <QPalette>
 
-#include "app/core/ProgramState.h"
+#include "base/ProgramState.h"
 #include "help/BuiltinImages.h"
 
 AboutWindow::AboutWindow(QWidget* parent) : tk::Window(parent)

@@ -4,8 +4,8 @@
 // counts four one-second ticks, then announces splashEnded and goes. Opened from the tray
 // menu (AboutFromMenu) it has no timer and goes at the first click.
 
-#include "app/toolkit/Timer.h"
-#include "app/toolkit/Window.h"
+#include "toolkit/Timer.h"
+#include "toolkit/Window.h"
 
 #include "ui_AboutWindow.h"
 

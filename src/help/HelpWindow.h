@@ -3,7 +3,7 @@
 // The help: three full-window pages of 800 × 600, switched by the page numbers in the
 // corner. One help window at a time.
 
-#include "app/toolkit/Window.h"
+#include "toolkit/Window.h"
 
 #include "ui_HelpWindow.h"
 

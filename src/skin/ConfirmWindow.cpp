@@ -4,7 +4,7 @@
 
 #include <QKeyEvent>
 
-#include "app/toolkit/KeyCodes.h"
+#include "toolkit/KeyCodes.h"
 #include "skin/MessageBoxes.h"
 #include "skin/MessageLayout.h"
 #include "skin/Painters.h"

@@ -2,8 +2,8 @@
 
 #include <QRect>
 
-#include "app/toolkit/Canvas.h"
-#include "app/toolkit/Window.h"
+#include "toolkit/Canvas.h"
+#include "toolkit/Window.h"
 #include "skin/BuiltinSkins.h"
 
 namespace skin {

@@ -1,6 +1,6 @@
 #include "skin/MessageBoxes.h"
 
-#include "app/toolkit/Window.h"
+#include "toolkit/Window.h"
 #include "skin/ConfirmWindow.h"
 #include "skin/MessageWindow.h"
 

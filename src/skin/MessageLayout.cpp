@@ -1,6 +1,6 @@
 #include "skin/MessageLayout.h"
 
-#include "app/core/Gbk.h"
+#include "base/Gbk.h"
 
 namespace skin {
 

@@ -2,7 +2,7 @@
 
 #include "ui_MessageWindow.h"
 
-#include "app/toolkit/KeyCodes.h"
+#include "toolkit/KeyCodes.h"
 #include "skin/MessageBoxes.h"
 #include "skin/MessageLayout.h"
 #include "skin/Painters.h"

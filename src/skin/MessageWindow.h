@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "app/toolkit/Window.h"
+#include "toolkit/Window.h"
 
 namespace Ui {
 class MessageWindow;

@@ -1,6 +1,6 @@
 #include "skin/SkinEntryTable.h"
 
-#include "app/core/Gbk.h"
+#include "base/Gbk.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "skin/SkinFile.h"
 
-#include "app/core/Gbk.h"
+#include "base/Gbk.h"
 #include "skin/Rc4.h"
 #include "skin/SkinEntryTable.h"
 #include "skin/SkinKey.h"

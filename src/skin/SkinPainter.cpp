@@ -7,16 +7,16 @@
 
 #include <array>
 
-#include "app/core/Gbk.h"
-#include "app/toolkit/Canvas.h"
-#include "app/toolkit/EditBox.h"
-#include "app/toolkit/Label.h"
-#include "app/toolkit/MenuStyle.h"
-#include "app/toolkit/PictureBox.h"
-#include "app/toolkit/PictureButton.h"
-#include "app/toolkit/ShapeBox.h"
-#include "app/toolkit/TransparentLabel.h"
-#include "app/toolkit/Window.h"
+#include "base/Gbk.h"
+#include "toolkit/Canvas.h"
+#include "toolkit/EditBox.h"
+#include "toolkit/Label.h"
+#include "toolkit/MenuStyle.h"
+#include "toolkit/PictureBox.h"
+#include "toolkit/PictureButton.h"
+#include "toolkit/ShapeBox.h"
+#include "toolkit/TransparentLabel.h"
+#include "toolkit/Window.h"
 #include "skin/FaceGeometry.h"
 #include "skin/SkinEntryTable.h"
 

@@ -3,7 +3,7 @@
 // UserMessages over the program's own message windows, for code below the windows (the
 // schema upgrade, the data checks) that must tell or ask the user something.
 
-#include "app/core/UserMessages.h"
+#include "base/UserMessages.h"
 
 namespace skin {
 

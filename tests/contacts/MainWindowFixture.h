@@ -12,10 +12,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/core/MemoryPlatform.h"
-#include "app/core/ProgramState.h"
-#include "app/core/Settings.h"
-#include "app/core/UserMessages.h"
+#include "base/MemoryPlatform.h"
+#include "base/ProgramState.h"
+#include "base/Settings.h"
+#include "base/UserMessages.h"
 #include "contacts/DatabaseKey.h"
 #include "contacts/MainWindow.h"
 #include "contacts/UpgradeSchema.h"

@@ -5,7 +5,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "app/core/LinuxPlatform.h"
+#include "base/LinuxPlatform.h"
 #include "contacts/ContactList.h"
 #include "contacts/MainWindowPaint.h"
 

@@ -1,6 +1,6 @@
 #include "contacts/PinyinInitials.h"
 
-#include "app/core/Gbk.h"
+#include "base/Gbk.h"
 
 #include <gtest/gtest.h>
 

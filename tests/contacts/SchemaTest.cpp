@@ -1,5 +1,5 @@
 #include "access/PasswordDigest.h"
-#include "app/core/UserMessages.h"
+#include "base/UserMessages.h"
 #include "contacts/BlankDatabase.h"
 #include "contacts/ChoiceList.h"
 #include "contacts/ChoiceLists.h"

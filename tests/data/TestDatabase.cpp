@@ -1,6 +1,6 @@
 #include "TestDatabase.h"
 
-#include "app/core/Gbk.h"
+#include "base/Gbk.h"
 #include "data/ZhCollation.h"
 
 #define SQLITE_HAS_CODEC

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/core/ProgramState.h"
+#include "base/ProgramState.h"
 #include "skin/BuiltinSkins.h"
 #include "skin/SkinEntryTable.h"
 #include "skin/SkinFile.h"

@@ -1,4 +1,4 @@
-#include "app/core/UserMessages.h"
+#include "base/UserMessages.h"
 #include "contacts/PinyinInitials.h"
 #include "contacts/UpgradeSchema.h"
 #include "data/AdoConnection.h"

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "app/toolkit/Canvas.h"
-#include "app/toolkit/Window.h"
+#include "toolkit/Canvas.h"
+#include "toolkit/Window.h"
 #include "skin/DigitClock.h"
 
 namespace {

@@ -6,11 +6,11 @@
 
 #include <functional>
 
-#include "app/toolkit/Label.h"
-#include "app/toolkit/PictureButton.h"
-#include "app/toolkit/PushButton.h"
-#include "app/toolkit/ShapeBox.h"
-#include "app/toolkit/TransparentLabel.h"
+#include "toolkit/Label.h"
+#include "toolkit/PictureButton.h"
+#include "toolkit/PushButton.h"
+#include "toolkit/ShapeBox.h"
+#include "toolkit/TransparentLabel.h"
 #include "skin/BuiltinSkins.h"
 #include "skin/ConfirmWindow.h"
 #include "skin/MessageBoxes.h"

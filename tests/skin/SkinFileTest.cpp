@@ -3,7 +3,7 @@
 #include "skin/SkinEntryTable.h"
 #include "skin/SkinKey.h"
 
-#include "app/core/Gbk.h"
+#include "base/Gbk.h"
 
 #include <QTemporaryDir>
 

@@ -5,10 +5,10 @@
 #include <memory>
 
 #include "TestSkin.h"
-#include "app/toolkit/Canvas.h"
-#include "app/toolkit/Label.h"
-#include "app/toolkit/PictureButton.h"
-#include "app/toolkit/Window.h"
+#include "toolkit/Canvas.h"
+#include "toolkit/Label.h"
+#include "toolkit/PictureButton.h"
+#include "toolkit/Window.h"
 #include "skin/SkinEntryTable.h"
 #include "skin/SkinPainter.h"
 

@@ -11,10 +11,10 @@
 
 #include <cstdio>
 
-#include "app/toolkit/Canvas.h"
-#include "app/toolkit/Fonts.h"
-#include "app/toolkit/PictureButton.h"
-#include "app/toolkit/Window.h"
+#include "toolkit/Canvas.h"
+#include "toolkit/Fonts.h"
+#include "toolkit/PictureButton.h"
+#include "toolkit/Window.h"
 #include "skin/BuiltinSkins.h"
 #include "skin/DigitClock.h"
 #include "skin/MessageBoxes.h"

@@ -4,7 +4,7 @@
 #include <QCryptographicHash>
 #include <QPainter>
 
-#include "app/core/Gbk.h"
+#include "base/Gbk.h"
 #include "skin/SkinEntryTable.h"
 
 using namespace Qt::StringLiterals;

@@ -1,6 +1,6 @@
 #include "SkinContents.h"
 
-#include "app/core/Gbk.h"
+#include "base/Gbk.h"
 #include "skin/SkinEntryTable.h"
 #include "skin/SkinFile.h"
 #include "skin/SkinKey.h"

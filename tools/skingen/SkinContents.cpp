@@ -2,7 +2,7 @@
 
 #include "Pictures.h"
 
-#include "app/core/Gbk.h"
+#include "base/Gbk.h"
 #include "skin/SkinEntryTable.h"
 
 #include <QBuffer>

@@ -15,11 +15,11 @@
 
 #include "app/HostWindow.h"
 #include "app/StartUp.h"
-#include "app/core/IniFile.h"
-#include "app/core/MemoryPlatform.h"
-#include "app/core/ProgramState.h"
-#include "app/core/Settings.h"
-#include "app/toolkit/Window.h"
+#include "base/IniFile.h"
+#include "base/MemoryPlatform.h"
+#include "base/ProgramState.h"
+#include "base/Settings.h"
+#include "toolkit/Window.h"
 #include "data/MainData.h"
 #include "skin/SkinEntryTable.h"
 

@@ -1,7 +1,0 @@
-#include "app/core/ProgramState.h"
-
-ProgramState& Program()
-{
-    static ProgramState state;
-    return state;
-}

@@ -1,0 +1,7 @@
+#include "base/ProgramState.h"
+
+ProgramState& Program()
+{
+    static ProgramState state;
+    return state;
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+// An edit box, single-line (a QLineEdit inside) or multi-line (a QPlainTextEdit inside).
+// Layouts set the kind with the `multiLine` property; switching keeps the text.
+
+#include <QColor>
+#include <QWidget>
+
+#include "toolkit/Control.h"
+
+class QLineEdit;
+class QPlainTextEdit;
+
+namespace tk {
+
+enum class EditMode { Normal, Password, ReadOnly };
+
+class EditBox final : public QWidget, public Control {
+    Q_OBJECT
+    TK_CONTROL_PROPERTIES
+    Q_PROPERTY(bool multiLine READ IsMultiLine WRITE SetMultiLine)
+    Q_PROPERTY(QString text READ Text WRITE SetText)
+    Q_PROPERTY(bool password READ IsPassword WRITE SetPassword)
+    Q_PROPERTY(bool readOnly READ IsReadOnly WRITE SetReadOnly)
+    Q_PROPERTY(bool frame READ HasFrame WRITE SetFrame)
+    Q_PROPERTY(int maxLength READ MaxLength WRITE SetMaxLength)
+
+public:
+    explicit EditBox(QWidget* parent = nullptr);
+    ~EditBox() override;
+
+    bool IsMultiLine() const { return plain_ != nullptr; }
+    void SetMultiLine(bool multiLine);
+
+    QString Text() const;
+    void SetText(const QString& text);
+
+    EditMode Mode() const { return mode_; }
+    void SetMode(EditMode mode);
+    bool IsPassword() const { return mode_ == EditMode::Password; }
+    void SetPassword(bool on) { SetMode(on ? EditMode::Password : EditMode::Normal); }
+    bool IsReadOnly() const { return mode_ == EditMode::ReadOnly; }
+    void SetReadOnly(bool on) { SetMode(on ? EditMode::ReadOnly : EditMode::Normal); }
+
+    bool HasFrame() const { return frame_; }
+    void SetFrame(bool frame);
+    // 0 means no limit. Single-line boxes only.
+    int MaxLength() const { return maxLength_; }
+    void SetMaxLength(int length);
+
+    // Selection in characters. A length of -1 selects the whole text.
+    int SelectionStart() const;
+    int SelectionLength() const;
+    void SetSelectionStart(int start);
+    void SetSelectionLength(int length);
+    void Select(int start, int length);
+    QString SelectedText() const;
+
+    // Lines of text as laid out in the box (wrapped lines count); 1 for single-line boxes.
+    int LineCount() const;
+
+    bool HasVerticalScrollBar() const { return vscroll_; }
+    void SetVerticalScrollBar(bool on);
+
+    QColor TextColor() const;
+    void SetTextColor(const QColor& color);
+    QColor BackgroundColor() const;
+    void SetBackgroundColor(const QColor& color);
+    void SetAlignment(Qt::Alignment alignment);
+
+    // The Qt editor inside (QLineEdit or QPlainTextEdit); changes when the kind changes.
+    QWidget* Editor() const;
+    QLineEdit* LineEdit() const { return line_; }
+    QPlainTextEdit* PlainTextEdit() const { return plain_; }
+
+Q_SIGNALS:
+    void keyPressed(int code);
+    void textChanged();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildEditor(bool multiLine);
+    void ApplyLook();
+
+    QLineEdit* line_ = nullptr;
+    QPlainTextEdit* plain_ = nullptr;
+    EditMode mode_ = EditMode::Normal;
+    bool frame_ = true;
+    bool vscroll_ = false;
+    int maxLength_ = 0;
+    QColor text_;
+    QColor background_;
+    Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignVCenter;
+};
+
+} // namespace tk

@@ -1,0 +1,186 @@
+#include "toolkit/ListModel.h"
+
+#include <QSize>
+#include <QTimer>
+
+namespace tk {
+
+namespace {
+constexpr int RowHeight = 20;
+}
+
+ListModel::ListModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+int ListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : committed_;
+}
+
+int ListModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : Columns();
+}
+
+QVariant ListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= committed_ || index.column() >= Columns())
+        return {};
+    const auto row = size_t(index.row());
+    switch (role) {
+    case Qt::DisplayRole: {
+        const QString& text = cells_[size_t(index.column())][row];
+        if (!text.contains(u'\n') && !text.contains(u'\r'))
+            return text;
+        // One line per row: line breaks show as spaces.
+        return QString(text)
+            .replace(QStringLiteral("\r\n"), QStringLiteral(" "))
+            .replace(u'\n', u' ')
+            .replace(u'\r', u' ');
+    }
+    case Qt::DecorationRole:
+        if (index.column() == 0 && icons_[row] >= 0 && icons_[row] < pictures_.size())
+            return pictures_[icons_[row]];
+        return {};
+    case Qt::SizeHintRole:
+        return QSize(0, RowHeight);
+    default:
+        return {};
+    }
+}
+
+QVariant ListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+        return captions_.value(section);
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+void ListModel::SetColumns(const QStringList& captions)
+{
+    Flush();
+    beginResetModel();
+    captions_ = captions;
+    cells_.resize(size_t(captions.size()));
+    for (auto& column : cells_)
+        column.resize(values_.size());
+    endResetModel();
+}
+
+void ListModel::SetCaption(int column, const QString& caption)
+{
+    if (column < 0 || column >= captions_.size())
+        return;
+    captions_[column] = caption;
+    Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
+}
+
+void ListModel::SetIcons(const QList<QPixmap>& icons)
+{
+    pictures_ = icons;
+    if (committed_ > 0)
+        Q_EMIT dataChanged(index(0, 0), index(committed_ - 1, 0), {Qt::DecorationRole});
+}
+
+void ListModel::ScheduleFlush()
+{
+    if (flushScheduled_)
+        return;
+    flushScheduled_ = true;
+    QTimer::singleShot(0, this, &ListModel::Flush);
+}
+
+void ListModel::Flush()
+{
+    flushScheduled_ = false;
+    if (committed_ >= Size())
+        return;
+    beginInsertRows(QModelIndex(), committed_, Size() - 1);
+    committed_ = Size();
+    endInsertRows();
+}
+
+int ListModel::Append(int icon, int value)
+{
+    values_.push_back(value);
+    icons_.push_back(icon);
+    for (auto& column : cells_)
+        column.emplace_back();
+    ScheduleFlush();
+    return Size() - 1;
+}
+
+int ListModel::Insert(int at, int icon, int value)
+{
+    if (at < 0 || at >= Size())
+        return Append(icon, value);
+    Flush();
+    beginInsertRows(QModelIndex(), at, at);
+    values_.insert(values_.begin() + at, value);
+    icons_.insert(icons_.begin() + at, icon);
+    for (auto& column : cells_)
+        column.insert(column.begin() + at, QString());
+    committed_ = Size();
+    endInsertRows();
+    return at;
+}
+
+void ListModel::Remove(int row)
+{
+    if (!ValidRow(row))
+        return;
+    Flush();
+    beginRemoveRows(QModelIndex(), row, row);
+    values_.erase(values_.begin() + row);
+    icons_.erase(icons_.begin() + row);
+    for (auto& column : cells_)
+        column.erase(column.begin() + row);
+    committed_ = Size();
+    endRemoveRows();
+}
+
+void ListModel::Clear()
+{
+    beginResetModel();
+    values_.clear();
+    icons_.clear();
+    for (auto& column : cells_) {
+        column.clear();
+        column.shrink_to_fit();
+    }
+    committed_ = 0;
+    endResetModel();
+}
+
+QString ListModel::Cell(int row, int column) const
+{
+    if (!ValidRow(row) || column < 0 || column >= Columns())
+        return {};
+    return cells_[size_t(column)][size_t(row)];
+}
+
+void ListModel::SetCell(int row, int column, const QString& text)
+{
+    if (!ValidRow(row) || column < 0 || column >= Columns())
+        return;
+    cells_[size_t(column)][size_t(row)] = text;
+    if (row < committed_)
+        Q_EMIT dataChanged(index(row, column), index(row, column), {Qt::DisplayRole});
+}
+
+int ListModel::Value(int row) const
+{
+    return ValidRow(row) ? values_[size_t(row)] : 0;
+}
+
+void ListModel::SetValue(int row, int value)
+{
+    if (ValidRow(row))
+        values_[size_t(row)] = value;
+}
+
+int ListModel::Icon(int row) const
+{
+    return ValidRow(row) ? icons_[size_t(row)] : -1;
+}
+
+} // namespace tk

@@ -1,0 +1,72 @@
+#include "toolkit/TrayIcon.h"
+
+#include <QSystemTrayIcon>
+
+namespace tk {
+
+TrayIcon::TrayIcon(QObject* parent) : QObject(parent), icon_(new QSystemTrayIcon(this))
+{
+    connect(icon_, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                switch (reason) {
+                case QSystemTrayIcon::Trigger:
+                    Q_EMIT notified(tray::LeftUp);
+                    break;
+                case QSystemTrayIcon::DoubleClick:
+                    Q_EMIT notified(tray::LeftDoubleClick);
+                    break;
+                case QSystemTrayIcon::Context:
+                    Q_EMIT notified(tray::RightUp);
+                    break;
+                default:
+                    break;
+                }
+            });
+}
+
+TrayIcon::~TrayIcon()
+{
+    icon_->hide();
+}
+
+void TrayIcon::SetIcon(const QIcon& icon)
+{
+    icon_->setIcon(icon);
+}
+
+QIcon TrayIcon::Icon() const
+{
+    return icon_->icon();
+}
+
+void TrayIcon::SetTip(const QString& tip)
+{
+    icon_->setToolTip(tip);
+}
+
+QString TrayIcon::Tip() const
+{
+    return icon_->toolTip();
+}
+
+void TrayIcon::Show()
+{
+    icon_->show();
+}
+
+void TrayIcon::Hide()
+{
+    icon_->hide();
+}
+
+bool TrayIcon::IsShown() const
+{
+    return icon_->isVisible();
+}
+
+bool TrayIcon::Available()
+{
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+} // namespace tk

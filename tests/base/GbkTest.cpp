@@ -1,0 +1,23 @@
+#include "base/Gbk.h"
+
+#include <gtest/gtest.h>
+
+TEST(Gbk, EncodesChineseAsTwoBytesAndAsciiAsOne)
+{
+    EXPECT_EQ(gbk::Encode(QStringLiteral("岚舟")), QByteArray("\xe1\xb0\xd6\xdb"));
+    EXPECT_EQ(gbk::ByteLength(QStringLiteral("Li 4号")), 6);
+    EXPECT_EQ(gbk::ByteLength(QString()), 0);
+}
+
+TEST(Gbk, SkinSeparatorsHaveTheirFixedBytes)
+{
+    EXPECT_EQ(gbk::Encode(QStringLiteral("◆※")), QByteArray("\xa1\xf4\xa1\xf9"));
+    EXPECT_EQ(gbk::Encode(QStringLiteral("◇※")), QByteArray("\xa1\xf3\xa1\xf9"));
+}
+
+TEST(Gbk, RoundTripsTextAndMarksWhatItCannotHold)
+{
+    const QString text = QStringLiteral("岚舟通讯录 3.03");
+    EXPECT_EQ(gbk::Decode(gbk::Encode(text)), text);
+    EXPECT_EQ(gbk::Encode(QStringLiteral("a\U0001F600b")), QByteArray("a?b"));
+}

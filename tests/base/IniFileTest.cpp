@@ -1,0 +1,238 @@
+#include "base/IniFile.h"
+#include "base/Gbk.h"
+#include "base/ProgramState.h"
+#include "base/Settings.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+struct ReadCase {
+    const char* file;
+    const char* section;
+    const char* key;
+    const char* expected;
+};
+
+// The way the profile functions read a file.
+const ReadCase ReadCases[] = {
+    {"[txl]\r\ncxfs=1\r\n", "txl", "cxfs", "1"},
+    {"[txl]\ncxfs=1\n", "txl", "cxfs", "1"},
+    {"[TXL]\r\nCxFs=1\r\n", "txl", "cxfs", "1"},
+    {"  [ txl ]  \r\n  cxfs  =   a b  \r\n", "txl", "cxfs", "a b"},
+    {"[txl]\r\ncxfs=\r\n", "txl", "cxfs", ""},
+    {"[txl]\r\ncxfs\r\n", "txl", "cxfs", ""},
+    {"[txl]\r\ncxfs=1\r\n", "txl", "cxck", ""},
+    {"[txl]\r\ncxfs=1\r\n", "pf", "cxfs", ""},
+    {"cxfs=1\r\n[txl]\r\n", "txl", "cxfs", ""},
+    {"[pf]\r\ncxfs=2\r\n[txl]\r\ncxfs=1\r\n", "txl", "cxfs", "1"},
+    {"[txl]\r\ncxfs=1\r\ncxfs=2\r\n", "txl", "cxfs", "1"},
+    {"[txl]\r\n;cxfs=2\r\ncxfs=1\r\n", "txl", "cxfs", "1"},
+    {"[txl]\r\ncxlx=\"  x  \"\r\n", "txl", "cxlx", "  x  "},
+    {"[txl]\r\ncxlx='a'\r\n", "txl", "cxlx", "a"},
+    {"[txl]\r\ncxlx=\"a'\r\n", "txl", "cxlx", "\"a'"},
+    {"[txl]\r\nk=a=b\r\n", "txl", "k", "a=b"},
+    {"[txl]\r\ncxfs=1", "txl", "cxfs", "1"},
+    {"", "txl", "cxfs", ""},
+};
+
+TEST(IniDocument, ReadsLikeTheProfileFunctions)
+{
+    for (const ReadCase& c : ReadCases) {
+        const IniDocument doc{QByteArray(c.file)};
+        EXPECT_EQ(doc.Value(QString::fromLatin1(c.section), QString::fromLatin1(c.key)),
+                  QString::fromLatin1(c.expected))
+            << c.file;
+    }
+}
+
+TEST(IniDocument, MatchesChineseNamesByTextNotByBytes)
+{
+    // 岚 and 舟 in GBK; "\x8c\x41" and "\x8c\x61" differ only in the ASCII case of the
+    // trail byte and must not be taken for one another.
+    const IniDocument doc{QByteArray("[\xe1\xb0]\r\n\x8c\x41=upper\r\n\x8c\x61=lower\r\n")};
+    EXPECT_EQ(doc.Value(gbk::Decode("\xe1\xb0"), gbk::Decode("\x8c\x61")), QStringLiteral("lower"));
+    EXPECT_EQ(doc.Value(gbk::Decode("\xe1\xb0"), gbk::Decode("\x8c\x41")), QStringLiteral("upper"));
+}
+
+TEST(IniDocument, CutsLongValuesToTheReadBuffer)
+{
+    const QByteArray longAscii(IniDocument::MaxValueBytes + 50, 'x');
+    IniDocument doc{"[a]\r\nk=" + longAscii + "\r\n"};
+    EXPECT_EQ(doc.Value(QStringLiteral("a"), QStringLiteral("k")),
+              QString(IniDocument::MaxValueBytes, u'x'));
+
+    // A double-byte character across the limit is dropped, not split.
+    const QByteArray straddling = QByteArray(IniDocument::MaxValueBytes - 1, 'x') + "\xe1\xb0";
+    doc = IniDocument{"[a]\r\nk=" + straddling + "\r\n"};
+    EXPECT_EQ(doc.Value(QStringLiteral("a"), QStringLiteral("k")),
+              QString(IniDocument::MaxValueBytes - 1, u'x'));
+
+    const QByteArray exact(IniDocument::MaxValueBytes, 'y');
+    doc = IniDocument{"[a]\r\nk=" + exact + "\r\n"};
+    EXPECT_EQ(gbk::Encode(doc.Value(QStringLiteral("a"), QStringLiteral("k"))), exact);
+}
+
+struct WriteCase {
+    const char* before;
+    const char* section;
+    const char* key;
+    const char* value;
+    const char* after;
+};
+
+const WriteCase WriteCases[] = {
+    // A new file gets Windows line ends.
+    {"", "txl", "cxck", "1", "[txl]\r\ncxck=1\r\n"},
+    // Replacing keeps the key's spelling and every other line.
+    {"; note\r\n[TXL]\r\n  CXCK = 0 \r\nother=x\r\n\r\n[pf]\r\npfys=a\r\n", "txl", "cxck", "1",
+     "; note\r\n[TXL]\r\nCXCK=1\r\nother=x\r\n\r\n[pf]\r\npfys=a\r\n"},
+    // A new key goes after the section's last line, before the blank line.
+    {"[txl]\r\na=1\r\n\r\n[pf]\r\n", "txl", "b", "2", "[txl]\r\na=1\r\nb=2\r\n\r\n[pf]\r\n"},
+    {"[txl]\r\na=1\r\n\r\n", "TXL", "b", "2", "[txl]\r\na=1\r\nb=2\r\n\r\n"},
+    // LF files stay LF; a last line without its end gets one.
+    {"[pf]\npfys=a", "txl", "cxck", "1", "[pf]\npfys=a\n[txl]\ncxck=1\n"},
+    {"[txl]", "txl", "cxck", "1", "[txl]\r\ncxck=1\r\n"},
+    // Only the first of two equal keys is replaced.
+    {"[t]\r\nk=1\r\nk=2\r\n", "t", "k", "3", "[t]\r\nk=3\r\nk=2\r\n"},
+    // A line break in a value cannot start a new line.
+    {"", "t", "k", "a\r\nb=1", "[t]\r\nk=a  b=1\r\n"},
+};
+
+TEST(IniDocument, WritesKeepTheRestOfTheFile)
+{
+    for (const WriteCase& c : WriteCases) {
+        IniDocument doc{QByteArray(c.before)};
+        ASSERT_TRUE(doc.SetValue(QString::fromLatin1(c.section), QString::fromLatin1(c.key),
+                                 QString::fromLatin1(c.value)));
+        EXPECT_EQ(doc.ToBytes(), QByteArray(c.after)) << c.before;
+    }
+    IniDocument doc;
+    EXPECT_FALSE(doc.SetValue(QString(), QStringLiteral("k"), QStringLiteral("v")));
+    EXPECT_FALSE(doc.SetValue(QStringLiteral("s"), QStringLiteral(" "), QStringLiteral("v")));
+    EXPECT_TRUE(doc.ToBytes().isEmpty());
+}
+
+TEST(IniDocument, LoadsFromADevice)
+{
+    QByteArray bytes("[txl]\r\ncxfs=1\r\n");
+    QBuffer buffer(&bytes);
+    IniDocument doc;
+    ASSERT_TRUE(doc.Load(buffer));
+    EXPECT_EQ(doc.Value(QStringLiteral("txl"), QStringLiteral("cxfs")), QStringLiteral("1"));
+}
+
+class IniFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        Program() = ProgramState{};
+        Program().RunDirectory = dir_.path();
+    }
+    void TearDown() override { Program() = ProgramState{}; }
+    QString Path() const { return dir_.filePath(QStringLiteral("config.ini")); }
+
+    QTemporaryDir dir_;
+};
+
+TEST_F(IniFileTest, MissingFileReadsEmptyAndFirstWriteCreatesIt)
+{
+    EXPECT_EQ(ReadSetting(QStringLiteral("pf"), QStringLiteral("pfys")), QString());
+    EXPECT_FALSE(QFile::exists(Path()));
+
+    ASSERT_TRUE(WriteSetting(QStringLiteral("pf"), QStringLiteral("pfys"), QStringLiteral("橙色")));
+    ASSERT_TRUE(
+        WriteSetting(QStringLiteral("txl"), QStringLiteral("cxlx"), QStringLiteral("姓 名 ：")));
+    EXPECT_EQ(ReadSetting(QStringLiteral("PF"), QStringLiteral("PFYS")), QStringLiteral("橙色"));
+    // GBK on disk, CRLF line ends, as Windows writes it.
+    EXPECT_EQ(ReadAll(Path()), "[pf]\r\npfys=\xb3\xc8\xc9\xab\r\n"
+                               "[txl]\r\ncxlx=\xd0\xd5 \xc3\xfb \xa3\xba\r\n");
+    EXPECT_EQ(SettingsFilePath(), Path());
+
+    Program().RunDirectory.clear();
+    EXPECT_EQ(SettingsFilePath(), QString());
+    EXPECT_FALSE(WriteSetting(QStringLiteral("pf"), QStringLiteral("pfys"), QStringLiteral("x")));
+}
+
+TEST_F(IniFileTest, ChineseSectionsAndKeysRoundTrip)
+{
+    IniFile file(Path());
+    ASSERT_TRUE(file.Write(QStringLiteral("分组"), QStringLiteral("名称"), QStringLiteral("同事")));
+    EXPECT_EQ(file.Read(QStringLiteral("分组"), QStringLiteral("名称")), QStringLiteral("同事"));
+    EXPECT_TRUE(ReadAll(Path()).startsWith(gbk::Encode(QStringLiteral("[分组]\r\n名称=同事"))));
+}
+
+TEST_F(IniFileTest, FailedWriteLeavesTheOldFile)
+{
+    const QByteArray old("[txl]\r\ncxck=1\r\n");
+    WriteAll(Path(), old);
+
+    // Let the file size limit stop the write half way.
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit tight = saved;
+    tight.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
+    const bool written =
+        IniFile(Path()).Write(QStringLiteral("txl"), QStringLiteral("cxlx"), QString(500, u'x'));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(ReadAll(Path()), old);
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{QStringLiteral("config.ini")});
+}
+
+TEST_F(IniFileTest, UnreadableFileIsNotReplaced)
+{
+    // A folder in the file's place cannot be read; writing must not clobber it.
+    ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("config.ini")));
+    EXPECT_FALSE(WriteSetting(QStringLiteral("txl"), QStringLiteral("cxck"), QStringLiteral("1")));
+    EXPECT_EQ(ReadSetting(QStringLiteral("txl"), QStringLiteral("cxck")), QString());
+}
+
+struct NumberCase {
+    const char* text;
+    int number;
+    bool isOne;
+};
+
+const NumberCase NumberCases[] = {
+    {"", 0, false},          {"abc", 0, false},       {"1", 1, true},
+    {" 1 ", 1, true},        {"1.00000005", 1, true}, {"1.0000002", 1, false},
+    {"0.99999995", 0, true}, {"2.9", 2, false},       {"-2.9", -2, false},
+    {"1e400", 0, false},     {"inf", 0, false},       {"99999999999", 2147483647, false},
+};
+
+TEST(SettingNumbers, ConvertLikeTheProgramAlwaysHas)
+{
+    for (const NumberCase& c : NumberCases) {
+        const QString text = QString::fromLatin1(c.text);
+        EXPECT_EQ(SettingAsInteger(text), c.number) << c.text;
+        EXPECT_EQ(SettingIsOne(text), c.isOne) << c.text;
+    }
+}
+
+} // namespace
