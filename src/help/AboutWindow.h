@@ -4,10 +4,14 @@
 // counts four one-second ticks, then announces splashEnded and goes. Opened from the tray
 // menu (AboutFromMenu) it has no timer and goes at the first click.
 
+#include <memory>
+
 #include "toolkit/Timer.h"
 #include "toolkit/Window.h"
 
-#include "ui_AboutWindow.h"
+namespace Ui {
+class AboutWindow;
+}
 
 // Seconds counted while the splash is up.
 inline int SplashTicks = 0;
@@ -25,7 +29,6 @@ public:
     void Tick();
     bool TimerRunning() const { return 时钟1.IsRunning(); }
 
-    Ui::AboutWindow ui;
     tk::Timer 时钟1;
 
 Q_SIGNALS:
@@ -37,4 +40,6 @@ protected:
 
 private:
     void OnPressed();
+
+    std::unique_ptr<Ui::AboutWindow> ui_;
 };
