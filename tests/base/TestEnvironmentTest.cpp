@@ -15,6 +15,7 @@ TEST(TestEnvironment, PointsEveryFolderIntoTheBuildTreeAndUsesOffscreen)
     } cases[] = {
         {"HOME", home},
         {"XDG_CONFIG_HOME", home + QStringLiteral("/.config")},
+        {"XDG_DATA_HOME", home + QStringLiteral("/.local/share")},
         {"TMPDIR", home},
         {"QT_QPA_PLATFORM", QStringLiteral("offscreen")},
     };
