@@ -22,6 +22,7 @@
 #include "skin/WindowOrder.h"
 #include "toolkit/KeyCodes.h"
 #include "toolkit/PopupMenu.h"
+#include "toolkit/TrayIcon.h"
 
 using namespace Qt::StringLiterals;
 
@@ -302,7 +303,9 @@ void MainWindow::OnCaptionPressed()
 void MainWindow::OnMinimise()
 {
     SetMinimized(true);
-    hide();
+    // Into the tray where there is one; without one the taskbar is the way back.
+    if (tk::TrayIcon::Available())
+        hide();
 }
 
 void MainWindow::OnPhoneColumnChosen(int index)
