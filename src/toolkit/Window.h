@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <functional>
 
 #include "toolkit/Control.h"
 
@@ -33,6 +34,11 @@ public:
     bool IsModal() const { return modalRunning_; }
     // Closes and destroys the window (willBeDestroyed fires first).
     void Destroy();
+    // A close request (the window manager's close command, close()) destroys the window
+    // unless a handler is set: then the window stays and the handler runs at the next
+    // event-loop turn instead; it may destroy the window itself. An empty handler restores
+    // the plain close.
+    void SetCloseRequestHandler(std::function<void()> handler);
 
     // Live windows: by handle, by class, all of them.
     static Window* FromHandle(int handle);
@@ -124,6 +130,7 @@ private:
     bool modalRunning_ = false;
     double waylandOpacity_ = 1.0;
     QObject* manualDrag_ = nullptr;
+    std::function<void()> closeRequestHandler_;
     friend class ManualDrag;
 };
 
