@@ -267,8 +267,28 @@ void Window::showEvent(QShowEvent* event)
         Q_EMIT shown();
 }
 
+void Window::SetCloseRequestHandler(std::function<void()> handler)
+{
+    closeRequestHandler_ = std::move(handler);
+}
+
 void Window::closeEvent(QCloseEvent* event)
 {
+    if (closeRequestHandler_ && !destroyEmitted_) {
+        event->ignore();
+        // Not from inside the close event: the handler may ask a question or destroy the
+        // window, and the window system's close handling should be over by then.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!closeRequestHandler_ || destroyEmitted_)
+                    return;
+                const std::function<void()> handler = closeRequestHandler_;
+                handler();
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     event->accept();
     EmitWillBeDestroyed();
 }

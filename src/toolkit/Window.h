@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <functional>
 
 #include "toolkit/Control.h"
 
@@ -33,6 +34,11 @@ public:
     bool IsModal() const { return modalRunning_; }
     // Closes and destroys the window (willBeDestroyed fires first).
     void Destroy();
+    // A close request (the window manager's close command, close()) destroys the window
+    // unless a handler is set: then the window stays and the handler runs at the next
+    // event-loop turn instead; it may destroy the window itself. An empty handler restores
+    // the plain close.
+    void SetCloseRequestHandler(std::function<void()> handler);
 
     // Live windows: by handle, by class, all of them.
     static Window* FromHandle(int handle);
@@ -121,6 +127,7 @@ private:
     bool destroyEmitted_ = false;
     bool modalRunning_ = false;
     QObject* manualDrag_ = nullptr;
+    std::function<void()> closeRequestHandler_;
     friend class ManualDrag;
 };
 
