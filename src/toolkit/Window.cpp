@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QWindow>
 
+#include "base/DisplayServer.h"
 #include "toolkit/Fonts.h"
 
 namespace tk {
@@ -188,6 +189,20 @@ void Window::SetMinimized(bool minimized)
 {
     setWindowState(minimized ? (windowState() | Qt::WindowMinimized)
                              : (windowState() & ~Qt::WindowMinimized));
+}
+
+double Window::Opacity() const
+{
+    return RunsOnWayland() ? waylandOpacity_ : windowOpacity();
+}
+
+void Window::SetOpacity(double opacity)
+{
+    if (RunsOnWayland()) {
+        waylandOpacity_ = qBound(0.0, opacity, 1.0);
+        return;
+    }
+    setWindowOpacity(opacity);
 }
 
 bool Window::AlwaysOnTop() const

@@ -78,8 +78,10 @@ public:
     QColor BackgroundColor() const;
     void SetBackgroundColor(const QColor& color);
     // 0.0 (invisible) to 1.0 (opaque); needs a compositing window manager to show.
-    double Opacity() const { return windowOpacity(); }
-    void SetOpacity(double opacity) { setWindowOpacity(opacity); }
+    // Wayland leaves opacity to the compositor: there the window stays opaque and only
+    // remembers the value asked for.
+    double Opacity() const;
+    void SetOpacity(double opacity);
 
     // Moves the window with the mouse as if its caption had been pressed. Asks the window
     // manager first; where there is none (or it refuses) the window follows the mouse by
@@ -126,6 +128,7 @@ private:
     bool createdEmitted_ = false;
     bool destroyEmitted_ = false;
     bool modalRunning_ = false;
+    double waylandOpacity_ = 1.0;
     QObject* manualDrag_ = nullptr;
     std::function<void()> closeRequestHandler_;
     friend class ManualDrag;
