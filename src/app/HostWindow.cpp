@@ -89,7 +89,7 @@ void HostWindow::OnCreated()
     // 4-6. Product key, skin files, the skin.
     RefreshProductKeyAndSkinFiles();
     ChooseStartSkin();
-    skin::LoadSkin(program.SkinFilePath, skin::SkinVersionText());
+    LoadStartSkin();
 
     // 7, 8. The database: created, opened and upgraded; failures have shown their message.
     SetDataFileValues();

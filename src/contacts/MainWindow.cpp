@@ -429,6 +429,11 @@ void MainWindow::SetRefreshStarColour(const QColor& colour)
     ui_->标签10->SetTextColor(colour);
 }
 
+void MainWindow::CoverLoginPasswordWithHint()
+{
+    ui_->透明标签4->CoverEditBox(ui_->密码框);
+}
+
 void MainWindow::RepaintSkin()
 {
     PaintMainWindow(*this);

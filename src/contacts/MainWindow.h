@@ -84,6 +84,8 @@ public:
     void FocusLoginPassword();
     void SetLoginStripVisible(bool visible);
     void HideLoginHint();
+    // The hint lies over 密码框 and steps aside while the box holds text.
+    void CoverLoginPasswordWithHint();
 
     // What the painting needs beyond the skin painter's walk: the scratch canvases, the
     // login strip's colours that follow the skin's name, the colour of the refresh star.
