@@ -88,10 +88,14 @@ void HostWindow::OnCreated()
     // 9. Search modes, start at login, the quick-query window at start.
     ReadStartUpSettings();
 
-    // 10, 11. The main window, hidden until the splash ends; a start at login shows neither.
+    // 10, 11. The main window, hidden until the splash ends; a start at login shows neither,
+    // unless the desktop has no notification area: a hidden window would leave the user
+    // nothing to reach the program by.
     LoadMainWindow(false);
     if (!IsStartedAtLogin(program.Arguments))
         OpenSplash();
+    else if (!tk::TrayIcon::Available())
+        ShowMainWindow();
 
     // 12. The quick-query window.
     if (program.ShowQueryAtStart == 1)

@@ -5,6 +5,7 @@
 #include "base/AtomicFile.h"
 #include "base/Platform.h"
 #include "base/ProgramState.h"
+#include "base/RunDirectory.h"
 #include "base/Settings.h"
 #include "base/SingleInstanceGuard.h"
 #include "contacts/DatabaseKey.h"
@@ -12,13 +13,14 @@
 
 using namespace Qt::StringLiterals;
 
-StartOptions OptionsOfProcess(const QStringList& applicationArguments)
+StartOptions OptionsOfProcess(const QStringList& applicationArguments,
+                              const QString& programDirectory)
 {
     StartOptions options;
     options.arguments = applicationArguments.mid(1);
     options.runDirectory = qEnvironmentVariable("HZVTXL_RUN_DIRECTORY");
-    if (options.runDirectory.isEmpty() && !applicationArguments.isEmpty())
-        options.runDirectory = QFileInfo(applicationArguments.first()).absolutePath();
+    if (options.runDirectory.isEmpty())
+        options.runDirectory = ChooseRunDirectory(programDirectory);
     while (options.runDirectory.size() > 1 && options.runDirectory.endsWith(u'/'))
         options.runDirectory.chop(1);
     options.instanceName = qEnvironmentVariable("HZVTXL_INSTANCE_NAME");

@@ -9,15 +9,19 @@
 
 // Where and as what the program starts.
 struct StartOptions final {
-    QString runDirectory;  // the program's folder, without a trailing separator
+    QString runDirectory;  // the run folder, without a trailing separator
     QStringList arguments; // the command-line arguments, the program path left out
     QString instanceName;  // the single-instance guard's name
 };
 
-// The options of this process. The run directory and the guard name can be overridden by
-// HZVTXL_RUN_DIRECTORY and HZVTXL_INSTANCE_NAME, which the tests use to run the real program
-// against a folder of their own without meeting a copy the developer has open.
-StartOptions OptionsOfProcess(const QStringList& applicationArguments);
+// The options of this process. `programDirectory` is the folder of the program file itself
+// (QCoreApplication::applicationDirPath(): neither the current folder nor that of a link or
+// of argv[0]); the run directory is chosen from it (base/RunDirectory.h). The run directory
+// and the guard name can be overridden by HZVTXL_RUN_DIRECTORY and HZVTXL_INSTANCE_NAME,
+// which the tests use to run the real program against a folder of their own without meeting
+// a copy the developer has open.
+StartOptions OptionsOfProcess(const QStringList& applicationArguments,
+                              const QString& programDirectory);
 
 // The start argument of a start at login: "aa", compared exactly.
 QString AutoStartArgument();

@@ -7,6 +7,7 @@
 #include "base/ProgramState.h"
 #include "base/Settings.h"
 #include "toolkit/KeyCodes.h"
+#include "toolkit/TrayIcon.h"
 #include "contacts/ContactList.h"
 #include "contacts/MainWindowPaint.h"
 #include "contacts/SettingsPanel.h"
@@ -303,7 +304,9 @@ void MainWindow::OnCaptionPressed()
 void MainWindow::OnMinimise()
 {
     SetMinimized(true);
-    hide();
+    // Into the tray where there is one; without one the taskbar is the way back.
+    if (tk::TrayIcon::Available())
+        hide();
 }
 
 void MainWindow::OnPhoneColumnChosen(int index)

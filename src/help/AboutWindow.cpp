@@ -24,19 +24,26 @@ void AboutWindow::OnCreated()
 {
     ui.版本标签->SetCaption(Program().ProgramVersion);
     SplashTicks = 1;
-    if (Program().AboutFromMenu != 1)
+    if (Program().AboutFromMenu != 1) {
         时钟1.SetInterval(TickMilliseconds);
+        // Closed early, the splash still hands over to the main window.
+        SetCloseRequestHandler([this] { EndSplash(); });
+    }
     Move((ScreenWidth() - Width()) / 2, (ScreenHeight() - Height()) / 2);
 }
 
 void AboutWindow::Tick()
 {
     SplashTicks += 1;
-    if (SplashTicks > 4) {
-        时钟1.SetInterval(0);
-        Q_EMIT splashEnded();
-        Destroy();
-    }
+    if (SplashTicks > 4)
+        EndSplash();
+}
+
+void AboutWindow::EndSplash()
+{
+    时钟1.SetInterval(0);
+    Q_EMIT splashEnded();
+    Destroy();
 }
 
 void AboutWindow::OnPressed()

@@ -2,7 +2,8 @@
 
 // The about picture with the version number. Opened at start-up it is the splash: it
 // counts four one-second ticks, then announces splashEnded and goes. Opened from the tray
-// menu (AboutFromMenu) it has no timer and goes at the first click.
+// menu (AboutFromMenu) it has no timer and goes at the first click. The user cannot dismiss
+// the splash early: a close request from the window manager ends it as its time would.
 
 #include "toolkit/Timer.h"
 #include "toolkit/Window.h"
@@ -37,4 +38,5 @@ protected:
 
 private:
     void OnPressed();
+    void EndSplash();
 };

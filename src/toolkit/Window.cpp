@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QWindow>
 
+#include "base/DisplayServer.h"
 #include "toolkit/Fonts.h"
 
 namespace tk {
@@ -190,6 +191,20 @@ void Window::SetMinimized(bool minimized)
                              : (windowState() & ~Qt::WindowMinimized));
 }
 
+double Window::Opacity() const
+{
+    return RunsOnWayland() ? waylandOpacity_ : windowOpacity();
+}
+
+void Window::SetOpacity(double opacity)
+{
+    if (RunsOnWayland()) {
+        waylandOpacity_ = qBound(0.0, opacity, 1.0);
+        return;
+    }
+    setWindowOpacity(opacity);
+}
+
 bool Window::AlwaysOnTop() const
 {
     return windowFlags() & Qt::WindowStaysOnTopHint;
@@ -267,8 +282,28 @@ void Window::showEvent(QShowEvent* event)
         Q_EMIT shown();
 }
 
+void Window::SetCloseRequestHandler(std::function<void()> handler)
+{
+    closeRequestHandler_ = std::move(handler);
+}
+
 void Window::closeEvent(QCloseEvent* event)
 {
+    if (closeRequestHandler_ && !destroyEmitted_) {
+        event->ignore();
+        // Not from inside the close event: the handler may ask a question or destroy the
+        // window, and the window system's close handling should be over by then.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!closeRequestHandler_ || destroyEmitted_)
+                    return;
+                const std::function<void()> handler = closeRequestHandler_;
+                handler();
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     event->accept();
     EmitWillBeDestroyed();
 }

@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <functional>
 
 #include "toolkit/Control.h"
 
@@ -33,6 +34,11 @@ public:
     bool IsModal() const { return modalRunning_; }
     // Closes and destroys the window (willBeDestroyed fires first).
     void Destroy();
+    // A close request (the window manager's close command, close()) destroys the window
+    // unless a handler is set: then the window stays and the handler runs at the next
+    // event-loop turn instead; it may destroy the window itself. An empty handler restores
+    // the plain close.
+    void SetCloseRequestHandler(std::function<void()> handler);
 
     // Live windows: by handle, by class, all of them.
     static Window* FromHandle(int handle);
@@ -72,8 +78,10 @@ public:
     QColor BackgroundColor() const;
     void SetBackgroundColor(const QColor& color);
     // 0.0 (invisible) to 1.0 (opaque); needs a compositing window manager to show.
-    double Opacity() const { return windowOpacity(); }
-    void SetOpacity(double opacity) { setWindowOpacity(opacity); }
+    // Wayland leaves opacity to the compositor: there the window stays opaque and only
+    // remembers the value asked for.
+    double Opacity() const;
+    void SetOpacity(double opacity);
 
     // Moves the window with the mouse as if its caption had been pressed. Asks the window
     // manager first; where there is none (or it refuses) the window follows the mouse by
@@ -120,7 +128,9 @@ private:
     bool createdEmitted_ = false;
     bool destroyEmitted_ = false;
     bool modalRunning_ = false;
+    double waylandOpacity_ = 1.0;
     QObject* manualDrag_ = nullptr;
+    std::function<void()> closeRequestHandler_;
     friend class ManualDrag;
 };
 

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QRect>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest/QTest>
 
 #include "app/ProgramExit.h"
@@ -84,6 +85,46 @@ TEST_F(Running, MainWindowCloseButtonAsksToExit)
     EXPECT_EQ(HostWindow::Instance(), host);
 }
 
+TEST_F(Running, WindowManagerCloseOfTheMainWindowIsItsCloseButton)
+{
+    struct Case {
+        const char* answer;
+        bool running;
+    };
+    for (const Case c : {Case{"取消按钮", true}, Case{"确定按钮", false}}) {
+        SCOPED_TRACE(c.answer);
+        QPointer<HostWindow> host = Start({u"aa"_s});
+        ShowMainWindow();
+        QPointer<MainWindow> window = MainWindow::Instance();
+        auto asked = tests::WhenModalShows<skin::ConfirmWindow>(
+            [&c](skin::ConfirmWindow* confirm) { ClickButton(confirm, QString::fromUtf8(c.answer)); });
+        window->close(); // what Alt+F4 or the window manager's close sends
+        Settle();
+        EXPECT_TRUE(*asked);
+        EXPECT_EQ(!host.isNull(), c.running);
+        ASSERT_EQ(!window.isNull(), c.running);
+        if (c.running) {
+            EXPECT_EQ(MainWindow::Instance(), window.data());
+            EXPECT_TRUE(window->Visible());
+            host->Destroy();
+            Settle();
+        }
+        ReleaseMainData();
+    }
+}
+
+TEST_F(Running, SplashClosedEarlyStillShowsTheMainWindow)
+{
+    Start();
+    QPointer<AboutWindow> splash = tk::Window::Find<AboutWindow>();
+    ASSERT_FALSE(splash.isNull());
+    splash->close();
+    Settle();
+    EXPECT_TRUE(splash.isNull());
+    ASSERT_NE(MainWindow::Instance(), nullptr);
+    EXPECT_TRUE(MainWindow::Instance()->Visible());
+}
+
 TEST_F(Running, SplashShowsMainWindowOnItsFourthTick)
 {
     Start();
@@ -155,6 +196,65 @@ TEST_F(Running, TrayLeftClickBringsBackAMinimisedHiddenMainWindow)
     host->OnTrayNotified(tk::tray::LeftUp);
     ASSERT_NE(MainWindow::Instance(), nullptr);
     EXPECT_TRUE(MainWindow::Instance()->Visible());
+}
+
+// Counts the times a widget was hidden.
+class HideCounter final : public QObject {
+public:
+    explicit HideCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int hides = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide)
+            ++hides;
+        return false;
+    }
+};
+
+TEST_F(Running, TrayLeftClickRaisesWithoutHidingOrRecreatingTheWindow)
+{
+    HostWindow* host = Start({u"aa"_s});
+    MainWindow* window = MainWindow::Instance();
+    host->OnTrayNotified(tk::tray::LeftUp);
+    ASSERT_TRUE(window->Visible());
+    const QWindow* native = window->windowHandle();
+    const WId id = window->winId();
+    HideCounter counter(window);
+    for (int click = 0; click < 3; ++click)
+        host->OnTrayNotified(tk::tray::LeftUp);
+    EXPECT_EQ(counter.hides, 0);
+    EXPECT_EQ(window->windowHandle(), native);
+    EXPECT_EQ(window->winId(), id);
+    EXPECT_TRUE(window->Visible());
+    EXPECT_FALSE(window->AlwaysOnTop());
+}
+
+TEST_F(Running, WithoutANotificationAreaTheMainWindowStaysReachable)
+{
+    struct Case {
+        bool tray;
+        bool shownAtLogin;
+        bool visibleWhenMinimised;
+    };
+    for (const Case c : {Case{true, false, false}, Case{false, true, true}}) {
+        SCOPED_TRACE(c.tray ? "tray" : "no tray");
+        tk::TrayIcon::OverrideAvailable(c.tray);
+        HostWindow* host = Start({u"aa"_s});
+        MainWindow* window = MainWindow::Instance();
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->Visible(), c.shownAtLogin);
+        EXPECT_EQ(tk::Window::Find<AboutWindow>(), nullptr);
+
+        window->SetVisible(true);
+        ClickButton(window, u"最小化按钮"_s);
+        EXPECT_TRUE(window->IsMinimized());
+        EXPECT_EQ(window->Visible(), c.visibleWhenMinimised);
+        host->Destroy();
+        Settle();
+        ReleaseMainData();
+    }
 }
 
 TEST_F(Running, TrayMenuHoldsItsItemsAndRunsTheChosenOne)

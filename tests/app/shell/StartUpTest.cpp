@@ -181,14 +181,17 @@ TEST_F(StartUp, OptionsOfProcessTakeTheProgramFolderAndArguments)
 {
     qunsetenv("HZVTXL_RUN_DIRECTORY");
     qunsetenv("HZVTXL_INSTANCE_NAME");
-    StartOptions options = OptionsOfProcess({u"/opt/岚舟/hzvtxl"_s, u"aa"_s, u"b c"_s});
-    EXPECT_EQ(options.runDirectory, u"/opt/岚舟"_s);
+    // The folder comes from the program file, never from argv[0], which may be a bare name
+    // found on PATH or a link elsewhere.
+    StartOptions options =
+        OptionsOfProcess({u"hzvtxl"_s, u"aa"_s, u"b c"_s}, RunDirectory() + u'/');
+    EXPECT_EQ(options.runDirectory, RunDirectory());
     EXPECT_EQ(options.arguments, (QStringList{u"aa"_s, u"b c"_s}));
     EXPECT_EQ(options.instanceName, SingleInstanceEventName());
 
     qputenv("HZVTXL_RUN_DIRECTORY", "/tmp/elsewhere/");
     qputenv("HZVTXL_INSTANCE_NAME", "other");
-    options = OptionsOfProcess({u"/opt/hzvtxl/hzvtxl"_s});
+    options = OptionsOfProcess({u"/opt/hzvtxl/hzvtxl"_s}, RunDirectory());
     EXPECT_EQ(options.runDirectory, u"/tmp/elsewhere"_s);
     EXPECT_TRUE(options.arguments.isEmpty());
     EXPECT_EQ(options.instanceName, u"other"_s);
