@@ -3,6 +3,7 @@
 #include "contacts/UpgradeSchema.h"
 #include "data/AdoConnection.h"
 #include "data/AdoRecordset.h"
+#include "search/SearchRun.h"
 #include "search/SearchStatement.h"
 
 #include <QStringList>
@@ -113,6 +114,23 @@ TEST_F(SearchQuery, NameSearchReadsNameAndInitials)
     EXPECT_EQ(Names(u"ZS"_s, name, 1), QStringList{u"张三"_s});
     EXPECT_EQ(Names(u"o'brien"_s, name, 1), QStringList{u"O'Brien"_s});
     EXPECT_EQ(Names(u"三"_s, name, 0), QStringList{u"张三"_s});
+}
+
+TEST_F(SearchQuery, ASearchPastItsTimeLimitFindsNothing)
+{
+    ASSERT_TRUE(connection.BeginTrans());
+    for (int i = 0; i < 3000; ++i)
+        ASSERT_TRUE(connection.Execute(u"insert into txlsj (xm, dh) values (?, '42')"_s,
+                                       {QString(u"n"_s + QString::number(i))}));
+    ASSERT_TRUE(connection.CommitTrans());
+    const SearchStatement statement = BuildSearchStatement(u"42"_s, u"电 话 ："_s, 1, false);
+    EXPECT_EQ(RunSearch(connection, recordset, statement), 3000);
+    EXPECT_EQ(RunSearch(connection, recordset, statement, 0), 0);
+    EXPECT_FALSE(recordset.IsOpen());
+    // The limit goes with the search: the next statement runs as long as it needs.
+    ASSERT_TRUE(recordset.OpenSql(statement.sql, statement.values));
+    EXPECT_EQ(recordset.RecordCount(), 3000);
+    EXPECT_EQ(RunSearch(connection, recordset, SearchStatement{}), 0);
 }
 
 } // namespace
