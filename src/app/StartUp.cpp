@@ -83,9 +83,13 @@ void ChooseStartSkin()
 {
     const QString section = u"pf"_s;
     const QString key = u"pfys"_s;
+    const QString fallback = u"橙色"_s;
     if (ReadSetting(section, key).isEmpty())
-        WriteSetting(section, key, u"橙色"_s);
-    const QString colour = ReadSetting(section, key);
+        WriteSetting(section, key, fallback);
+    // A read-only settings file keeps the key empty; its default still applies.
+    QString colour = ReadSetting(section, key);
+    if (colour.isEmpty())
+        colour = fallback;
     const QString path = SkinFileForColour(colour);
     if (path.isEmpty())
         return;
@@ -97,6 +101,19 @@ void SetDataFileValues()
 {
     Program().DataFilePath = Program().RunDirectory + u"/data/txl.dat"_s;
     Program().DatabasePassword = DefaultDatabasePassword();
+}
+
+bool DataFileIsReadOnly()
+{
+    const QFileInfo file(Program().DataFilePath);
+    // isWritable() asks the system whether this user may write (root may, but for a
+    // read-only mount).
+    return file.isFile() && (!file.isWritable() || !QFileInfo(file.absolutePath()).isWritable());
+}
+
+QString ReadOnlyDataFileMessage()
+{
+    return u"数据库文件只读，所做的修改将无法保存！"_s;
 }
 
 void ReadStartUpSettings()
@@ -119,5 +136,6 @@ void ReadStartUpSettings()
 
     if (ReadSetting(txl, u"cxck"_s).isEmpty())
         WriteSetting(txl, u"cxck"_s, u"1"_s);
-    program.ShowQueryAtStart = ReadSettingIsOne(txl, u"cxck"_s) ? 1 : 0;
+    program.ShowQueryAtStart =
+        ReadSetting(txl, u"cxck"_s).isEmpty() || ReadSettingIsOne(txl, u"cxck"_s) ? 1 : 0;
 }
