@@ -7,7 +7,6 @@
 #include "contacts/UpgradeSchema.h"
 #include "help/BuiltinImages.h"
 #include "help/HelpWindow.h"
-#include "skin/SkinFile.h"
 #include "skin/WindowUserMessages.h"
 
 using namespace Qt::StringLiterals;
@@ -79,7 +78,7 @@ void HostWindow::OnCreated()
     // 4-6. Product key, skin files, the skin.
     RefreshProductKeyAndSkinFiles();
     ChooseStartSkin();
-    skin::LoadSkin(program.SkinFilePath, skin::SkinVersionText());
+    LoadStartSkin();
 
     // 7, 8. The database: created, opened and upgraded; failures have shown their message.
     SetDataFileValues();

@@ -39,9 +39,14 @@ QString SkinFilePathOf(const QString& fileName);
 // The skin file of a colour name: "蓝色" blue.hskn, "橙色" orange.hskn; empty otherwise.
 QString SkinFileForColour(const QString& colourName);
 
-// pf/pfys ("橙色" when empty) picks SkinName and SkinFilePath; any other name leaves them.
-// A settings file that cannot be written still gets the orange skin.
+// pf/pfys ("橙色" when empty, also when it cannot be stored) picks SkinName and
+// SkinFilePath; any other name leaves them.
 void ChooseStartSkin();
+
+// Loads the chosen skin file. One that does not load is written again from the built-in copy
+// and loaded; when it cannot be written the built-in copy is loaded from memory. False only
+// when no skin is chosen or nothing loads, so the first painting ends the program.
+bool LoadStartSkin();
 
 // DataFilePath and DatabasePassword.
 void SetDataFileValues();
