@@ -93,7 +93,10 @@ void HostWindow::OnCreated()
 
     // 7, 8. The database: created, opened and upgraded; failures have shown their message.
     SetDataFileValues();
-    UpgradeSchema(skin::WindowMessages());
+    const UpgradeOutcome opened = UpgradeSchema(skin::WindowMessages());
+    // A read-only file opens and reads, but every change to it would fail: say so up front.
+    if (opened != UpgradeOutcome::OpenFailed && DataFileIsReadOnly())
+        skin::WindowMessages().ShowMessage(ReadOnlyDataFileMessage());
 
     // 9. Search modes, start at login, the quick-query window at start.
     ReadStartUpSettings();
