@@ -18,6 +18,9 @@ void AttachAccess(MainWindow& window)
                      [&window] { DismissMainLoginHint(window); });
     QObject::connect(&window, &MainWindow::passwordChangeRequested, &window,
                      [&window] { ChangePassword(window); });
+    // The hint lies over the password box, which has the focus at start: typing must not
+    // draw the stars under it.
+    window.ui.透明标签4->CoverEditBox(window.ui.密码框);
 }
 
 void MainLogin(MainWindow& window)

@@ -7,7 +7,6 @@
 #include "contacts/UpgradeSchema.h"
 #include "help/BuiltinImages.h"
 #include "help/HelpWindow.h"
-#include "skin/SkinFile.h"
 #include "skin/WindowUserMessages.h"
 
 using namespace Qt::StringLiterals;
@@ -79,11 +78,14 @@ void HostWindow::OnCreated()
     // 4-6. Product key, skin files, the skin.
     RefreshProductKeyAndSkinFiles();
     ChooseStartSkin();
-    skin::LoadSkin(program.SkinFilePath, skin::SkinVersionText());
+    LoadStartSkin();
 
     // 7, 8. The database: created, opened and upgraded; failures have shown their message.
     SetDataFileValues();
-    UpgradeSchema(skin::WindowMessages());
+    const UpgradeOutcome opened = UpgradeSchema(skin::WindowMessages());
+    // A read-only file opens and reads, but every change to it would fail: say so up front.
+    if (opened != UpgradeOutcome::OpenFailed && DataFileIsReadOnly())
+        skin::WindowMessages().ShowMessage(ReadOnlyDataFileMessage());
 
     // 9. Search modes, start at login, the quick-query window at start.
     ReadStartUpSettings();

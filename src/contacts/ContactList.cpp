@@ -6,6 +6,7 @@
 #include "contacts/ChoiceLists.h"
 #include "contacts/MainWindow.h"
 #include "data/MainData.h"
+#include "skin/MessageBoxes.h"
 
 using namespace Qt::StringLiterals;
 
@@ -15,6 +16,17 @@ namespace {
 constexpr int kPhoneColumn = 2;
 constexpr int kCompanyPhoneColumn = 3;
 constexpr int kMobileColumn = 4;
+
+// A query that fails (a damaged file, a lost table) must not look like an empty address
+// book: the list is emptied and the user told.
+bool QueryOrSay(tk::ListView& list, bool opened)
+{
+    if (opened)
+        return true;
+    list.Clear();
+    skin::ShowMessage(ContactListFailedMessage());
+    return false;
+}
 
 void FillFromRecordset(tk::ListView& list, AdoRecordset& recordset)
 {
@@ -28,12 +40,18 @@ void FillFromRecordset(tk::ListView& list, AdoRecordset& recordset)
 
 } // namespace
 
+QString ContactListFailedMessage()
+{
+    return u"读取通讯录失败！数据库可能已损坏，请在“备份”面板中用“恢复”从备份文件恢复。"_s;
+}
+
 void FillContactList(MainWindow& window)
 {
     if (Program().LoggedIn != 1)
         return;
     AdoRecordset& rs = MainRecordset();
-    rs.OpenSql(u"select * from txlsj order by xm"_s);
+    if (!QueryOrSay(*window.ui.通讯录列表框, rs.OpenSql(u"select * from txlsj order by xm"_s)))
+        return;
     rs.MoveFirst();
     FillFromRecordset(*window.ui.通讯录列表框, rs);
 
@@ -73,15 +91,18 @@ void FilterByGroup(MainWindow& window, int index)
     if (Program().LoggedIn != 1)
         return;
     AdoRecordset& rs = MainRecordset();
+    bool opened = false;
     if (index == 0) {
-        rs.OpenSql(u"select * from txlsj order by xm"_s);
+        opened = rs.OpenSql(u"select * from txlsj order by xm"_s);
     } else {
         // The group travels as a parameter, so any text (quotes included) matches itself.
-        rs.OpenSql(u"select * from txlsj where fl = ? order by xm"_s,
-                   {window.ui.分类选择框->ItemText(index)});
+        opened = rs.OpenSql(u"select * from txlsj where fl = ? order by xm"_s,
+                            {window.ui.分类选择框->ItemText(index)});
     }
-    rs.MoveFirst();
     tk::ListView& list = *window.ui.通讯录列表框;
+    if (!QueryOrSay(list, opened))
+        return;
+    rs.MoveFirst();
     list.SetVisible(false);
     FillFromRecordset(list, rs);
     list.SetVisible(true);

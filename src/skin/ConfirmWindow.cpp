@@ -53,7 +53,7 @@ void ConfirmWindow::OnCreated()
     label.SetCaption(PendingText);
     SetCaption(PendingTitle);
 
-    label.SetWidth(MessageLabelWidth(PendingText));
+    label.SetWidth(MessageLabelWidth(PendingText, label.font()));
     if (label.Width() > Width())
         SetWidth(label.Width() + 10);
     label.SetLeft(CentredLeft(Width(), label.Width()));

@@ -35,7 +35,7 @@ void MessageWindow::OnCreated()
 
     tk::TransparentLabel& label = *ui_->提示标签;
     label.SetCaption(PendingText);
-    label.SetWidth(MessageLabelWidth(PendingText));
+    label.SetWidth(MessageLabelWidth(PendingText, label.font()));
     if (label.Width() > Width())
         SetWidth(label.Width() + 10);
     label.SetLeft(CentredLeft(Width(), label.Width()));

@@ -1,5 +1,6 @@
 #include "contacts/MainWindowFixture.h"
 
+#include <QApplication>
 #include <QTest>
 
 #include "access/MainLogin.h"
@@ -122,6 +123,43 @@ TEST_F(MainLoginTest, LoginInTheQueryWindowUnlocksTheMainWindow)
     ShowMainWindowLoggedIn();
     EXPECT_FALSE(Window().ui.登录框->Visible());
     EXPECT_EQ(ListedNames(), QStringList{u"张三"_s});
+}
+
+TEST_F(MainLoginTest, HintStepsAsideWhileThePasswordBoxHoldsText)
+{
+    Window().show();
+    QApplication::setActiveWindow(&Window());
+    auto& ui = Window().ui;
+    ui.密码框->SetFocus();
+    ASSERT_TRUE(ui.密码框->HasFocus());
+    ASSERT_TRUE(ui.透明标签4->Visible());
+
+    QTest::keyClicks(ui.密码框->Editor(), u"90"_s);
+    EXPECT_FALSE(ui.透明标签4->Visible());
+    // Deleting what was typed: still in the box, so the hint waits.
+    QTest::keyClick(ui.密码框->Editor(), Qt::Key_Backspace);
+    QTest::keyClick(ui.密码框->Editor(), Qt::Key_Backspace);
+    EXPECT_EQ(ui.密码框->Text(), QString());
+    EXPECT_FALSE(ui.透明标签4->Visible());
+    // Leaving the empty box brings it back; leaving it with text does not.
+    ui.查询框->SetFocus();
+    EXPECT_TRUE(ui.透明标签4->Visible());
+    ui.密码框->SetText(u"9"_s);
+    EXPECT_FALSE(ui.透明标签4->Visible());
+    ui.密码框->SetFocus();
+    ui.查询框->SetFocus();
+    EXPECT_FALSE(ui.透明标签4->Visible());
+    ui.密码框->SetText(QString());
+    EXPECT_TRUE(ui.透明标签4->Visible());
+    // Only a click on the hint is remembered.
+    EXPECT_EQ(ReadSetting(u"tip"_s, u"cx1"_s), QString());
+
+    // A dismissed hint stays away whatever happens in the box.
+    QTest::mouseClick(ui.透明标签4, Qt::LeftButton);
+    QTest::keyClicks(ui.密码框->Editor(), u"9"_s);
+    ui.密码框->SetText(QString());
+    ui.查询框->SetFocus();
+    EXPECT_FALSE(ui.透明标签4->Visible());
 }
 
 TEST_F(MainLoginTest, HintIsDismissedForGood)

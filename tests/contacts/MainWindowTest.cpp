@@ -5,6 +5,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
+
 #include "base/LinuxPlatform.h"
 #include "contacts/ContactList.h"
 #include "contacts/MainWindowPaint.h"
@@ -262,6 +264,26 @@ TEST_F(MainWindowTest, NothingIsListedWhileLoggedOut)
     Window().ui.分类选择框->itemChosen(0);
     QTest::mouseClick(Window().ui.标签10, Qt::LeftButton);
     EXPECT_EQ(Window().ui.通讯录列表框->RowCount(), 0);
+}
+
+TEST_F(MainWindowTest, FailingListQueryIsReportedNotShownAsAnEmptyBook)
+{
+    AddContact(u"张三"_s, u"朋友"_s);
+    LogIn();
+    ASSERT_EQ(ListedNames(), QStringList{u"张三"_s});
+    // What a damaged table looks like to the list: its query fails.
+    ASSERT_TRUE(MainConnection().Execute(u"alter table txlsj rename to txlsj_gone"_s));
+
+    tk::ComboBox& filter = *Window().ui.分类选择框;
+    const std::function<void()> acts[] = {
+        [&] { FillContactList(Window()); },
+        [&] { Q_EMIT filter.itemChosen(0); },
+        [&] { Q_EMIT filter.itemChosen(1); },
+    };
+    for (const auto& act : acts) {
+        EXPECT_EQ(MessagesOf(act), QStringList{ContactListFailedMessage()});
+        EXPECT_TRUE(ListedNames().isEmpty());
+    }
 }
 
 TEST_F(MainWindowTest, EmptyDatabaseOffersAllAndFriends)
