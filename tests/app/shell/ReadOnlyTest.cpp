@@ -90,7 +90,7 @@ TEST_F(ReadOnly, SettingsFileChangesFailQuietlyAndDefaultsApply)
         EXPECT_EQ(Program().ShowQueryAtStart, c.showQuery);
         // A change the user makes is taken in memory and lost on disk, without a message.
         ASSERT_NE(MainWindow::Instance(), nullptr);
-        ToggleShowQueryAtStart(*MainWindow::Instance());
+        MainWindow::Instance()->设置外形框().ToggleShowQueryAtStart();
         EXPECT_EQ(Program().ShowQueryAtStart, 1 - c.showQuery);
         EXPECT_EQ(HostWindow::Instance(), host);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
