@@ -289,15 +289,14 @@ bool TableColumns(sqlite3* db, const QString& table, std::vector<std::pair<QStri
                   QString& error)
 {
     Statement statement;
-    if (!Prepare(db, u"select name, type from pragma_table_info(?1)"_s, statement, error))
+    if (!Prepare(db, u"pragma table_info("_s + Quoted(BareName(table)) + u')', statement, error))
         return false;
-    BindText(statement.Get(), 1, BareName(table));
     while (sqlite3_step(statement.Get()) == SQLITE_ROW)
         out.emplace_back(
-            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement.Get(), 0)))
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement.Get(), 1)))
                 .toLower(),
             KindOfDeclaredType(
-                reinterpret_cast<const char*>(sqlite3_column_text(statement.Get(), 1))));
+                reinterpret_cast<const char*>(sqlite3_column_text(statement.Get(), 2))));
     if (out.empty()) {
         error = u"No table "_s + table;
         return false;
@@ -492,6 +491,16 @@ bool ImportWorkbookSheet(sqlite3* db, const QString& path, const SheetImport& im
             column.kind = tableColumns[columns.size()].second;
         }
         columns.push_back(std::move(column));
+    }
+
+    if (import.columns) {
+        for (const QString& wanted : import.sheetColumns) {
+            const QString name = BareName(wanted).toLower();
+            if (!seen.contains(name)) {
+                error = u"The sheet has no column "_s + wanted;
+                return false;
+            }
+        }
     }
 
     SheetTableGuard guard{db};

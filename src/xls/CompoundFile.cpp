@@ -17,10 +17,18 @@ namespace xls {
 
 namespace {
 
+void Quiet(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
+
 void InitGsf()
 {
     static std::once_flag once;
-    std::call_once(once, [] { gsf_init(); });
+    std::call_once(once, [] {
+        gsf_init();
+        // A damaged file makes libgsf complain on the terminal; the reader reports it instead.
+        g_log_set_handler("libgsf:msole",
+                          static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING),
+                          Quiet, nullptr);
+    });
 }
 
 // Drops a GObject reference when it leaves scope.

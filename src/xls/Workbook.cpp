@@ -99,6 +99,10 @@ QByteArray WorkbookBytes(const SheetToWrite& sheet, QString* error)
 
 bool WriteWorkbook(QIODevice& device, const SheetToWrite& sheet, QString* error)
 {
+    if (!device.isWritable()) {
+        SetError(error, u"The workbook cannot be written"_s);
+        return false;
+    }
     const QByteArray bytes = WorkbookBytes(sheet, error);
     if (bytes.isEmpty())
         return false;
