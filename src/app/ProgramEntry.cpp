@@ -47,7 +47,8 @@ int RunProgram(QApplication& app)
     CreateProgramObjects();
     skin::InstallGuiSkinFatalHandler();
 
-    QPointer<HostWindow> host = new HostWindow(OptionsOfProcess(QApplication::arguments()));
+    QPointer<HostWindow> host = new HostWindow(
+        OptionsOfProcess(QApplication::arguments(), QCoreApplication::applicationDirPath()));
     QObject::connect(host, &QObject::destroyed, &app, &QCoreApplication::quit);
     host->LoadModeless(false);
     if (host && host->HandedOver()) {

@@ -4,6 +4,7 @@
 #include "app/ProgramExit.h"
 #include "app/SkinChoice.h"
 #include "base/ProgramState.h"
+#include "contacts/ContactCardWindow.h"
 #include "contacts/MainWindow.h"
 #include "help/AboutWindow.h"
 #include "help/HelpWindow.h"
@@ -17,6 +18,11 @@ MainWindow& LoadMainWindow(bool visible)
     QObject::connect(window, &MainWindow::skinChosen, window,
                      [](const QString& colourName) { ChooseSkin(colourName); });
     AttachAccess(*window);
+    QObject::connect(window, &MainWindow::cardRequested, window,
+                     [window](int) { ShowCard(window->通讯录列表框()); });
+    // The window manager's close is the close button: the exit question, not a closed
+    // window behind a program that keeps running.
+    window->SetCloseRequestHandler([] { RequestExit(); });
     window->LoadModeless(visible);
     return *window;
 }
@@ -31,9 +37,9 @@ void ShowMainWindow()
     window->SetVisible(true);
     window->SetMinimized(false);
     window->SetVisible(true);
-    // On top and straight back: in front of every other window without staying there.
-    window->SetAlwaysOnTop(true);
-    window->SetAlwaysOnTop(false);
+    // In front of every other window without staying there. Toggling the stay-on-top flag
+    // would do it too, but re-creates the native window each time (a flicker and a new
+    // window id), so raise and activate it as its shown handler does.
     window->raise();
     window->activateWindow();
 }

@@ -1,6 +1,9 @@
 #include "base/AtomicFile.h"
 
+#include <QFile>
 #include <QSaveFile>
+
+#include <sys/stat.h>
 
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes)
 {
@@ -10,6 +13,14 @@ bool WriteFileAtomically(const QString& path, const QByteArray& bytes)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    // The new file keeps the old one's mode bits; left alone, a read-only file that root
+    // rewrites would come back writable.
+    struct stat old{};
+    if (::stat(QFile::encodeName(path).constData(), &old) == 0 && S_ISREG(old.st_mode) &&
+        ::fchmod(file.handle(), old.st_mode & 07777) != 0) {
         file.cancelWriting();
         return false;
     }

@@ -7,5 +7,6 @@
 #include <QByteArray>
 #include <QString>
 
-// False when the file could not be written; the old file, if any, is then untouched.
+// A file that is replaced keeps its mode bits. False when the file could not be written;
+// the old file, if any, is then untouched.
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes);

@@ -1,6 +1,7 @@
 #include "base/IniFile.h"
 
 #include "base/AtomicFile.h"
+#include "base/FileLock.h"
 #include "base/Gbk.h"
 
 #include <QFile>
@@ -244,6 +245,9 @@ QString IniFile::Read(const QString& section, const QString& key) const
 
 bool IniFile::Write(const QString& section, const QString& key, const QString& value) const
 {
+    // Two copies writing at once would each replace the file with their own reading of it
+    // and lose the other's key: the read-change-replace runs under one lock.
+    const FileLock lock(path_);
     IniDocument doc;
     QFile existing(path_);
     if (existing.exists()) {

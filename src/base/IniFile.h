@@ -60,7 +60,9 @@ public:
 
     // Creates the file and the section when needed. The new content goes to a temporary
     // file in the same folder that then replaces the old one, so a failure at any point
-    // leaves the previous file as it was. False when nothing was written.
+    // leaves the previous file as it was. Writers in every process take turns through a
+    // lock file beside it, so each key ends as its last writer left it. False when nothing
+    // was written.
     bool Write(const QString& section, const QString& key, const QString& value) const;
 
 private:

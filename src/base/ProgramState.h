@@ -8,7 +8,7 @@
 
 struct ProgramState final {
     // Values set at start-up.
-    QString RunDirectory; // folder of the program file, no trailing separator
+    QString RunDirectory; // config.ini, data/, Skin/ (base/RunDirectory.h), no trailing separator
     QString ProgramVersion = QStringLiteral("3.03");
     QString SkinFilePath;     // empty until a skin is chosen
     QString SkinName;         // "蓝色" or "橙色"; empty until chosen

@@ -1,12 +1,17 @@
 #include "base/SingleInstanceGuard.h"
 
+#include "base/FileLock.h"
 #include "base/Settings.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <QCryptographicHash>
 #include <QLocalServer>
 #include <QLocalSocket>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -15,8 +20,9 @@ constexpr qsizetype MaxRequestBytes = 64;
 
 const QByteArray ShowRequest = QByteArrayLiteral("show");
 
-// Abstract sockets carry no file permissions, so each end checks that the other belongs to
-// the same user: another user can neither show our window nor keep us from starting.
+// The socket lives in a folder only this user can enter, but a socket handed to us through
+// a symlink or a folder of lax rights could still belong to another user: each end checks
+// the other's user id as well.
 bool PeerIsSameUser(const QLocalSocket& socket)
 {
 #if defined(SO_PEERCRED)
@@ -32,9 +38,34 @@ bool PeerIsSameUser(const QLocalSocket& socket)
 #endif
 }
 
-QLocalSocket::SocketOptions ClientOptions()
+// A real folder (not a link) of this user that no one else may enter.
+bool IsPrivateFolder(const QString& path)
 {
-    return QLocalSocket::AbstractNamespaceOption;
+    struct stat st{};
+    if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    return S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 077) == 0;
+}
+
+// True when another copy answers on the socket.
+bool SomeoneAnswers(const QString& path)
+{
+    QLocalSocket probe;
+    probe.connectToServer(path);
+    const bool answered = probe.waitForConnected(2000) && PeerIsSameUser(probe);
+    probe.abort();
+    return answered;
+}
+
+// "hzvtxl-<digest>.sock", the digest of the guard name and the session: always 36 characters.
+QString SocketFileName(const QString& name)
+{
+    const QByteArray digest =
+        QCryptographicHash::hash((name + u'\n' + SingleInstanceGuard::SessionName()).toUtf8(),
+                                 QCryptographicHash::Sha1)
+            .toHex()
+            .left(24);
+    return QStringLiteral("hzvtxl-%1.sock").arg(QString::fromLatin1(digest));
 }
 
 } // namespace
@@ -43,34 +74,77 @@ SingleInstanceGuard::SingleInstanceGuard(QObject* parent) : QObject(parent) {}
 
 SingleInstanceGuard::~SingleInstanceGuard() = default;
 
+QString SingleInstanceGuard::RuntimeFolder()
+{
+    // A socket path must fit the 108 bytes of a socket address. With UserAccessOption
+    // QLocalServer binds inside a temporary subfolder ("/.XXXXXX") first and renames the
+    // socket into place, so that subfolder must fit as well.
+    const auto fits = [](const QString& folder) {
+        constexpr qsizetype bindFolder = 8;
+        return QFile::encodeName(folder).size() + bindFolder + 1 +
+                   SocketFileName(QString()).size() <
+               108;
+    };
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (QDir::isAbsolutePath(runtime) && IsPrivateFolder(runtime) && fits(runtime))
+        return QDir::cleanPath(runtime);
+    // Without a session's runtime folder: one of our own in the temporary folder.
+    const QString own = QStringLiteral("/hzvtxl-%1").arg(getuid());
+    for (const QString& base : {QDir::tempPath(), QStringLiteral("/tmp")}) {
+        const QString fallback = base + own;
+        if (!fits(fallback))
+            continue;
+        ::mkdir(QFile::encodeName(fallback).constData(), 0700);
+        if (IsPrivateFolder(fallback))
+            return fallback;
+    }
+    return QString();
+}
+
+QString SingleInstanceGuard::SessionName()
+{
+    const QString wayland = qEnvironmentVariable("WAYLAND_DISPLAY");
+    if (!wayland.isEmpty())
+        return QStringLiteral("wayland:") + wayland;
+    QString display = qEnvironmentVariable("DISPLAY");
+    // ":0" and ":0.0" are the same display; the screen number does not matter.
+    const qsizetype colon = display.lastIndexOf(u':');
+    const qsizetype dot = display.indexOf(u'.', colon < 0 ? 0 : colon);
+    if (colon >= 0 && dot > colon)
+        display.truncate(dot);
+    return QStringLiteral("x11:") + display;
+}
+
 QString SingleInstanceGuard::ServerName(const QString& name)
 {
-    const QByteArray digest =
-        QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex().left(24);
-    return QStringLiteral("hzvtxl-%1-%2").arg(getuid()).arg(QString::fromLatin1(digest));
+    const QString folder = RuntimeFolder();
+    return folder.isEmpty() ? QString() : folder + u'/' + SocketFileName(name);
 }
 
 bool SingleInstanceGuard::TryBecomeFirst(const QString& name)
 {
     delete server_;
+    server_ = nullptr;
+    const QString path = ServerName(name);
+    if (path.isEmpty())
+        return true; // no private folder at all: run unguarded rather than not at all
+
+    // Two copies started at the same instant must not both find the socket dead, remove it
+    // and listen: the look and the take-over happen under one lock.
+    const FileLock lock(path);
+    if (SomeoneAnswers(path))
+        return false;
+    // A socket file that no one answers on was left by a copy that was killed.
+    QLocalServer::removeServer(path);
     server_ = new QLocalServer(this);
-    server_->setSocketOptions(QLocalServer::AbstractNamespaceOption);
-    if (server_->listen(ServerName(name))) {
-        connect(server_, &QLocalServer::newConnection, this, &SingleInstanceGuard::Accept);
+    server_->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!server_->listen(path)) {
+        delete server_;
+        server_ = nullptr;
         return true;
     }
-    const bool inUse = server_->serverError() == QAbstractSocket::AddressInUseError;
-    delete server_;
-    server_ = nullptr;
-    if (!inUse)
-        return true;
-
-    QLocalSocket probe;
-    probe.setSocketOptions(ClientOptions());
-    probe.connectToServer(ServerName(name));
-    const bool answered = probe.waitForConnected(2000) && PeerIsSameUser(probe);
-    probe.abort();
-    return !answered;
+    connect(server_, &QLocalServer::newConnection, this, &SingleInstanceGuard::Accept);
+    return true;
 }
 
 bool SingleInstanceGuard::IsListening() const
@@ -108,9 +182,11 @@ void SingleInstanceGuard::Serve(QLocalSocket* socket)
 
 bool SingleInstanceGuard::RequestShow(const QString& name, qint64 windowHandle, int timeoutMs)
 {
+    const QString path = ServerName(name);
+    if (path.isEmpty())
+        return false;
     QLocalSocket socket;
-    socket.setSocketOptions(ClientOptions());
-    socket.connectToServer(ServerName(name));
+    socket.connectToServer(path);
     if (!socket.waitForConnected(timeoutMs) || !PeerIsSameUser(socket))
         return false;
     socket.write(ShowRequest + ' ' + QByteArray::number(windowHandle) + '\n');

@@ -1,8 +1,9 @@
 #pragma once
 
-// Keeps a second copy of the program from running: the first copy listens on a per-user
-// local socket in the abstract namespace (nothing is left behind after a crash); a second
-// copy finds it there, asks it to show its main window and ends.
+// Keeps a second copy of the program from running in the same graphical session: the first
+// copy listens on a local socket in the user's private runtime folder, which no other user
+// can enter; a second copy finds it there, asks it to show its main window and ends. Copies
+// on other displays of the same user, and other users, have guards of their own.
 
 #include <QObject>
 #include <QString>
@@ -16,14 +17,25 @@ public:
     explicit SingleInstanceGuard(QObject* parent = nullptr);
     ~SingleInstanceGuard() override;
 
-    // True when no other copy of that name runs: this copy then listens until the guard is
-    // destroyed. False when another copy of the same user answers. When the socket cannot
-    // be set up at all the program runs unguarded rather than not at all (true).
+    // True when no other copy of that name runs in this session: this copy then listens
+    // until the guard is destroyed. False when another copy of the same user answers. A
+    // socket file that no copy answers on (its copy was killed) is replaced. When the socket
+    // cannot be set up at all the program runs unguarded rather than not at all (true).
     bool TryBecomeFirst(const QString& name);
     bool IsListening() const;
 
-    // The socket name for a guard name: derived from the name and the user id.
+    // The socket path for a guard name: in RuntimeFolder(), named after a digest of the guard
+    // name and SessionName(). Empty when there is no private folder.
     static QString ServerName(const QString& name);
+
+    // $XDG_RUNTIME_DIR when it is this user's own folder of mode 0700; otherwise
+    // "hzvtxl-<uid>" in the temporary folder (or in /tmp when that path is too long for a
+    // socket), made with mode 0700 and refused when it is not a private folder of this user.
+    // Empty when there is none.
+    static QString RuntimeFolder();
+
+    // The graphical session: the Wayland socket, else the X display without its screen.
+    static QString SessionName();
 
     // Asks the copy that holds `name` to show its main window; false when none answers.
     // `windowHandle` is passed along as the request's detail.

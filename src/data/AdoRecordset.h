@@ -55,8 +55,12 @@ public:
 
     // Opening. Only OpenSql closes the current result first; the others fail on an open
     // recordset, keep the old result and still give 1 because it is open.
+    // With isSql false the source is a table name pasted after "select * from ".
     bool OpenSource(const QString& source, bool isSql = true);
+    // Every value the user typed or chose goes into `parameters`, one '?' each.
     bool OpenSql(const QString& statement, const QVariantList& parameters = {});
+    // These two paste their arguments into the SQL text as they stand: pass only fixed
+    // text written in the program, never anything a user typed, chose or imported.
     bool OpenOrdered(const QString& table, const QString& orderClause);
     bool OpenWhere(const QString& table, const QString& condition);
 
@@ -129,7 +133,7 @@ public:
     int AbsolutePosition() const;
     bool Requery();
     // Row count of a table through a count query (which replaces the current result);
-    // -1 when the query fails.
+    // -1 when the query fails. The table name is pasted into the query: fixed text only.
     int CountRows(const QString& table);
 
     QString LastErrorText() const;

@@ -126,11 +126,4 @@ void ResultStore::RemoveRow(int row)
     cachedRow_ = -1;
 }
 
-std::string_view ResultStore::RowBytes(int row) const
-{
-    const std::size_t start = rows_[static_cast<std::size_t>(row)];
-    return std::string_view(buffer_.data() + start,
-                            rowEnds_[static_cast<std::size_t>(row)] - start);
-}
-
 } // namespace data

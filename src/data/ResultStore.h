@@ -89,9 +89,6 @@ public:
     int AppendRow(const std::vector<CellValue>& values);
     void RemoveRow(int row);
 
-    // The encoded bytes of a row, for the binary file form.
-    std::string_view RowBytes(int row) const;
-
 private:
     // The varint length that starts at `at`; `at` moves past it.
     std::size_t ReadLength(std::size_t& at) const;

@@ -19,6 +19,69 @@ QString ErrorText(sqlite3* db)
     return db != nullptr ? QString::fromUtf8(sqlite3_errmsg(db)) : u"not connected"_s;
 }
 
+QString Quoted(const QString& identifier)
+{
+    QString quoted = identifier;
+    quoted.replace(u'"', u"\"\""_s);
+    return u"\""_s + quoted + u"\""_s;
+}
+
+int BindCell(sqlite3_stmt* statement, int index, const CellValue& value)
+{
+    switch (value.type) {
+    case CellType::Null:
+        return sqlite3_bind_null(statement, index);
+    case CellType::Integer:
+        return sqlite3_bind_int64(statement, index, value.integer);
+    case CellType::Real:
+        return sqlite3_bind_double(statement, index, value.real);
+    case CellType::Text:
+        return sqlite3_bind_text(statement, index, value.bytes.constData(),
+                                 static_cast<int>(value.bytes.size()), SQLITE_TRANSIENT);
+    case CellType::Blob:
+        return sqlite3_bind_blob(statement, index, value.bytes.constData(),
+                                 static_cast<int>(value.bytes.size()), SQLITE_TRANSIENT);
+    }
+    return SQLITE_MISUSE;
+}
+
+Cell ColumnCell(sqlite3_stmt* statement, int i)
+{
+    Cell cell;
+    switch (sqlite3_column_type(statement, i)) {
+    case SQLITE_INTEGER:
+        cell.type = CellType::Integer;
+        cell.integer = sqlite3_column_int64(statement, i);
+        break;
+    case SQLITE_FLOAT:
+        cell.type = CellType::Real;
+        cell.real = sqlite3_column_double(statement, i);
+        break;
+    case SQLITE_TEXT:
+        cell.type = CellType::Text;
+        cell.bytes =
+            std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(statement, i)),
+                             static_cast<size_t>(sqlite3_column_bytes(statement, i)));
+        break;
+    case SQLITE_BLOB:
+        cell.type = CellType::Blob;
+        cell.bytes = std::string_view(static_cast<const char*>(sqlite3_column_blob(statement, i)),
+                                      static_cast<size_t>(sqlite3_column_bytes(statement, i)));
+        break;
+    default:
+        break;
+    }
+    return cell;
+}
+
+std::vector<CellValue> RowValues(sqlite3_stmt* statement, int columns)
+{
+    std::vector<CellValue> values(static_cast<size_t>(columns));
+    for (int i = 0; i < columns; ++i)
+        values[static_cast<size_t>(i)] = CopyOf(ColumnCell(statement, i));
+    return values;
+}
+
 static int BindText(sqlite3_stmt* statement, int index, const QString& text)
 {
     const QByteArray bytes = text.toUtf8();

@@ -3,6 +3,8 @@
 // Small helpers shared by the connection and the recordset: binding parameter values and
 // reading SQLite's error text.
 
+#include "data/ResultStore.h"
+
 #include <QString>
 #include <QVariantList>
 
@@ -22,6 +24,15 @@ QString ErrorText(sqlite3* db);
 
 // The text form in which date-times are stored.
 QString DateTimeText(const QDateTime& value);
+
+// An identifier in double quotes, inner quotes doubled.
+QString Quoted(const QString& identifier);
+// Binds one stored value to a positional parameter; gives SQLite's result code.
+int BindCell(sqlite3_stmt* statement, int index, const CellValue& value);
+// One column of the statement's current row; the bytes stay valid until the next step.
+Cell ColumnCell(sqlite3_stmt* statement, int column);
+// The current row of a statement as values that own their bytes.
+std::vector<CellValue> RowValues(sqlite3_stmt* statement, int columns);
 
 // Owns a prepared statement.
 class Statement final {

@@ -251,6 +251,11 @@ void EditBox::SetAlignment(Qt::Alignment alignment)
     ApplyLook();
 }
 
+bool EditBox::HasFocus() const
+{
+    return Editor()->hasFocus();
+}
+
 bool EditBox::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == Editor() && event->type() == QEvent::KeyPress) {
@@ -258,6 +263,8 @@ bool EditBox::eventFilter(QObject* watched, QEvent* event)
         if (code != 0)
             Q_EMIT keyPressed(code);
     }
+    if (watched == Editor() && event->type() == QEvent::FocusOut)
+        Q_EMIT focusLost();
     return QWidget::eventFilter(watched, event);
 }
 

@@ -68,6 +68,9 @@ public:
     void SetBackgroundColor(const QColor& color);
     void SetAlignment(Qt::Alignment alignment);
 
+    // Whether the editor inside has the keyboard focus.
+    bool HasFocus() const;
+
     // The Qt editor inside (QLineEdit or QPlainTextEdit); changes when the kind changes.
     QWidget* Editor() const;
     QLineEdit* LineEdit() const { return line_; }
@@ -76,6 +79,8 @@ public:
 Q_SIGNALS:
     void keyPressed(int code);
     void textChanged();
+    // The editor inside lost the keyboard focus.
+    void focusLost();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

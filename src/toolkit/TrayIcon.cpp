@@ -4,6 +4,12 @@
 
 namespace tk {
 
+namespace {
+
+std::optional<bool> availableOverride;
+
+} // namespace
+
 TrayIcon::TrayIcon(QObject* parent) : QObject(parent), icon_(new QSystemTrayIcon(this))
 {
     connect(icon_, &QSystemTrayIcon::activated, this,
@@ -66,7 +72,12 @@ bool TrayIcon::IsShown() const
 
 bool TrayIcon::Available()
 {
-    return QSystemTrayIcon::isSystemTrayAvailable();
+    return availableOverride.value_or(QSystemTrayIcon::isSystemTrayAvailable());
+}
+
+void TrayIcon::OverrideAvailable(std::optional<bool> available)
+{
+    availableOverride = available;
 }
 
 } // namespace tk

@@ -6,6 +6,8 @@
 #include <QIcon>
 #include <QObject>
 
+#include <optional>
+
 class QSystemTrayIcon;
 
 namespace tk {
@@ -30,7 +32,11 @@ public:
     void Show();
     void Hide();
     bool IsShown() const;
+    // Whether the desktop has a notification area to show the icon in (many do not, a
+    // default GNOME session for one); asked anew at each call, since a panel may start late.
     static bool Available();
+    // Fixes the answer of Available() for tests; std::nullopt asks the desktop again.
+    static void OverrideAvailable(std::optional<bool> available);
 
 Q_SIGNALS:
     void notified(int kind);

@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QWindow>
 
+#include "base/DisplayServer.h"
 #include "toolkit/Fonts.h"
 
 namespace tk {
@@ -174,6 +175,41 @@ QList<Window*> Window::All()
     return Registry();
 }
 
+void Window::FollowSkinChanges(int rank)
+{
+    skinRank_ = std::max(0, rank);
+}
+
+void Window::JoinShutdown(int rank)
+{
+    shutdownRank_ = std::max(0, rank);
+}
+
+namespace {
+
+QList<Window*> Ranked(int (*rankOf)(const Window*))
+{
+    QList<Window*> out;
+    for (Window* w : Registry())
+        if (rankOf(w) >= 0)
+            out.append(w);
+    std::stable_sort(out.begin(), out.end(),
+                     [rankOf](const Window* a, const Window* b) { return rankOf(a) < rankOf(b); });
+    return out;
+}
+
+} // namespace
+
+QList<Window*> Window::SkinFollowers()
+{
+    return Ranked([](const Window* w) { return w->skinRank_; });
+}
+
+QList<Window*> Window::ShutdownOrder()
+{
+    return Ranked([](const Window* w) { return w->shutdownRank_; });
+}
+
 void Window::SetVisible(bool visible)
 {
     setVisible(visible);
@@ -188,6 +224,20 @@ void Window::SetMinimized(bool minimized)
 {
     setWindowState(minimized ? (windowState() | Qt::WindowMinimized)
                              : (windowState() & ~Qt::WindowMinimized));
+}
+
+double Window::Opacity() const
+{
+    return RunsOnWayland() ? waylandOpacity_ : windowOpacity();
+}
+
+void Window::SetOpacity(double opacity)
+{
+    if (RunsOnWayland()) {
+        waylandOpacity_ = qBound(0.0, opacity, 1.0);
+        return;
+    }
+    setWindowOpacity(opacity);
 }
 
 bool Window::AlwaysOnTop() const
@@ -267,8 +317,28 @@ void Window::showEvent(QShowEvent* event)
         Q_EMIT shown();
 }
 
+void Window::SetCloseRequestHandler(std::function<void()> handler)
+{
+    closeRequestHandler_ = std::move(handler);
+}
+
 void Window::closeEvent(QCloseEvent* event)
 {
+    if (closeRequestHandler_ && !destroyEmitted_) {
+        event->ignore();
+        // Not from inside the close event: the handler may ask a question or destroy the
+        // window, and the window system's close handling should be over by then.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!closeRequestHandler_ || destroyEmitted_)
+                    return;
+                const std::function<void()> handler = closeRequestHandler_;
+                handler();
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     event->accept();
     EmitWillBeDestroyed();
 }

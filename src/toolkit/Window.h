@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <functional>
 
 #include "toolkit/Control.h"
 
@@ -33,6 +34,11 @@ public:
     bool IsModal() const { return modalRunning_; }
     // Closes and destroys the window (willBeDestroyed fires first).
     void Destroy();
+    // A close request (the window manager's close command, close()) destroys the window
+    // unless a handler is set: then the window stays and the handler runs at the next
+    // event-loop turn instead; it may destroy the window itself. An empty handler restores
+    // the plain close.
+    void SetCloseRequestHandler(std::function<void()> handler);
 
     // Live windows: by handle, by class, all of them.
     static Window* FromHandle(int handle);
@@ -45,6 +51,18 @@ public:
                 return found;
         return nullptr;
     }
+
+    // Windows that take part in the program's skin changes and in its shut-down join once,
+    // usually in their constructor, with their place in that order (lowest first; equal
+    // places keep the order of joining). A window leaves both lists when it is destroyed.
+    void FollowSkinChanges(int rank);
+    void JoinShutdown(int rank);
+    // Live windows that joined, in their order.
+    static QList<Window*> SkinFollowers();
+    static QList<Window*> ShutdownOrder();
+    // Paints the window again from the loaded skin; windows that follow skin changes
+    // override it.
+    virtual void RepaintSkin() {}
 
     // A small integer that names this window for the rest of the run (never 0).
     int Handle() const { return handle_; }
@@ -72,8 +90,10 @@ public:
     QColor BackgroundColor() const;
     void SetBackgroundColor(const QColor& color);
     // 0.0 (invisible) to 1.0 (opaque); needs a compositing window manager to show.
-    double Opacity() const { return windowOpacity(); }
-    void SetOpacity(double opacity) { setWindowOpacity(opacity); }
+    // Wayland leaves opacity to the compositor: there the window stays opaque and only
+    // remembers the value asked for.
+    double Opacity() const;
+    void SetOpacity(double opacity);
 
     // Moves the window with the mouse as if its caption had been pressed. Asks the window
     // manager first; where there is none (or it refuses) the window follows the mouse by
@@ -117,10 +137,14 @@ private:
     void EmitWillBeDestroyed();
 
     int handle_;
+    int skinRank_ = -1;
+    int shutdownRank_ = -1;
     bool createdEmitted_ = false;
     bool destroyEmitted_ = false;
     bool modalRunning_ = false;
+    double waylandOpacity_ = 1.0;
     QObject* manualDrag_ = nullptr;
+    std::function<void()> closeRequestHandler_;
     friend class ManualDrag;
 };
 

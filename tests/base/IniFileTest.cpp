@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <thread>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -211,6 +214,33 @@ TEST_F(IniFileTest, UnreadableFileIsNotReplaced)
     ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("config.ini")));
     EXPECT_FALSE(WriteSetting(QStringLiteral("txl"), QStringLiteral("cxck"), QStringLiteral("1")));
     EXPECT_EQ(ReadSetting(QStringLiteral("txl"), QStringLiteral("cxck")), QString());
+}
+
+TEST_F(IniFileTest, WritersAtTheSameTimeKeepEachOthersKeys)
+{
+    // Each writer changes its own key again and again; without turns, one writer's replace
+    // would drop a key another had just added.
+    constexpr int writers = 6;
+    constexpr int rounds = 40;
+    const QString path = Path();
+    std::vector<std::thread> threads;
+    for (int w = 0; w < writers; ++w)
+        threads.emplace_back([path, w] {
+            const IniFile file(path);
+            for (int r = 0; r < rounds; ++r)
+                file.Write(QStringLiteral("s%1").arg(w % 2), QStringLiteral("k%1").arg(w),
+                           QString::number(r));
+        });
+    for (std::thread& t : threads)
+        t.join();
+
+    const IniFile file(path);
+    for (int w = 0; w < writers; ++w)
+        EXPECT_EQ(file.Read(QStringLiteral("s%1").arg(w % 2), QStringLiteral("k%1").arg(w)),
+                  QString::number(rounds - 1))
+            << w;
+    // The lock file is hidden; the folder shows only the settings file.
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{QStringLiteral("config.ini")});
 }
 
 struct NumberCase {

@@ -4,12 +4,21 @@
 #include "base/Settings.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUuid>
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -92,6 +101,128 @@ TEST(SingleInstanceGuard, AProcessWithoutARunningCopyGoesOn)
     ASSERT_TRUE(child.waitForFinished(10000));
     EXPECT_EQ(child.exitCode(), 3);
     EXPECT_FALSE(QFile::exists(runDir.filePath(QStringLiteral("config.ini"))));
+}
+
+// Sets an environment variable for one scope; a null value removes it.
+class ScopedEnv final {
+public:
+    ScopedEnv(const char* name, const QByteArray& value)
+        : name_(name), had_(qEnvironmentVariableIsSet(name)), saved_(qgetenv(name))
+    {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    ~ScopedEnv()
+    {
+        if (had_)
+            qputenv(name_, saved_);
+        else
+            qunsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    bool had_;
+    QByteArray saved_;
+};
+
+mode_t FolderMode(const QString& path)
+{
+    struct stat st{};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+TEST(SingleInstanceGuard, SocketSitsInAFolderOnlyThisUserCanEnter)
+{
+    // Short enough for a socket path, as /run/user/<uid> is; removed again at the end.
+    QTemporaryDir dir(QStringLiteral("/tmp/hzvtxl-test-XXXXXX"));
+    ASSERT_TRUE(dir.isValid());
+    const QString privateRuntime = dir.filePath(QStringLiteral("runtime"));
+    const QString openRuntime = dir.filePath(QStringLiteral("open"));
+    ASSERT_EQ(::mkdir(QFile::encodeName(privateRuntime).constData(), 0700), 0);
+    ASSERT_EQ(::mkdir(QFile::encodeName(openRuntime).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(openRuntime).constData(), 0755), 0);
+    // The fallback sits in the temporary folder; a short one here, so that the build
+    // folder's length does not decide whether a socket path fits there.
+    const QString temporary = dir.filePath(QStringLiteral("tmp"));
+    ASSERT_EQ(::mkdir(QFile::encodeName(temporary).constData(), 0755), 0);
+    const ScopedEnv tmpdir("TMPDIR", QFile::encodeName(temporary));
+    const QString fallback = temporary + QStringLiteral("/hzvtxl-%1").arg(getuid());
+
+    const struct {
+        QByteArray runtime;
+        QString folder;
+    } cases[] = {
+        {QFile::encodeName(privateRuntime), privateRuntime},
+        {QByteArray(), fallback},                   // unset
+        {QFile::encodeName(openRuntime), fallback}, // others may enter
+        {QByteArray("relative"), fallback},
+    };
+    for (const auto& c : cases) {
+        const ScopedEnv env("XDG_RUNTIME_DIR", c.runtime);
+        const QString name = UniqueName();
+        SingleInstanceGuard first;
+        ASSERT_TRUE(first.TryBecomeFirst(name)) << c.runtime.constData();
+        const QString socket = SingleInstanceGuard::ServerName(name);
+        EXPECT_EQ(QFileInfo(socket).path(), c.folder) << c.runtime.constData();
+        EXPECT_EQ(FolderMode(c.folder), mode_t(0700)) << c.runtime.constData();
+        EXPECT_TRUE(QFileInfo::exists(socket)) << c.runtime.constData();
+        SingleInstanceGuard second;
+        EXPECT_FALSE(second.TryBecomeFirst(name)) << c.runtime.constData();
+    }
+}
+
+TEST(SingleInstanceGuard, SocketLeftByAKilledCopyDoesNotBlockTheNextStart)
+{
+    const QString name = UniqueName();
+    const QString path = SingleInstanceGuard::ServerName(name);
+    ASSERT_FALSE(path.isEmpty());
+    // What a killed copy leaves: a bound socket file that nobody listens on any more.
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray bytes = QFile::encodeName(path);
+    ASSERT_LT(size_t(bytes.size()), sizeof address.sun_path);
+    std::memcpy(address.sun_path, bytes.constData(), size_t(bytes.size()));
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ::close(fd);
+    ASSERT_TRUE(QFileInfo::exists(path));
+
+    SingleInstanceGuard next;
+    EXPECT_TRUE(next.TryBecomeFirst(name));
+    EXPECT_TRUE(next.IsListening());
+    SingleInstanceGuard third;
+    EXPECT_FALSE(third.TryBecomeFirst(name));
+}
+
+TEST(SingleInstanceGuard, EachGraphicalSessionHasAGuardOfItsOwn)
+{
+    const QString name = UniqueName();
+    const ScopedEnv noWayland("WAYLAND_DISPLAY", QByteArray());
+    SingleInstanceGuard onFirstDisplay;
+    {
+        const ScopedEnv display("DISPLAY", ":41");
+        ASSERT_TRUE(onFirstDisplay.TryBecomeFirst(name));
+    }
+    {
+        const ScopedEnv display("DISPLAY", ":41.0");
+        SingleInstanceGuard sameDisplay;
+        EXPECT_FALSE(sameDisplay.TryBecomeFirst(name));
+    }
+    {
+        const ScopedEnv display("DISPLAY", ":42");
+        SingleInstanceGuard otherDisplay;
+        EXPECT_TRUE(otherDisplay.TryBecomeFirst(name));
+    }
+    {
+        const ScopedEnv display("DISPLAY", ":41");
+        const ScopedEnv wayland("WAYLAND_DISPLAY", "wayland-1");
+        SingleInstanceGuard onWayland;
+        EXPECT_TRUE(onWayland.TryBecomeFirst(name));
+    }
 }
 
 } // namespace

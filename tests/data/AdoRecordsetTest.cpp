@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QDateTime>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
@@ -301,6 +302,40 @@ TEST_F(RecordsetTest, SavesTheVisibleRowsAsXmlAndBinary)
     EXPECT_FALSE(rs.SaveBinary(readOnly));
     EXPECT_FALSE(rs.SaveXml(dir.filePath(u"no/such/folder/x.xml"_s)));
     EXPECT_TRUE(rs.SaveXml(dir.filePath(u"rows.xml"_s)));
+}
+
+// Restore and compaction close the connection, replace the file and open it again; a
+// result read before must not show, edit or delete rows of the file that is there now.
+TEST_F(RecordsetTest, AResultFromBeforeAReopenStaysClosed)
+{
+    ASSERT_TRUE(rs.OpenSql(u"select * from plain order by a"_s));
+    ASSERT_EQ(rs.RecordCount(), 3);
+    ASSERT_TRUE(connection.Close());
+    const QString restored = dir.filePath(u"restored.dat"_s);
+    ASSERT_TRUE(testdb::Create(restored, u"pw"_s,
+                               {u"create table plain (a text, b integer)"_s,
+                                u"insert into plain values ('kept', 1), ('kept too', 2)"_s}));
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::rename(restored, path));
+    ASSERT_TRUE(connection.OpenAccess(path, u"pw"_s));
+
+    EXPECT_FALSE(rs.IsOpen());
+    EXPECT_EQ(rs.RecordCount(), 0);
+    EXPECT_EQ(rs.FieldCount(), 0);
+    EXPECT_EQ(rs.GetText("a"), QString());
+    EXPECT_FALSE(rs.MoveNext());
+    EXPECT_FALSE(rs.SetText("a", u"changed"_s));
+    EXPECT_FALSE(rs.Update());
+    EXPECT_FALSE(rs.Delete(3));
+    EXPECT_FALSE(rs.Close());
+
+    // The same recordset serves the reopened connection at once.
+    ASSERT_TRUE(rs.OpenSql(u"select a from plain order by a"_s));
+    EXPECT_TRUE(rs.IsOpen());
+    ASSERT_EQ(rs.RecordCount(), 2);
+    EXPECT_EQ(rs.GetText("a"), u"kept"_s);
+    EXPECT_TRUE(rs.Requery());
+    EXPECT_EQ(rs.RecordCount(), 2);
 }
 
 TEST_F(RecordsetTest, RequeryShowsChangesMadeSinceTheOpen)

@@ -5,18 +5,23 @@
 #include <QMouseEvent>
 #include <QRect>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest/QTest>
 
 #include "app/ProgramExit.h"
 #include "app/ProgramWindows.h"
 #include "app/SkinChoice.h"
 #include "base/Platform.h"
-#include "toolkit/PictureButton.h"
 #include "contacts/MainWindow.h"
 #include "help/AboutWindow.h"
 #include "help/HelpWindow.h"
 #include "skin/ConfirmWindow.h"
+#include "support/Controls.h"
 #include "support/ModalHelpers.h"
+#include "toolkit/Label.h"
+#include "toolkit/MenuStyle.h"
+#include "toolkit/PictureButton.h"
+#include "toolkit/TransparentLabel.h"
 
 namespace shelltest {
 namespace {
@@ -84,13 +89,53 @@ TEST_F(Running, MainWindowCloseButtonAsksToExit)
     EXPECT_EQ(HostWindow::Instance(), host);
 }
 
+TEST_F(Running, WindowManagerCloseOfTheMainWindowIsItsCloseButton)
+{
+    struct Case {
+        const char* answer;
+        bool running;
+    };
+    for (const Case c : {Case{"取消按钮", true}, Case{"确定按钮", false}}) {
+        SCOPED_TRACE(c.answer);
+        QPointer<HostWindow> host = Start({u"aa"_s});
+        ShowMainWindow();
+        QPointer<MainWindow> window = MainWindow::Instance();
+        auto asked = tests::WhenModalShows<skin::ConfirmWindow>(
+            [&c](skin::ConfirmWindow* confirm) { ClickButton(confirm, QString::fromUtf8(c.answer)); });
+        window->close(); // what Alt+F4 or the window manager's close sends
+        Settle();
+        EXPECT_TRUE(*asked);
+        EXPECT_EQ(!host.isNull(), c.running);
+        ASSERT_EQ(!window.isNull(), c.running);
+        if (c.running) {
+            EXPECT_EQ(MainWindow::Instance(), window.data());
+            EXPECT_TRUE(window->Visible());
+            host->Destroy();
+            Settle();
+        }
+        ReleaseMainData();
+    }
+}
+
+TEST_F(Running, SplashClosedEarlyStillShowsTheMainWindow)
+{
+    Start();
+    QPointer<AboutWindow> splash = tk::Window::Find<AboutWindow>();
+    ASSERT_FALSE(splash.isNull());
+    splash->close();
+    Settle();
+    EXPECT_TRUE(splash.isNull());
+    ASSERT_NE(MainWindow::Instance(), nullptr);
+    EXPECT_TRUE(MainWindow::Instance()->Visible());
+}
+
 TEST_F(Running, SplashShowsMainWindowOnItsFourthTick)
 {
     Start();
     auto* splash = tk::Window::Find<AboutWindow>();
     ASSERT_NE(splash, nullptr);
     EXPECT_TRUE(splash->TimerRunning());
-    EXPECT_EQ(splash->ui.版本标签->Caption(), u"3.03"_s);
+    EXPECT_EQ(tests::Named<tk::TransparentLabel>(*splash, u"版本标签")->Caption(), u"3.03"_s);
     QPointer<AboutWindow> alive(splash);
 
     PressLeft(splash, QPoint(10, 10)); // the splash cannot be clicked away
@@ -114,11 +159,12 @@ TEST_F(Running, AboutFromTheMenuHasNoTimerAndClosesOnAClick)
     QString version;
     auto shown = tests::WhenModalShows<AboutWindow>([&](AboutWindow* about) {
         timerRunning = about->TimerRunning();
-        version = about->ui.版本标签->Caption();
+        version = tests::Named<tk::TransparentLabel>(*about, u"版本标签")->Caption();
         bool gone = false;
         QObject::connect(about, &tk::Window::willBeDestroyed, [&gone] { gone = true; });
         // A click where the version number is, as the window system delivers it.
-        const QPoint onNumber = about->ui.版本标签->geometry().center();
+        const QPoint onNumber =
+            tests::Named<tk::TransparentLabel>(*about, u"版本标签")->geometry().center();
         QTest::mouseClick(about->windowHandle(), Qt::LeftButton, {}, onNumber);
         closedByClick = gone;
         if (!gone)
@@ -157,6 +203,65 @@ TEST_F(Running, TrayLeftClickBringsBackAMinimisedHiddenMainWindow)
     EXPECT_TRUE(MainWindow::Instance()->Visible());
 }
 
+// Counts the times a widget was hidden.
+class HideCounter final : public QObject {
+public:
+    explicit HideCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int hides = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide)
+            ++hides;
+        return false;
+    }
+};
+
+TEST_F(Running, TrayLeftClickRaisesWithoutHidingOrRecreatingTheWindow)
+{
+    HostWindow* host = Start({u"aa"_s});
+    MainWindow* window = MainWindow::Instance();
+    host->OnTrayNotified(tk::tray::LeftUp);
+    ASSERT_TRUE(window->Visible());
+    const QWindow* native = window->windowHandle();
+    const WId id = window->winId();
+    HideCounter counter(window);
+    for (int click = 0; click < 3; ++click)
+        host->OnTrayNotified(tk::tray::LeftUp);
+    EXPECT_EQ(counter.hides, 0);
+    EXPECT_EQ(window->windowHandle(), native);
+    EXPECT_EQ(window->winId(), id);
+    EXPECT_TRUE(window->Visible());
+    EXPECT_FALSE(window->AlwaysOnTop());
+}
+
+TEST_F(Running, WithoutANotificationAreaTheMainWindowStaysReachable)
+{
+    struct Case {
+        bool tray;
+        bool shownAtLogin;
+        bool visibleWhenMinimised;
+    };
+    for (const Case c : {Case{true, false, false}, Case{false, true, true}}) {
+        SCOPED_TRACE(c.tray ? "tray" : "no tray");
+        tk::TrayIcon::OverrideAvailable(c.tray);
+        HostWindow* host = Start({u"aa"_s});
+        MainWindow* window = MainWindow::Instance();
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->Visible(), c.shownAtLogin);
+        EXPECT_EQ(tk::Window::Find<AboutWindow>(), nullptr);
+
+        window->SetVisible(true);
+        ClickButton(window, u"最小化按钮"_s);
+        EXPECT_TRUE(window->IsMinimized());
+        EXPECT_EQ(window->Visible(), c.visibleWhenMinimised);
+        host->Destroy();
+        Settle();
+        ReleaseMainData();
+    }
+}
+
 TEST_F(Running, TrayMenuHoldsItsItemsAndRunsTheChosenOne)
 {
     HostWindow* host = Start({u"aa"_s});
@@ -164,7 +269,7 @@ TEST_F(Running, TrayMenuHoldsItsItemsAndRunsTheChosenOne)
                                                     u"帮助说明"_s, u"-"_s, u"退出"_s}));
     ASSERT_NE(host->菜单->SubMenu(u"帮助说明"_s), nullptr);
     EXPECT_EQ(host->菜单->SubMenu(u"帮助说明"_s)->ItemNames(), (QStringList{u"帮助"_s, u"关于"_s}));
-    EXPECT_EQ(host->菜单->Style(), host->ui.超级菜单1);
+    EXPECT_EQ(host->菜单->Style(), tests::Named<tk::MenuStyle>(*host, u"超级菜单1"));
 
     // A right click pops the menu up: a dismissed menu runs nothing, a chosen item its action.
     QTimer::singleShot(50, [] {
@@ -224,20 +329,30 @@ TEST_F(Running, SkinChoiceStoresLoadsAndRepaints)
 {
     Start({u"aa"_s});
     HelpWindow* help = HelpWindow::Open();
-    const QPixmap orangeClose = help->ui.关闭按钮->Picture(tk::ButtonState::Normal).copy();
+    const QPixmap orangeClose = tests::Named<tk::PictureButton>(*help, u"关闭按钮")
+                                    ->Picture(tk::ButtonState::Normal)
+                                    .copy();
     ChooseSkin(u"蓝色"_s);
     EXPECT_EQ(Setting("pf", "pfys"), u"蓝色"_s);
     EXPECT_EQ(Program().SkinName, u"蓝色"_s);
     EXPECT_EQ(Program().SkinFilePath, RunPath(u"Skin/blue.hskn"_s));
-    EXPECT_NE(help->ui.关闭按钮->Picture(tk::ButtonState::Normal).toImage(), orangeClose.toImage());
+    EXPECT_NE(tests::Named<tk::PictureButton>(*help, u"关闭按钮")
+                  ->Picture(tk::ButtonState::Normal)
+                  .toImage(),
+              orangeClose.toImage());
     EXPECT_EQ(MainWindow::Instance()->CurrentPanel(), u"查看"_s);
 
     // A skin file that is gone keeps the pictures of the previous skin.
-    const QImage blueClose = help->ui.关闭按钮->Picture(tk::ButtonState::Normal).toImage();
+    const QImage blueClose = tests::Named<tk::PictureButton>(*help, u"关闭按钮")
+                                 ->Picture(tk::ButtonState::Normal)
+                                 .toImage();
     ASSERT_TRUE(QFile::remove(RunPath(u"Skin/orange.hskn"_s)));
     ChooseSkin(u"橙色"_s);
     EXPECT_EQ(Program().SkinName, u"橙色"_s);
-    EXPECT_EQ(help->ui.关闭按钮->Picture(tk::ButtonState::Normal).toImage(), blueClose);
+    EXPECT_EQ(tests::Named<tk::PictureButton>(*help, u"关闭按钮")
+                  ->Picture(tk::ButtonState::Normal)
+                  .toImage(),
+              blueClose);
 }
 
 TEST(TaskbarHeight, IsTheStripBelowTheAvailableArea)

@@ -1,9 +1,9 @@
 #include "ShellFixture.h"
 
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include "RealProgram.h"
 #include "contacts/MainWindow.h"
 
 namespace shelltest {
@@ -12,19 +12,6 @@ namespace {
 using namespace Qt::StringLiterals;
 
 using SecondCopy = ShellTest;
-
-// Runs events until the condition holds or the time is up.
-template <class F> bool WaitFor(F condition, int timeoutMs = 10000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
 TEST_F(SecondCopy, HandsOverToTheRunningCopyAndEnds)
 {

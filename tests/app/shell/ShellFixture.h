@@ -19,6 +19,7 @@
 #include "base/MemoryPlatform.h"
 #include "base/ProgramState.h"
 #include "base/Settings.h"
+#include "toolkit/TrayIcon.h"
 #include "toolkit/Window.h"
 #include "data/MainData.h"
 #include "skin/SkinEntryTable.h"
@@ -62,6 +63,8 @@ protected:
         Program().RunDirectory = RunDirectory();
         platform.programPath = RunDirectory() + QStringLiteral("/hzvtxl");
         SetCurrentPlatform(&platform);
+        // A desktop with a notification area unless a test says otherwise.
+        tk::TrayIcon::OverrideAvailable(true);
     }
 
     void TearDown() override
@@ -72,6 +75,7 @@ protected:
         ReleaseMainData();
         skin::SkinEntries().Clear();
         SetCurrentPlatform(nullptr);
+        tk::TrayIcon::OverrideAvailable(std::nullopt);
         Program() = ProgramState{};
     }
 

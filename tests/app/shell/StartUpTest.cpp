@@ -115,6 +115,59 @@ TEST_F(StartUp, SkinSettingPicksTheFile)
     }
 }
 
+TEST_F(StartUp, ChosenSkinThatDoesNotLoadIsRepairedFromTheBuiltInCopy)
+{
+    const QByteArray builtin = skin::BuiltinSkin(u"orange");
+    const QString file = RunPath(u"Skin/orange.hskn"_s);
+    struct Case {
+        const char* label;
+        QByteArray bytes;   // written as the file unless a folder stands there
+        bool folder;        // an (empty or not) folder in the file's place
+        bool folderHasFile; // a folder that must be left alone: the skin comes from memory
+        bool fileRepaired;
+    };
+    const Case cases[] = {
+        {"zero length", QByteArray(), false, false, true},
+        {"truncated", builtin.first(builtin.size() / 3), false, false, true},
+        {"random bytes", QByteArray(5000, '\x5a'), false, false, true},
+        {"empty folder", QByteArray(), true, false, true},
+        {"folder with a file", QByteArray(), true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        skin::SkinEntries().Clear();
+        QDir(file).removeRecursively();
+        QFile::remove(file);
+        if (c.folder) {
+            ASSERT_TRUE(QDir().mkpath(file));
+            if (c.folderHasFile)
+                ASSERT_TRUE(WriteFileBytes(file + u"/keep"_s, "user's"));
+        } else {
+            ASSERT_TRUE(WriteFileBytes(file, c.bytes));
+        }
+        WriteSetting(u"pf"_s, u"pfys"_s, u"橙色"_s);
+        ChooseStartSkin();
+
+        EXPECT_TRUE(LoadStartSkin());
+        EXPECT_FALSE(skin::SkinEntries().IsEmpty());
+        if (c.fileRepaired)
+            EXPECT_EQ(FileBytes(file), builtin);
+        else
+            EXPECT_EQ(FileBytes(file + u"/keep"_s), "user's");
+    }
+}
+
+TEST_F(StartUp, SkinSettingThatCannotBeStoredStillGivesTheDefaultSkin)
+{
+    // A folder where config.ini should be: nothing can be read or written there.
+    ASSERT_TRUE(QDir().mkpath(SettingsFilePath()));
+    ChooseStartSkin();
+    EXPECT_EQ(Program().SkinName, u"橙色"_s);
+    EXPECT_EQ(Program().SkinFilePath, RunPath(u"Skin/orange.hskn"_s));
+    ASSERT_TRUE(WriteFileBytes(Program().SkinFilePath, skin::BuiltinSkin(u"orange")));
+    EXPECT_TRUE(LoadStartSkin());
+}
+
 TEST_F(StartUp, SettingsAndLoginEntry)
 {
     const QString current = platform.AutoStartCommandLine(AutoStartArguments());
@@ -181,14 +234,17 @@ TEST_F(StartUp, OptionsOfProcessTakeTheProgramFolderAndArguments)
 {
     qunsetenv("HZVTXL_RUN_DIRECTORY");
     qunsetenv("HZVTXL_INSTANCE_NAME");
-    StartOptions options = OptionsOfProcess({u"/opt/岚舟/hzvtxl"_s, u"aa"_s, u"b c"_s});
-    EXPECT_EQ(options.runDirectory, u"/opt/岚舟"_s);
+    // The folder comes from the program file, never from argv[0], which may be a bare name
+    // found on PATH or a link elsewhere.
+    StartOptions options =
+        OptionsOfProcess({u"hzvtxl"_s, u"aa"_s, u"b c"_s}, RunDirectory() + u'/');
+    EXPECT_EQ(options.runDirectory, RunDirectory());
     EXPECT_EQ(options.arguments, (QStringList{u"aa"_s, u"b c"_s}));
     EXPECT_EQ(options.instanceName, SingleInstanceEventName());
 
     qputenv("HZVTXL_RUN_DIRECTORY", "/tmp/elsewhere/");
     qputenv("HZVTXL_INSTANCE_NAME", "other");
-    options = OptionsOfProcess({u"/opt/hzvtxl/hzvtxl"_s});
+    options = OptionsOfProcess({u"/opt/hzvtxl/hzvtxl"_s}, RunDirectory());
     EXPECT_EQ(options.runDirectory, u"/tmp/elsewhere"_s);
     EXPECT_TRUE(options.arguments.isEmpty());
     EXPECT_EQ(options.instanceName, u"other"_s);

@@ -1,0 +1,20 @@
+#pragma once
+
+// Where the program keeps config.ini, data/ and Skin/. A copy that lives in a folder of its
+// own which the user can write (the build's run/ folder, an unpacked portable copy) keeps
+// everything beside the program file. An installed copy (/usr/bin, /opt/...) cannot write
+// there, so it keeps them in the per-user data folder instead.
+
+#include <QString>
+
+// True when `programDirectory` can serve as the run folder: it holds a Skin folder, as a
+// portable copy does, and this user may write to it.
+bool IsPortableRunDirectory(const QString& programDirectory);
+
+// $XDG_DATA_HOME/hzvtxl, or ~/.local/share/hzvtxl when the variable is unset or relative.
+QString UserRunDirectory();
+
+// The run folder for a program file in `programDirectory`, without a trailing separator.
+// The per-user folder is created with its Skin and data folders when it is chosen; should
+// that fail, the program's own folder is kept (and start-up reports the missing skins).
+QString ChooseRunDirectory(const QString& programDirectory);

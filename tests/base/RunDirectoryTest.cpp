@@ -1,0 +1,105 @@
+#include "base/RunDirectory.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+class RunDirectoryTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(temp.isValid());
+        savedDataHome = qgetenv("XDG_DATA_HOME");
+        savedHome = qgetenv("HOME");
+        qputenv("HOME", Path(u"home"_s).toUtf8());
+        qputenv("XDG_DATA_HOME", Path(u"share"_s).toUtf8());
+    }
+    void TearDown() override
+    {
+        qputenv("XDG_DATA_HOME", savedDataHome);
+        qputenv("HOME", savedHome);
+    }
+    QString Path(const QString& relative) const { return temp.path() + u'/' + relative; }
+
+    QTemporaryDir temp;
+    QByteArray savedDataHome, savedHome;
+};
+
+TEST_F(RunDirectoryTest, PortableCopyKeepsItsFolderOtherwiseThePerUserFolder)
+{
+    struct Case {
+        const char* label;
+        QStringList made; // folders made before the start, under the temp folder
+        QString program;  // the program's folder as the system reports it
+        bool own;         // the program's folder is the run folder
+        bool skinIsFile = false;
+    };
+    const Case cases[] = {
+        {"portable copy", {u"copy/Skin"_s, u"copy/data"_s}, u"copy"_s, true},
+        {"portable copy, trailing slash", {u"copy/Skin"_s}, u"copy/"_s, true},
+        {"installed beside other programs", {u"bin"_s}, u"bin"_s, false},
+        {"a file named Skin is no skin folder", {u"odd"_s}, u"odd"_s, false, true},
+        {"folder gone", {}, u"gone"_s, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_TRUE(QDir(Path(u"share"_s)).removeRecursively());
+        for (const QString& folder : c.made)
+            ASSERT_TRUE(QDir().mkpath(Path(folder)));
+        if (c.skinIsFile) {
+            ASSERT_TRUE(QFile(Path(u"odd/Skin"_s)).open(QIODevice::WriteOnly));
+        }
+
+        const QString chosen = ChooseRunDirectory(Path(c.program));
+        if (c.own) {
+            EXPECT_EQ(chosen, Path(u"copy"_s));
+            EXPECT_FALSE(QFileInfo::exists(Path(u"share/hzvtxl"_s)));
+        } else {
+            EXPECT_EQ(chosen, Path(u"share/hzvtxl"_s));
+            EXPECT_TRUE(QFileInfo(chosen + u"/Skin"_s).isDir());
+            EXPECT_TRUE(QFileInfo(chosen + u"/data"_s).isDir());
+            // An address book is private to its owner.
+            EXPECT_EQ(QFileInfo(chosen).permissions() & (QFileDevice::ReadOther |
+                                                         QFileDevice::ReadGroup),
+                      QFileDevice::Permissions());
+        }
+    }
+}
+
+TEST_F(RunDirectoryTest, DataHomeFollowsTheVariableWhenAbsolute)
+{
+    struct Case {
+        QByteArray dataHome;
+        QString expected;
+    };
+    const Case cases[] = {
+        {Path(u"share"_s).toUtf8(), Path(u"share/hzvtxl"_s)},
+        {Path(u"share/"_s).toUtf8(), Path(u"share/hzvtxl"_s)},
+        {QByteArray(), Path(u"home/.local/share/hzvtxl"_s)},
+        {"relative/share", Path(u"home/.local/share/hzvtxl"_s)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dataHome.toStdString());
+        if (c.dataHome.isEmpty())
+            qunsetenv("XDG_DATA_HOME");
+        else
+            qputenv("XDG_DATA_HOME", c.dataHome);
+        EXPECT_EQ(UserRunDirectory(), c.expected);
+    }
+}
+
+TEST_F(RunDirectoryTest, KeepsTheProgramFolderWhenNoPerUserFolderCanBeMade)
+{
+    // A file where the data home should be: nothing can be created below it.
+    ASSERT_TRUE(QFile(Path(u"share"_s)).open(QIODevice::WriteOnly));
+    ASSERT_TRUE(QDir().mkpath(Path(u"bin"_s)));
+    EXPECT_EQ(ChooseRunDirectory(Path(u"bin"_s)), Path(u"bin"_s));
+}
+
+} // namespace
