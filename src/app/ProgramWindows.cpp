@@ -8,6 +8,7 @@
 #include "contacts/MainWindow.h"
 #include "help/AboutWindow.h"
 #include "help/HelpWindow.h"
+#include "maintenance/ExcelExchangeFlows.h"
 
 MainWindow& LoadMainWindow(bool visible)
 {
@@ -18,6 +19,7 @@ MainWindow& LoadMainWindow(bool visible)
     QObject::connect(window, &MainWindow::skinChosen, window,
                      [](const QString& colourName) { ChooseSkin(colourName); });
     AttachAccess(*window);
+    AttachExcelExchange(*window);
     QObject::connect(window, &MainWindow::cardRequested, window,
                      [window](int) { ShowCard(window->通讯录列表框()); });
     // The window manager's close is the close button: the exit question, not a closed
