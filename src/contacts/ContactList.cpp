@@ -1,12 +1,12 @@
 #include "contacts/ContactList.h"
 
 #include "base/ProgramState.h"
-#include "toolkit/ComboBox.h"
-#include "toolkit/ListView.h"
 #include "contacts/ChoiceLists.h"
 #include "contacts/MainWindow.h"
 #include "data/MainData.h"
 #include "skin/MessageBoxes.h"
+#include "toolkit/ComboBox.h"
+#include "toolkit/ListView.h"
 
 using namespace Qt::StringLiterals;
 
