@@ -19,13 +19,8 @@ MainWindow& LoadMainWindow(bool visible)
     QObject::connect(window, &MainWindow::skinChosen, window,
                      [](const QString& colourName) { ChooseSkin(colourName); });
     AttachAccess(*window);
-<<<<<<< HEAD
-    AttachExcelExchange(*window);
-    QObject::connect(window, &MainWindow::cardRequested, window,
-                     [window](int) { ShowCard(window->通讯录列表框()); });
-=======
     AttachContactEditor(*window);
->>>>>>> main
+    AttachExcelExchange(*window);
     // The window manager's close is the close button: the exit question, not a closed
     // window behind a program that keeps running.
     window->SetCloseRequestHandler([] { RequestExit(); });
