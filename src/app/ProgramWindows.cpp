@@ -19,7 +19,7 @@ MainWindow& LoadMainWindow(bool visible)
                      [](const QString& colourName) { ChooseSkin(colourName); });
     AttachAccess(*window);
     QObject::connect(window, &MainWindow::cardRequested, window,
-                     [window](int) { ShowCard(*window->ui.通讯录列表框); });
+                     [window](int) { ShowCard(window->通讯录列表框()); });
     // The window manager's close is the close button: the exit question, not a closed
     // window behind a program that keeps running.
     window->SetCloseRequestHandler([] { RequestExit(); });

@@ -131,6 +131,19 @@ void SetDataFileValues()
     Program().DatabasePassword = DefaultDatabasePassword();
 }
 
+bool DataFileIsReadOnly()
+{
+    const QFileInfo file(Program().DataFilePath);
+    // isWritable() asks the system whether this user may write (root may, but for a
+    // read-only mount).
+    return file.isFile() && (!file.isWritable() || !QFileInfo(file.absolutePath()).isWritable());
+}
+
+QString ReadOnlyDataFileMessage()
+{
+    return u"数据库文件只读，所做的修改将无法保存！"_s;
+}
+
 void ReadStartUpSettings()
 {
     ProgramState& program = Program();
@@ -151,5 +164,7 @@ void ReadStartUpSettings()
 
     if (ReadSetting(txl, u"cxck"_s).isEmpty())
         WriteSetting(txl, u"cxck"_s, u"1"_s);
-    program.ShowQueryAtStart = ReadSettingIsOne(txl, u"cxck"_s) ? 1 : 0;
+    // As with the skin, a settings file that cannot be written keeps the default.
+    program.ShowQueryAtStart =
+        ReadSetting(txl, u"cxck"_s).isEmpty() || ReadSettingIsOne(txl, u"cxck"_s) ? 1 : 0;
 }

@@ -51,6 +51,13 @@ bool LoadStartSkin();
 // DataFilePath and DatabasePassword.
 void SetDataFileValues();
 
+// True when the data file exists but changes to it cannot be saved: the file, or the folder
+// where the database keeps its journal while it writes, is read-only for this user.
+bool DataFileIsReadOnly();
+// The notice shown at start-up for such a file.
+QString ReadOnlyDataFileMessage();
+
 // QueryExactSearch, MainExactSearch, AutoStartOn (the login entry rewritten when it no
-// longer matches this program) and ShowQueryAtStart (cxck, "1" when empty).
+// longer matches this program) and ShowQueryAtStart (cxck, "1" when empty, even when the
+// settings file cannot be written).
 void ReadStartUpSettings();

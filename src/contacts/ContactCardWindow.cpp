@@ -1,15 +1,18 @@
 #include "contacts/ContactCardWindow.h"
 
+#include "ui_ContactCardWindow.h"
+
 #include <QPointer>
 
 #include "base/ProgramState.h"
-#include "toolkit/ListView.h"
 #include "contacts/ContactRecord.h"
 #include "contacts/ContactStore.h"
 #include "contacts/FitScrollBar.h"
 #include "data/MainData.h"
 #include "skin/MessageBoxes.h"
 #include "skin/Painters.h"
+#include "skin/WindowOrder.h"
+#include "toolkit/ListView.h"
 
 using namespace Qt::StringLiterals;
 
@@ -32,13 +35,17 @@ QPixmap EntryPicture(const skin::SkinPainter& painter, const QString& name)
 
 } // namespace
 
-ContactCardWindow::ContactCardWindow(QWidget* parent) : tk::Window(parent)
+ContactCardWindow::ContactCardWindow(QWidget* parent)
+    : tk::Window(parent), ui_(std::make_unique<Ui::ContactCardWindow>())
 {
-    ui.setupUi(this);
+    ui_->setupUi(this);
+    JoinShutdown(order::CloseCard);
+    FollowSkinChanges(order::RepaintCard);
     LiveCard() = this;
-    connect(ui.关闭按钮, &QAbstractButton::clicked, this, &tk::Window::Destroy);
-    connect(ui.标签1, &tk::Label::leftButtonPressed, this, [this](QPoint) { StartCaptionDrag(); });
-    connect(ui.备注框, &tk::EditBox::textChanged, this, [this] { FitScrollBar(*ui.备注框); });
+    connect(ui_->关闭按钮, &QAbstractButton::clicked, this, &tk::Window::Destroy);
+    connect(ui_->标签1, &tk::Label::leftButtonPressed, this,
+            [this](QPoint) { StartCaptionDrag(); });
+    connect(ui_->备注框, &tk::EditBox::textChanged, this, [this] { FitScrollBar(*ui_->备注框); });
 }
 
 ContactCardWindow::~ContactCardWindow()
@@ -56,14 +63,14 @@ void ContactCardWindow::OnCreated()
 {
     SetVisible(false);
     Resize(DesignWidth, DesignHeight);
-    ui.关闭按钮->Move(Width() - ui.关闭按钮->Width() - 10, 10);
+    ui_->关闭按钮->Move(Width() - ui_->关闭按钮->Width() - 10, 10);
     LoadCard();
     Paint();
     // Beside the main window's usual place in the middle of the screen, not over it.
     Move(std::max(0, std::min(ScreenWidth() - Width(), (ScreenWidth() + 760) / 2 - 40)),
          std::max(0, (ScreenHeight() - Height()) / 2));
     SetVisible(true);
-    ui.备注框->SetFocus();
+    ui_->备注框->SetFocus();
 }
 
 void ContactCardWindow::LoadCard()
@@ -75,28 +82,28 @@ void ContactCardWindow::LoadCard()
     }
     const ContactRecord r = ReadContactRecord(rs);
     const BirthdayTexts birthday = BirthdayForDisplay(r.srdate);
-    ui.年框->SetText(birthday.year);
-    ui.月框->SetText(birthday.month);
-    ui.日框->SetText(birthday.day);
-    ui.年龄框->SetText(AgeForDisplay(r.nl));
+    ui_->年框->SetText(birthday.year);
+    ui_->月框->SetText(birthday.month);
+    ui_->日框->SetText(birthday.day);
+    ui_->年龄框->SetText(AgeForDisplay(r.nl));
 
     const std::pair<tk::EditBox*, const QString*> boxes[] = {
-        {ui.姓名框, &r.xm},       {ui.分类框, &r.fl},       {ui.性别框, &r.xb},
-        {ui.电话框, &r.dh},       {ui.传真框, &r.cz},       {ui.手机框, &r.sj},
-        {ui.邮编框, &r.yb},       {ui.MSN框, &r.msn},       {ui.QQ框, &r.qq},
-        {ui.证件类型框, &r.zjlx}, {ui.证件号码框, &r.zjhm}, {ui.开户银行框, &r.khyh},
-        {ui.银行帐号框, &r.yhzh}, {ui.开户名框, &r.khm},    {ui.住址框, &r.zz},
-        {ui.邮箱框, &r.yx},       {ui.公司名称框, &r.gsmc}, {ui.公司电话框, &r.gsdh},
-        {ui.公司传真框, &r.gscz}, {ui.所在部门框, &r.szbm}, {ui.现在职位框, &r.xzzw},
-        {ui.公司类型框, &r.gslx}, {ui.公司地址框, &r.gsdz}, {ui.公司网址框, &r.gswz},
-        {ui.备注框, &r.bz}};
+        {ui_->姓名框, &r.xm},       {ui_->分类框, &r.fl},       {ui_->性别框, &r.xb},
+        {ui_->电话框, &r.dh},       {ui_->传真框, &r.cz},       {ui_->手机框, &r.sj},
+        {ui_->邮编框, &r.yb},       {ui_->MSN框, &r.msn},       {ui_->QQ框, &r.qq},
+        {ui_->证件类型框, &r.zjlx}, {ui_->证件号码框, &r.zjhm}, {ui_->开户银行框, &r.khyh},
+        {ui_->银行帐号框, &r.yhzh}, {ui_->开户名框, &r.khm},    {ui_->住址框, &r.zz},
+        {ui_->邮箱框, &r.yx},       {ui_->公司名称框, &r.gsmc}, {ui_->公司电话框, &r.gsdh},
+        {ui_->公司传真框, &r.gscz}, {ui_->所在部门框, &r.szbm}, {ui_->现在职位框, &r.xzzw},
+        {ui_->公司类型框, &r.gslx}, {ui_->公司地址框, &r.gsdz}, {ui_->公司网址框, &r.gswz},
+        {ui_->备注框, &r.bz}};
     for (const auto& [box, text] : boxes) {
         box->SetText(*text);
         // Long values start at their beginning, not scrolled to their end.
         box->SetSelectionStart(0);
     }
     // Setting the same text again changes nothing, so fit the note's scroll bar anyway.
-    FitScrollBar(*ui.备注框);
+    FitScrollBar(*ui_->备注框);
 }
 
 void ContactCardWindow::Paint()
@@ -104,18 +111,18 @@ void ContactCardWindow::Paint()
     skin::SkinPainter& painter = skin::CardPainter();
     painter.PaintShapeBoxes(*this, QColor(), false, QColor(), false);
     painter.PaintEditBackground(*this, QColor(), false);
-    painter.PaintPictureButtons(*this, *ui.画板1, *ui.画板2, 0, true);
+    painter.PaintPictureButtons(*this, *ui_->画板1, *ui_->画板2, 0, true);
     painter.PaintLabels(*this, QColor(), false);
     painter.PaintTransparentLabelText(*this);
 
-    tk::PictureButton& close = *ui.关闭按钮;
+    tk::PictureButton& close = *ui_->关闭按钮;
     close.SetPicture(tk::ButtonState::Normal, EntryPicture(painter, u"正常关闭"_s));
     close.SetPicture(tk::ButtonState::Hot, EntryPicture(painter, u"点燃关闭"_s));
     close.SetPicture(tk::ButtonState::Pressed, EntryPicture(painter, u"按下关闭"_s));
     // The painting above may have moved the button into a title strip this window lacks.
     close.Move(Width() - close.Width() - 10, 10);
 
-    ui.透明标签27->SetTextColor(ui.外形框91->OutlineColor());
+    ui_->透明标签27->SetTextColor(ui_->外形框91->OutlineColor());
     update();
 }
 

@@ -4,9 +4,13 @@
 // window. One card at a time; activating another row of the list shows that contact in the
 // same window, where it stands. What is typed into the boxes is never saved.
 
+#include <memory>
+
 #include "toolkit/Window.h"
 
-#include "ui_ContactCardWindow.h"
+namespace Ui {
+class ContactCardWindow;
+}
 
 namespace tk {
 class ListView;
@@ -31,11 +35,13 @@ public:
 
     // Gradient background, boxes, lines and close button from the loaded skin.
     void Paint();
-
-    Ui::ContactCardWindow ui;
+    void RepaintSkin() override { Paint(); }
 
 protected:
     void OnCreated() override;
+
+private:
+    std::unique_ptr<Ui::ContactCardWindow> ui_;
 };
 
 // The list's item-activated event: the current row becomes CurrentRow and its value

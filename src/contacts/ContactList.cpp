@@ -1,12 +1,14 @@
 #include "contacts/ContactList.h"
 
 #include "base/ProgramState.h"
-#include "toolkit/ComboBox.h"
-#include "toolkit/ListView.h"
 #include "contacts/ChoiceLists.h"
+#include "contacts/EditorPanel.h"
 #include "contacts/MainWindow.h"
 #include "data/MainData.h"
 #include "skin/MessageBoxes.h"
+#include "toolkit/ComboBox.h"
+#include "toolkit/Label.h"
+#include "toolkit/ListView.h"
 
 using namespace Qt::StringLiterals;
 
@@ -50,18 +52,18 @@ void FillContactList(MainWindow& window)
     if (Program().LoggedIn != 1)
         return;
     AdoRecordset& rs = MainRecordset();
-    if (!QueryOrSay(*window.ui.通讯录列表框, rs.OpenSql(u"select * from txlsj order by xm"_s)))
+    if (!QueryOrSay(window.通讯录列表框(), rs.OpenSql(u"select * from txlsj order by xm"_s)))
         return;
     rs.MoveFirst();
-    FillFromRecordset(*window.ui.通讯录列表框, rs);
+    FillFromRecordset(window.通讯录列表框(), rs);
 
-    ComboChoiceList filter(*window.ui.分类选择框);
+    ComboChoiceList filter(window.分类选择框());
     FillGroupList(filter, true);
-    ComboChoiceList group(*window.ui.分组组合框);
+    ComboChoiceList group(window.添加通讯录框().分组组合框());
     FillGroupList(group, false);
-    ComboChoiceList idType(*window.ui.证件类型组合框);
+    ComboChoiceList idType(window.添加通讯录框().证件类型组合框());
     FillIdTypeList(idType);
-    ComboChoiceList companyType(*window.ui.公司类型组合框);
+    ComboChoiceList companyType(window.添加通讯录框().公司类型组合框());
     FillCompanyTypeList(companyType);
 }
 
@@ -97,9 +99,9 @@ void FilterByGroup(MainWindow& window, int index)
     } else {
         // The group travels as a parameter, so any text (quotes included) matches itself.
         opened = rs.OpenSql(u"select * from txlsj where fl = ? order by xm"_s,
-                            {window.ui.分类选择框->ItemText(index)});
+                            {window.分类选择框().ItemText(index)});
     }
-    tk::ListView& list = *window.ui.通讯录列表框;
+    tk::ListView& list = window.通讯录列表框();
     if (!QueryOrSay(list, opened))
         return;
     rs.MoveFirst();
@@ -110,15 +112,15 @@ void FilterByGroup(MainWindow& window, int index)
 
 void SetPhoneColumn(MainWindow& window, int index)
 {
-    tk::ListView& list = *window.ui.通讯录列表框;
+    tk::ListView& list = window.通讯录列表框();
     if (index == 0) {
         list.SetColumnWidth(kPhoneColumn, ChosenColumnWidth);
         list.SetColumnWidth(kCompanyPhoneColumn, 0);
-        window.ui.电话标签->SetCaption(u"电话"_s);
+        window.电话标签().SetCaption(u"电话"_s);
     } else if (index == 1) {
         list.SetColumnWidth(kPhoneColumn, 0);
         list.SetColumnWidth(kCompanyPhoneColumn, ChosenColumnWidth);
-        window.ui.电话标签->SetCaption(u"公司电话"_s);
+        window.电话标签().SetCaption(u"公司电话"_s);
     }
 }
 
@@ -127,10 +129,10 @@ void SetMobileColumn(MainWindow& window, int index)
     static const char16_t* const captions[] = {u"手机", u"传真", u"公司传真"};
     if (index < 0 || index > 2)
         return;
-    tk::ListView& list = *window.ui.通讯录列表框;
+    tk::ListView& list = window.通讯录列表框();
     for (int i = 0; i < 3; ++i)
         list.SetColumnWidth(kMobileColumn + i, i == index ? ChosenColumnWidth : 0);
-    window.ui.手机标签->SetCaption(QString::fromUtf16(captions[index]));
+    window.手机标签().SetCaption(QString::fromUtf16(captions[index]));
 }
 
 void ComboChoiceList::Clear()

@@ -175,6 +175,41 @@ QList<Window*> Window::All()
     return Registry();
 }
 
+void Window::FollowSkinChanges(int rank)
+{
+    skinRank_ = std::max(0, rank);
+}
+
+void Window::JoinShutdown(int rank)
+{
+    shutdownRank_ = std::max(0, rank);
+}
+
+namespace {
+
+QList<Window*> Ranked(int (*rankOf)(const Window*))
+{
+    QList<Window*> out;
+    for (Window* w : Registry())
+        if (rankOf(w) >= 0)
+            out.append(w);
+    std::stable_sort(out.begin(), out.end(),
+                     [rankOf](const Window* a, const Window* b) { return rankOf(a) < rankOf(b); });
+    return out;
+}
+
+} // namespace
+
+QList<Window*> Window::SkinFollowers()
+{
+    return Ranked([](const Window* w) { return w->skinRank_; });
+}
+
+QList<Window*> Window::ShutdownOrder()
+{
+    return Ranked([](const Window* w) { return w->shutdownRank_; });
+}
+
 void Window::SetVisible(bool visible)
 {
     setVisible(visible);

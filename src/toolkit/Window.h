@@ -52,6 +52,18 @@ public:
         return nullptr;
     }
 
+    // Windows that take part in the program's skin changes and in its shut-down join once,
+    // usually in their constructor, with their place in that order (lowest first; equal
+    // places keep the order of joining). A window leaves both lists when it is destroyed.
+    void FollowSkinChanges(int rank);
+    void JoinShutdown(int rank);
+    // Live windows that joined, in their order.
+    static QList<Window*> SkinFollowers();
+    static QList<Window*> ShutdownOrder();
+    // Paints the window again from the loaded skin; windows that follow skin changes
+    // override it.
+    virtual void RepaintSkin() {}
+
     // A small integer that names this window for the rest of the run (never 0).
     int Handle() const { return handle_; }
 
@@ -125,6 +137,8 @@ private:
     void EmitWillBeDestroyed();
 
     int handle_;
+    int skinRank_ = -1;
+    int shutdownRank_ = -1;
     bool createdEmitted_ = false;
     bool destroyEmitted_ = false;
     bool modalRunning_ = false;

@@ -433,7 +433,7 @@ TEST_F(QueryWindowTest, EnterWhileLoggedOutTriesThePassword)
     EXPECT_EQ(Program().QueryExactSearch, 1);
     EXPECT_EQ(ui.类型标签->TextColor(), QColor(255, 128, 192));
     // The open main window is unlocked as well.
-    EXPECT_FALSE(Window().ui.登录框->Visible());
+    EXPECT_FALSE(Named<tk::ShapeBox>(u"登录框")->Visible());
     EXPECT_EQ(tests::MainWindowFixture::ListedNames(), QStringList{u"张三"_s});
 
     // Enter now searches.
@@ -446,7 +446,7 @@ TEST_F(QueryWindowTest, MainLoginAndLogoutReachTheOpenWindow)
     AddContact(u"张三"_s, u"朋友"_s);
     Program().QueryExactSearch = 0;
     auto& ui = Query().ui;
-    Window().ui.密码框->SetText(u"907918"_s);
+    Named<tk::EditBox>(u"密码框")->SetText(u"907918"_s);
     MainLogin(Window());
     ASSERT_EQ(Program().LoggedIn, 1);
     EXPECT_TRUE(ui.查询按钮->Visible());
@@ -465,7 +465,7 @@ TEST_F(QueryWindowTest, MainLoginAndLogoutReachTheOpenWindow)
     EXPECT_FALSE(ui.查询按钮->Visible());
     EXPECT_EQ(ui.类型标签->Caption(), u"登录密码："_s);
     EXPECT_TRUE(ui.查询框->IsPassword());
-    EXPECT_TRUE(Window().ui.登录框->Visible());
+    EXPECT_TRUE(Named<tk::ShapeBox>(u"登录框")->Visible());
 }
 
 TEST_F(QueryWindowTest, CloseEndsTheWindowAndItsRegistration)
