@@ -19,6 +19,8 @@
 #include "search/QueryWindow.h"
 #include "skin/BuiltinSkins.h"
 #include "skin/SkinFile.h"
+#include "toolkit/EditBox.h"
+#include "toolkit/ListView.h"
 
 using namespace Qt::StringLiterals;
 
@@ -117,15 +119,17 @@ void BM_QueryWindowSearch(benchmark::State& state, const QString& text, int exac
     QueryWindow* window = QueryWindow::Open();
     window->ShowLoggedInLook();
     QCoreApplication::processEvents();
+    auto* box = window->findChild<tk::EditBox*>(u"查询框"_s);
+    auto* list = window->findChild<tk::ListView*>(u"联系人列表框"_s);
     int rows = 0;
     for (auto _ : state) {
         state.PauseTiming();
         window->CollapseToStrip();
-        window->ui.查询框->SetText(text);
+        box->SetText(text);
         QCoreApplication::processEvents();
         state.ResumeTiming();
-        EnterAndPaint(*window, window->ui.查询框->Editor(), *window->ui.联系人列表框);
-        rows = window->ui.联系人列表框->RowCount();
+        EnterAndPaint(*window, box->Editor(), *list);
+        rows = list->RowCount();
     }
     state.counters["rows"] = rows;
     window->Destroy();
