@@ -4,7 +4,7 @@
 #include "app/ProgramExit.h"
 #include "app/SkinChoice.h"
 #include "base/ProgramState.h"
-#include "contacts/ContactCardWindow.h"
+#include "contacts/ContactEditor.h"
 #include "contacts/MainWindow.h"
 #include "help/AboutWindow.h"
 #include "help/HelpWindow.h"
@@ -21,8 +21,7 @@ MainWindow& LoadMainWindow(bool visible)
                      [](const QString& colourName) { ChooseSkin(colourName); });
     AttachAccess(*window);
     AttachSearch(*window);
-    QObject::connect(window, &MainWindow::cardRequested, window,
-                     [window](int) { ShowCard(window->通讯录列表框()); });
+    AttachContactEditor(*window);
     // The window manager's close is the close button: the exit question, not a closed
     // window behind a program that keeps running.
     window->SetCloseRequestHandler([] { RequestExit(); });
