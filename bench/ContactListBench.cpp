@@ -7,6 +7,9 @@
 
 #ifdef HZVTXL_BENCH_USE_SCHEMA
 #include "contacts/BlankDatabase.h"
+#include "contacts/ContactRecord.h"
+#include "contacts/ContactStore.h"
+#include "contacts/PinyinInitials.h"
 #endif
 
 #include <QFile>
@@ -160,6 +163,54 @@ void BM_FillContactList(benchmark::State& state)
 }
 
 BENCHMARK(BM_FillContactList)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+#ifdef HZVTXL_BENCH_USE_SCHEMA
+// Saving one new contact in a large address book as the editor does: the duplicate-name
+// count, the insert with every value bound, the read-back of the row added last and the
+// list row's cells. Reports the time per save beside the fill above.
+void BM_SaveContact(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"txl.dat"_s);
+    if (!CreateDatabase(path)) {
+        state.SkipWithError("could not create the benchmark database");
+        return;
+    }
+    AdoConnection connection;
+    AdoRecordset recordset;
+    if (!connection.OpenAccess(path, kPassword) || !recordset.Attach(connection)) {
+        state.SkipWithError("could not open the benchmark database");
+        return;
+    }
+    static const char* const kListColumns[] = {"xm", "dh", "gsdh", "sj", "cz", "gscz", "fl", "bz"};
+    ContactRecord record;
+    record.fl = u"同事"_s;
+    record.xb = u"男"_s;
+    record.nl = u"35"_s;
+    record.sj = u"13800000000"_s;
+    record.bz = u"新加的联系人"_s;
+    record.srdate = QDateTime(QDate(1980, 1, 1), QTime(0, 0));
+    int saved = 0;
+    qsizetype characters = 0;
+    for (auto _ : state) {
+        record.xm = u"赵伟"_s + QString::number(saved++);
+        record.kjj = PinyinInitials(record.xm);
+        record.time = QDateTime::currentDateTime();
+        characters += CountContactsNamed(recordset, record.xm);
+        if (!InsertContact(connection, record) || !OpenLastAddedContact(recordset)) {
+            state.SkipWithError("save failed");
+            return;
+        }
+        characters += recordset.GetInteger("编号");
+        for (const char* column : kListColumns)
+            characters += recordset.GetText(column).size();
+    }
+    benchmark::DoNotOptimize(characters);
+    state.counters["contacts"] = kContacts + saved;
+}
+
+BENCHMARK(BM_SaveContact)->Unit(benchmark::kMillisecond)->Iterations(50);
+#endif
 
 } // namespace
 

@@ -2,9 +2,14 @@
 #include <QApplication>
 
 #include "app/ProgramEntry.h"
+#include "base/DisplayServer.h"
 
 int main(int argc, char* argv[])
 {
+    ChoosePlatformPlugin();
     QApplication app(argc, argv);
+    QuietWaylandRefusals();
+    // Lets the desktop match the windows to the installed menu entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.vozuvov.hzvtxl"));
     return RunProgram(app);
 }

@@ -6,7 +6,9 @@
 #include "base/Settings.h"
 #include "contacts/ContactList.h"
 #include "contacts/MainWindow.h"
+#include "contacts/PasswordPanel.h"
 #include "skin/MessageBoxes.h"
+#include "toolkit/ListView.h"
 
 using namespace Qt::StringLiterals;
 
@@ -18,17 +20,20 @@ void AttachAccess(MainWindow& window)
                      [&window] { DismissMainLoginHint(window); });
     QObject::connect(&window, &MainWindow::passwordChangeRequested, &window,
                      [&window] { ChangePassword(window); });
+    // The hint lies over the password box, which has the focus at start: typing must not
+    // draw the stars under it.
+    window.CoverLoginPasswordWithHint();
 }
 
 void MainLogin(MainWindow& window)
 {
-    const QString password = window.ui.密码框->Text();
+    const QString password = window.LoginPassword();
     if (password.isEmpty()) {
         skin::ShowMessage(u"请输入登录密码！初始密码：907918"_s);
         return;
     }
     if (PasswordMatches(password)) {
-        window.ui.登录框->SetVisible(false);
+        window.SetLoginStripVisible(false);
         Program().LoggedIn = 1;
         FillContactList(window);
         window.ApplyMainSearchMode();
@@ -37,7 +42,7 @@ void MainLogin(MainWindow& window)
     } else {
         skin::ShowMessage(u"密码错误，请重新输入！初始密码：907918"_s);
     }
-    window.ui.密码框->SetText(QString());
+    window.ClearLoginPassword();
 }
 
 void Logout()
@@ -45,10 +50,10 @@ void Logout()
     if (Program().LoggedIn != 1)
         return;
     if (MainWindow* window = MainWindow::Instance()) {
-        window->ui.通讯录列表框->Clear();
+        window->通讯录列表框().Clear();
         window->SwitchPanel(u"查看"_s);
-        window->ui.登录框->SetVisible(true);
-        window->ui.密码框->SetText(QString());
+        window->SetLoginStripVisible(true);
+        window->ClearLoginPassword();
     }
     if (QueryLoginView* query = CurrentQueryLoginView())
         query->ShowLoggedOutLook();
@@ -57,10 +62,10 @@ void Logout()
 
 void ChangePassword(MainWindow& window)
 {
-    auto& ui = window.ui;
-    const QString oldPassword = ui.原密码框->Text();
-    const QString newPassword = ui.新密码框->Text();
-    const QString confirmation = ui.确认密码框->Text();
+    PasswordPanel& panel = window.密码外形框();
+    const QString oldPassword = panel.OldPassword();
+    const QString newPassword = panel.NewPassword();
+    const QString confirmation = panel.Confirmation();
     if (oldPassword.isEmpty()) {
         skin::ShowMessage(u"请输入原密码!"_s);
         return;
@@ -75,8 +80,7 @@ void ChangePassword(MainWindow& window)
     }
     if (confirmation != newPassword) {
         skin::ShowMessage(u"新密码和确认密码不一样，请重新输入!"_s);
-        ui.确认密码框->SetText(QString());
-        ui.新密码框->SetText(QString());
+        panel.ClearNewPassword();
         return;
     }
     if (!PasswordMatches(oldPassword)) {
@@ -88,23 +92,21 @@ void ChangePassword(MainWindow& window)
         return;
     }
     skin::ShowMessage(u"修改密码成功!"_s);
-    ui.原密码框->SetText(QString());
-    ui.新密码框->SetText(QString());
-    ui.确认密码框->SetText(QString());
+    panel.ClearAll();
     window.SwitchPanel(u"查看"_s);
 }
 
 void DismissMainLoginHint(MainWindow& window)
 {
-    window.ui.透明标签4->SetVisible(false);
+    window.HideLoginHint();
     WriteSetting(u"tip"_s, u"cx1"_s, u"1"_s);
-    window.ui.密码框->SetFocus();
+    window.FocusLoginPassword();
 }
 
 void ShowMainWindowLoggedIn()
 {
     if (MainWindow* window = MainWindow::Instance()) {
-        window->ui.登录框->SetVisible(false);
+        window->SetLoginStripVisible(false);
         FillContactList(*window);
     }
 }

@@ -1,5 +1,7 @@
 #include "app/HostWindow.h"
 
+#include "ui_HostWindow.h"
+
 #include "access/MainLogin.h"
 #include "app/ProgramExit.h"
 #include "app/ProgramWindows.h"
@@ -7,7 +9,9 @@
 #include "contacts/UpgradeSchema.h"
 #include "help/BuiltinImages.h"
 #include "help/HelpWindow.h"
+#include "skin/Painters.h"
 #include "skin/SkinFile.h"
+#include "skin/WindowOrder.h"
 #include "skin/WindowUserMessages.h"
 
 using namespace Qt::StringLiterals;
@@ -19,9 +23,10 @@ HostWindow* live = nullptr;
 } // namespace
 
 HostWindow::HostWindow(StartOptions options, QWidget* parent)
-    : tk::Window(parent), options_(std::move(options))
+    : tk::Window(parent), ui_(std::make_unique<Ui::HostWindow>()), options_(std::move(options))
 {
-    ui.setupUi(this);
+    ui_->setupUi(this);
+    FollowSkinChanges(order::RepaintTrayMenu);
     setGeometry(50, 50, 170, 104);
     live = this;
     Program().RunDirectory = options_.runDirectory;
@@ -32,6 +37,11 @@ HostWindow::HostWindow(StartOptions options, QWidget* parent)
         tray_.Hide();
         DestroyProgramWindows();
     });
+}
+
+void HostWindow::RepaintSkin()
+{
+    skin::MenuPainter().PaintMenu(*this);
 }
 
 HostWindow::~HostWindow()
@@ -58,7 +68,7 @@ void HostWindow::BuildMenu()
     help->AddItem(u"关于"_s);
     菜单->AddItem(u"-"_s);
     菜单->AddItem(u"退出"_s);
-    菜单->SetMenuStyle(ui.超级菜单1);
+    菜单->SetMenuStyle(ui_->超级菜单1);
 }
 
 void HostWindow::OnCreated()
@@ -79,11 +89,14 @@ void HostWindow::OnCreated()
     // 4-6. Product key, skin files, the skin.
     RefreshProductKeyAndSkinFiles();
     ChooseStartSkin();
-    skin::LoadSkin(program.SkinFilePath, skin::SkinVersionText());
+    LoadStartSkin();
 
     // 7, 8. The database: created, opened and upgraded; failures have shown their message.
     SetDataFileValues();
-    UpgradeSchema(skin::WindowMessages());
+    const UpgradeOutcome opened = UpgradeSchema(skin::WindowMessages());
+    // A read-only file opens and reads, but every change to it would fail: say so up front.
+    if (opened != UpgradeOutcome::OpenFailed && DataFileIsReadOnly())
+        skin::WindowMessages().ShowMessage(ReadOnlyDataFileMessage());
 
     // 9. Search modes, start at login, the quick-query window at start.
     ReadStartUpSettings();

@@ -4,13 +4,17 @@
 // sequence; it owns the single-instance guard, the tray icon and the tray menu; destroying
 // it closes every other window and ends the program.
 
+#include <memory>
+
 #include "app/StartUp.h"
 #include "base/SingleInstanceGuard.h"
 #include "toolkit/PopupMenu.h"
 #include "toolkit/TrayIcon.h"
 #include "toolkit/Window.h"
 
-#include "ui_HostWindow.h"
+namespace Ui {
+class HostWindow;
+}
 
 class HostWindow final : public tk::Window {
     Q_OBJECT
@@ -34,7 +38,9 @@ public:
     tk::TrayIcon& Tray() { return tray_; }
     const SingleInstanceGuard& Guard() const { return guard_; }
 
-    Ui::HostWindow ui;
+    // The tray menu's colours from the loaded skin.
+    void RepaintSkin() override;
+
     // The tray menu: 查询窗口, 退出登录, 帮助说明 (帮助, 关于), 退出.
     tk::PopupMenu* 菜单 = nullptr;
 
@@ -45,6 +51,7 @@ private:
     void BuildMenu();
     void InstallTrayIcon();
 
+    std::unique_ptr<Ui::HostWindow> ui_;
     StartOptions options_;
     SingleInstanceGuard guard_;
     tk::TrayIcon tray_;

@@ -6,6 +6,7 @@
 #include "app/HostWindow.h"
 #include "app/StartUp.h"
 #include "toolkit/Fonts.h"
+#include "toolkit/ProgramStyle.h"
 #include "data/MainData.h"
 #include "skin/DigitClock.h"
 #include "skin/Painters.h"
@@ -43,6 +44,7 @@ int RunProgram(QApplication& app)
 {
     // Only an explicit exit ends the program, never its last window closing.
     QApplication::setQuitOnLastWindowClosed(false);
+    tk::ApplyApplicationStyle();
     tk::ApplyApplicationFont();
     CreateProgramObjects();
     skin::InstallGuiSkinFatalHandler();

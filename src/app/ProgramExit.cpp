@@ -1,23 +1,12 @@
 #include "app/ProgramExit.h"
 
+#include <QList>
+#include <QPointer>
+
 #include "app/HostWindow.h"
-#include "base/Platform.h"
-#include "contacts/MainWindow.h"
-#include "help/AboutWindow.h"
-#include "help/HelpWindow.h"
 #include "skin/MessageBoxes.h"
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-template <class W> void DestroyIfOpen()
-{
-    if (W* window = tk::Window::Find<W>())
-        window->Destroy();
-}
-
-} // namespace
 
 void RequestExit()
 {
@@ -29,7 +18,11 @@ void RequestExit()
 
 void DestroyProgramWindows()
 {
-    DestroyIfOpen<MainWindow>();
-    DestroyIfOpen<HelpWindow>();
-    DestroyIfOpen<AboutWindow>();
+    // Guarded: destroying one window may take another with it.
+    QList<QPointer<tk::Window>> windows;
+    for (tk::Window* window : tk::Window::ShutdownOrder())
+        windows.append(window);
+    for (const QPointer<tk::Window>& window : windows)
+        if (window)
+            window->Destroy();
 }

@@ -4,6 +4,7 @@
 #include "app/ProgramExit.h"
 #include "app/SkinChoice.h"
 #include "base/ProgramState.h"
+#include "contacts/ContactCardWindow.h"
 #include "contacts/MainWindow.h"
 #include "help/AboutWindow.h"
 #include "help/HelpWindow.h"
@@ -17,6 +18,8 @@ MainWindow& LoadMainWindow(bool visible)
     QObject::connect(window, &MainWindow::skinChosen, window,
                      [](const QString& colourName) { ChooseSkin(colourName); });
     AttachAccess(*window);
+    QObject::connect(window, &MainWindow::cardRequested, window,
+                     [window](int) { ShowCard(window->通讯录列表框()); });
     // The window manager's close is the close button: the exit question, not a closed
     // window behind a program that keeps running.
     window->SetCloseRequestHandler([] { RequestExit(); });

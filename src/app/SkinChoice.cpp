@@ -1,14 +1,13 @@
 #include "app/SkinChoice.h"
 
+#include <QList>
+#include <QPointer>
+
 #include "app/HostWindow.h"
 #include "app/StartUp.h"
 #include "base/ProgramState.h"
 #include "base/Settings.h"
 #include "contacts/MainWindow.h"
-#include "contacts/MainWindowPaint.h"
-#include "help/HelpWindow.h"
-#include "skin/MessageBoxes.h"
-#include "skin/Painters.h"
 #include "skin/SkinFile.h"
 
 using namespace Qt::StringLiterals;
@@ -21,16 +20,19 @@ void ChooseSkin(const QString& colourName)
     // A skin that does not load leaves the previous one in the table to paint with.
     skin::LoadSkin(Program().SkinFilePath, skin::SkinVersionText());
 
-    PaintHostMenu();
-    PaintMainWindow();
-    skin::RepaintOpenMessageWindows();
-    if (HelpWindow* help = tk::Window::Find<HelpWindow>())
-        help->Paint();
+    // The tray menu, the main window, the message windows and the other windows, each in
+    // the place it took when it joined.
+    QList<QPointer<tk::Window>> windows;
+    for (tk::Window* window : tk::Window::SkinFollowers())
+        windows.append(window);
+    for (const QPointer<tk::Window>& window : windows)
+        if (window)
+            window->RepaintSkin();
     SwitchPanel(u"查看"_s);
 }
 
 void PaintHostMenu()
 {
     if (HostWindow* host = HostWindow::Instance())
-        skin::MenuPainter().PaintMenu(*host);
+        host->RepaintSkin();
 }

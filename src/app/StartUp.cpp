@@ -1,5 +1,6 @@
 #include "app/StartUp.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include "base/AtomicFile.h"
@@ -10,6 +11,8 @@
 #include "base/SingleInstanceGuard.h"
 #include "contacts/DatabaseKey.h"
 #include "skin/BuiltinSkins.h"
+#include "skin/SkinEntryTable.h"
+#include "skin/SkinFile.h"
 
 using namespace Qt::StringLiterals;
 
@@ -83,9 +86,15 @@ void ChooseStartSkin()
 {
     const QString section = u"pf"_s;
     const QString key = u"pfys"_s;
-    if (ReadSetting(section, key).isEmpty())
+    QString colour = ReadSetting(section, key);
+    if (colour.isEmpty()) {
         WriteSetting(section, key, u"橙色"_s);
-    const QString colour = ReadSetting(section, key);
+        colour = ReadSetting(section, key);
+    }
+    // A settings file that cannot be written (read-only or full folder) must not cost the
+    // skin: the default is used for this run.
+    if (colour.isEmpty())
+        colour = u"橙色"_s;
     const QString path = SkinFileForColour(colour);
     if (path.isEmpty())
         return;
@@ -93,10 +102,46 @@ void ChooseStartSkin()
     Program().SkinFilePath = path;
 }
 
+bool LoadStartSkin()
+{
+    const ProgramState& program = Program();
+    if (program.SkinFilePath.isEmpty())
+        return false;
+    skin::LoadSkin(program.SkinFilePath, skin::SkinVersionText());
+    if (!skin::SkinEntries().IsEmpty())
+        return true;
+
+    // The chosen file is damaged, empty or not a file: the program carries both skins, so
+    // it writes the file again and, should even that fail, paints with the built-in copy.
+    const QString name = program.SkinFilePath == SkinFilePathOf(u"blue.hskn"_s) ? u"blue"_s
+                                                                                : u"orange"_s;
+    const QFileInfo place(program.SkinFilePath);
+    if (place.isDir() && !place.isSymLink())
+        QDir().rmdir(program.SkinFilePath); // only an empty folder; never the user's files
+    WriteBuiltinSkinFile(name);
+    skin::LoadSkin(program.SkinFilePath, skin::SkinVersionText());
+    if (skin::SkinEntries().IsEmpty())
+        skin::LoadSkin(skin::BuiltinSkin(name), skin::SkinVersionText());
+    return !skin::SkinEntries().IsEmpty();
+}
+
 void SetDataFileValues()
 {
     Program().DataFilePath = Program().RunDirectory + u"/data/txl.dat"_s;
     Program().DatabasePassword = DefaultDatabasePassword();
+}
+
+bool DataFileIsReadOnly()
+{
+    const QFileInfo file(Program().DataFilePath);
+    // isWritable() asks the system whether this user may write (root may, but for a
+    // read-only mount).
+    return file.isFile() && (!file.isWritable() || !QFileInfo(file.absolutePath()).isWritable());
+}
+
+QString ReadOnlyDataFileMessage()
+{
+    return u"数据库文件只读，所做的修改将无法保存！"_s;
 }
 
 void ReadStartUpSettings()
@@ -119,5 +164,7 @@ void ReadStartUpSettings()
 
     if (ReadSetting(txl, u"cxck"_s).isEmpty())
         WriteSetting(txl, u"cxck"_s, u"1"_s);
-    program.ShowQueryAtStart = ReadSettingIsOne(txl, u"cxck"_s) ? 1 : 0;
+    // As with the skin, a settings file that cannot be written keeps the default.
+    program.ShowQueryAtStart =
+        ReadSetting(txl, u"cxck"_s).isEmpty() || ReadSettingIsOne(txl, u"cxck"_s) ? 1 : 0;
 }

@@ -39,12 +39,25 @@ QString SkinFilePathOf(const QString& fileName);
 // The skin file of a colour name: "蓝色" blue.hskn, "橙色" orange.hskn; empty otherwise.
 QString SkinFileForColour(const QString& colourName);
 
-// pf/pfys ("橙色" when empty) picks SkinName and SkinFilePath; any other name leaves them.
+// pf/pfys ("橙色" when empty, also when it cannot be stored) picks SkinName and
+// SkinFilePath; any other name leaves them.
 void ChooseStartSkin();
+
+// Loads the chosen skin file. One that does not load is written again from the built-in copy
+// and loaded; when it cannot be written the built-in copy is loaded from memory. False only
+// when no skin is chosen or nothing loads, so the first painting ends the program.
+bool LoadStartSkin();
 
 // DataFilePath and DatabasePassword.
 void SetDataFileValues();
 
+// True when the data file exists but changes to it cannot be saved: the file, or the folder
+// where the database keeps its journal while it writes, is read-only for this user.
+bool DataFileIsReadOnly();
+// The notice shown at start-up for such a file.
+QString ReadOnlyDataFileMessage();
+
 // QueryExactSearch, MainExactSearch, AutoStartOn (the login entry rewritten when it no
-// longer matches this program) and ShowQueryAtStart (cxck, "1" when empty).
+// longer matches this program) and ShowQueryAtStart (cxck, "1" when empty, even when the
+// settings file cannot be written).
 void ReadStartUpSettings();

@@ -76,9 +76,14 @@ SingleInstanceGuard::~SingleInstanceGuard() = default;
 
 QString SingleInstanceGuard::RuntimeFolder()
 {
-    // A socket path must fit the 108 bytes of a socket address.
+    // A socket path must fit the 108 bytes of a socket address. With UserAccessOption
+    // QLocalServer binds inside a temporary subfolder ("/.XXXXXX") first and renames the
+    // socket into place, so that subfolder must fit as well.
     const auto fits = [](const QString& folder) {
-        return QFile::encodeName(folder).size() + 1 + SocketFileName(QString()).size() < 108;
+        constexpr qsizetype bindFolder = 8;
+        return QFile::encodeName(folder).size() + bindFolder + 1 +
+                   SocketFileName(QString()).size() <
+               108;
     };
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (QDir::isAbsolutePath(runtime) && IsPrivateFolder(runtime) && fits(runtime))

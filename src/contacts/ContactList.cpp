@@ -1,11 +1,14 @@
 #include "contacts/ContactList.h"
 
 #include "base/ProgramState.h"
-#include "toolkit/ComboBox.h"
-#include "toolkit/ListView.h"
 #include "contacts/ChoiceLists.h"
+#include "contacts/EditorPanel.h"
 #include "contacts/MainWindow.h"
 #include "data/MainData.h"
+#include "skin/MessageBoxes.h"
+#include "toolkit/ComboBox.h"
+#include "toolkit/Label.h"
+#include "toolkit/ListView.h"
 
 using namespace Qt::StringLiterals;
 
@@ -15,6 +18,17 @@ namespace {
 constexpr int kPhoneColumn = 2;
 constexpr int kCompanyPhoneColumn = 3;
 constexpr int kMobileColumn = 4;
+
+// A query that fails (a damaged file, a lost table) must not look like an empty address
+// book: the list is emptied and the user told.
+bool QueryOrSay(tk::ListView& list, bool opened)
+{
+    if (opened)
+        return true;
+    list.Clear();
+    skin::ShowMessage(ContactListFailedMessage());
+    return false;
+}
 
 void FillFromRecordset(tk::ListView& list, AdoRecordset& recordset)
 {
@@ -28,22 +42,28 @@ void FillFromRecordset(tk::ListView& list, AdoRecordset& recordset)
 
 } // namespace
 
+QString ContactListFailedMessage()
+{
+    return u"读取通讯录失败！数据库可能已损坏，请在“备份”面板中用“恢复”从备份文件恢复。"_s;
+}
+
 void FillContactList(MainWindow& window)
 {
     if (Program().LoggedIn != 1)
         return;
     AdoRecordset& rs = MainRecordset();
-    rs.OpenSql(u"select * from txlsj order by xm"_s);
+    if (!QueryOrSay(window.通讯录列表框(), rs.OpenSql(u"select * from txlsj order by xm"_s)))
+        return;
     rs.MoveFirst();
-    FillFromRecordset(*window.ui.通讯录列表框, rs);
+    FillFromRecordset(window.通讯录列表框(), rs);
 
-    ComboChoiceList filter(*window.ui.分类选择框);
+    ComboChoiceList filter(window.分类选择框());
     FillGroupList(filter, true);
-    ComboChoiceList group(*window.ui.分组组合框);
+    ComboChoiceList group(window.添加通讯录框().分组组合框());
     FillGroupList(group, false);
-    ComboChoiceList idType(*window.ui.证件类型组合框);
+    ComboChoiceList idType(window.添加通讯录框().证件类型组合框());
     FillIdTypeList(idType);
-    ComboChoiceList companyType(*window.ui.公司类型组合框);
+    ComboChoiceList companyType(window.添加通讯录框().公司类型组合框());
     FillCompanyTypeList(companyType);
 }
 
@@ -73,15 +93,18 @@ void FilterByGroup(MainWindow& window, int index)
     if (Program().LoggedIn != 1)
         return;
     AdoRecordset& rs = MainRecordset();
+    bool opened = false;
     if (index == 0) {
-        rs.OpenSql(u"select * from txlsj order by xm"_s);
+        opened = rs.OpenSql(u"select * from txlsj order by xm"_s);
     } else {
         // The group travels as a parameter, so any text (quotes included) matches itself.
-        rs.OpenSql(u"select * from txlsj where fl = ? order by xm"_s,
-                   {window.ui.分类选择框->ItemText(index)});
+        opened = rs.OpenSql(u"select * from txlsj where fl = ? order by xm"_s,
+                            {window.分类选择框().ItemText(index)});
     }
+    tk::ListView& list = window.通讯录列表框();
+    if (!QueryOrSay(list, opened))
+        return;
     rs.MoveFirst();
-    tk::ListView& list = *window.ui.通讯录列表框;
     list.SetVisible(false);
     FillFromRecordset(list, rs);
     list.SetVisible(true);
@@ -89,15 +112,15 @@ void FilterByGroup(MainWindow& window, int index)
 
 void SetPhoneColumn(MainWindow& window, int index)
 {
-    tk::ListView& list = *window.ui.通讯录列表框;
+    tk::ListView& list = window.通讯录列表框();
     if (index == 0) {
         list.SetColumnWidth(kPhoneColumn, ChosenColumnWidth);
         list.SetColumnWidth(kCompanyPhoneColumn, 0);
-        window.ui.电话标签->SetCaption(u"电话"_s);
+        window.电话标签().SetCaption(u"电话"_s);
     } else if (index == 1) {
         list.SetColumnWidth(kPhoneColumn, 0);
         list.SetColumnWidth(kCompanyPhoneColumn, ChosenColumnWidth);
-        window.ui.电话标签->SetCaption(u"公司电话"_s);
+        window.电话标签().SetCaption(u"公司电话"_s);
     }
 }
 
@@ -106,10 +129,10 @@ void SetMobileColumn(MainWindow& window, int index)
     static const char16_t* const captions[] = {u"手机", u"传真", u"公司传真"};
     if (index < 0 || index > 2)
         return;
-    tk::ListView& list = *window.ui.通讯录列表框;
+    tk::ListView& list = window.通讯录列表框();
     for (int i = 0; i < 3; ++i)
         list.SetColumnWidth(kMobileColumn + i, i == index ? ChosenColumnWidth : 0);
-    window.ui.手机标签->SetCaption(QString::fromUtf16(captions[index]));
+    window.手机标签().SetCaption(QString::fromUtf16(captions[index]));
 }
 
 void ComboChoiceList::Clear()

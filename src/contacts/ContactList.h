@@ -14,8 +14,10 @@ class ListView;
 } // namespace tk
 
 // Reloads every contact (ordered by name) and refills the group filter, the editor's group,
-// identity type and company type lists. Nothing while logged out.
+// identity type and company type lists. Nothing while logged out. A query that fails empties
+// the list and shows ContactListFailedMessage() instead of an empty address book.
 void FillContactList(MainWindow& window);
+QString ContactListFailedMessage();
 // The same on the live main window, if there is one.
 void FillContactList();
 
@@ -27,7 +29,7 @@ void AddListRow(tk::ListView& list, const AdoRecordset& recordset, int row = -1)
 void OpenDropDown(tk::ComboBox& box);
 
 // Group filter: item 0 ("全部") lists every contact, any other item the members of that
-// group, by name. Nothing while logged out.
+// group, by name. Nothing while logged out; a failed query is reported as above.
 void FilterByGroup(MainWindow& window, int index);
 
 // Column choosers: phone item 0 电话 / 1 公司电话; mobile item 0 手机 / 1 传真 / 2 公司传真.

@@ -1,18 +1,28 @@
 #include "contacts/MainWindow.h"
 
+#include "ui_MainWindow.h"
+
 #include <algorithm>
+#include <initializer_list>
 
 #include <QPointer>
 
 #include "base/ProgramState.h"
 #include "base/Settings.h"
-#include "toolkit/KeyCodes.h"
-#include "toolkit/TrayIcon.h"
 #include "contacts/ContactList.h"
+#include "contacts/EditorPanel.h"
 #include "contacts/MainWindowPaint.h"
+#include "contacts/PasswordPanel.h"
+#include "contacts/SearchStrip.h"
 #include "contacts/SettingsPanel.h"
+#include "contacts/SkinPanel.h"
 #include "help/BuiltinImages.h"
+#include "maintenance/MaintenancePanel.h"
 #include "skin/MessageBoxes.h"
+#include "skin/WindowOrder.h"
+#include "toolkit/KeyCodes.h"
+#include "toolkit/PopupMenu.h"
+#include "toolkit/TrayIcon.h"
 
 using namespace Qt::StringLiterals;
 
@@ -35,30 +45,26 @@ QPointer<MainWindow>& LiveWindow()
 
 } // namespace
 
-MainWindow::MainWindow(QWidget* parent) : tk::Window(parent)
+MainWindow::MainWindow(QWidget* parent)
+    : tk::Window(parent), ui_(std::make_unique<Ui::MainWindow>())
 {
-    ui.setupUi(this);
+    ui_->setupUi(this);
     LiveWindow() = this;
+    JoinShutdown(order::CloseMain);
+    FollowSkinChanges(order::RepaintMain);
 
-    菜单 = new tk::PopupMenu(this);
-    菜单->setObjectName(u"菜单"_s);
-    菜单->AddItem(u"模糊查询"_s);
-    菜单->AddItem(u"精确查询"_s);
-    菜单->Item(u"模糊查询"_s)->setCheckable(true);
-    菜单->Item(u"精确查询"_s)->setCheckable(true);
-    菜单->SetMenuStyle(ui.菜单风格1);
+    menu_ = new tk::PopupMenu(this);
+    menu_->setObjectName(u"菜单"_s);
+    menu_->AddItem(u"模糊查询"_s);
+    menu_->AddItem(u"精确查询"_s);
+    menu_->Item(u"模糊查询"_s)->setCheckable(true);
+    menu_->Item(u"精确查询"_s)->setCheckable(true);
+    menu_->SetMenuStyle(ui_->菜单风格1);
 
-    通用对话框1.filter = u"备份文件|*.txl"_s;
-    通用对话框1.defaultExtension = u"txl"_s;
-    通用对话框2.filter = u"Excel文件(*.xls)|*.xls"_s;
-    通用对话框2.defaultExtension = u"xls"_s;
-
-    ui.通讯录列表框->SetIcons({QPixmap::fromImage(images::RowIcon())});
-    ui.通讯录列表框->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ui_->通讯录列表框->SetIcons({QPixmap::fromImage(images::RowIcon())});
+    ui_->通讯录列表框->setSelectionMode(QAbstractItemView::ExtendedSelection);
     const QPixmap tip = QPixmap::fromImage(images::HelpTip());
-    ui.帮助提示标签->SetPictures(tip, tip, tip, tip);
-    ui.图片框1->SetPicture(QPixmap::fromImage(images::SkinPreview(images::Skin::Blue)));
-    ui.图片框2->SetPicture(QPixmap::fromImage(images::SkinPreview(images::Skin::Orange)));
+    ui_->帮助提示标签->SetPictures(tip, tip, tip, tip);
     ConnectControls();
 }
 
@@ -76,95 +82,85 @@ MainWindow* MainWindow::Instance()
 void MainWindow::ConnectControls()
 {
     // Title strip and frame.
-    connect(ui.关闭按钮, &QAbstractButton::clicked, this, &MainWindow::requestExit);
-    connect(ui.最小化按钮, &QAbstractButton::clicked, this, &MainWindow::OnMinimise);
-    connect(ui.帮助按钮1, &QAbstractButton::clicked, this, &MainWindow::helpRequested);
-    connect(ui.查询按钮2, &QAbstractButton::clicked, this, &MainWindow::quickQueryRequested);
-    connect(ui.皮肤按钮, &QAbstractButton::clicked, this, [this] { SwitchPanel(kSkin); });
-    connect(ui.帮助提示标签, &QAbstractButton::clicked, this, &MainWindow::HideHelpTipForGood);
-    connect(ui.标签8, &tk::Label::leftButtonPressed, this, &MainWindow::OnCaptionPressed);
+    connect(ui_->关闭按钮, &QAbstractButton::clicked, this, &MainWindow::requestExit);
+    connect(ui_->最小化按钮, &QAbstractButton::clicked, this, &MainWindow::OnMinimise);
+    connect(ui_->帮助按钮1, &QAbstractButton::clicked, this, &MainWindow::helpRequested);
+    connect(ui_->查询按钮2, &QAbstractButton::clicked, this, &MainWindow::quickQueryRequested);
+    connect(ui_->皮肤按钮, &QAbstractButton::clicked, this, [this] { SwitchPanel(kSkin); });
+    connect(ui_->帮助提示标签, &QAbstractButton::clicked, this, &MainWindow::HideHelpTipForGood);
+    connect(ui_->标签8, &tk::Label::leftButtonPressed, this, &MainWindow::OnCaptionPressed);
     connect(this, &tk::Window::shown, this, &MainWindow::OnShown);
 
     // Side bar.
-    connect(ui.查看按钮, &QAbstractButton::clicked, this, &MainWindow::OnViewButton);
-    connect(ui.添加按钮, &QAbstractButton::clicked, this, [this] {
+    connect(ui_->查看按钮, &QAbstractButton::clicked, this, &MainWindow::OnViewButton);
+    connect(ui_->添加按钮, &QAbstractButton::clicked, this, [this] {
         SwitchPanel(kAdd);
-        if (ui.添加通讯录框->Visible())
-            ui.姓名框->SetFocus();
+        if (ui_->添加通讯录框->Visible())
+            ui_->添加通讯录框->FocusName();
     });
-    connect(ui.修改按钮, &QAbstractButton::clicked, this, &MainWindow::editRequested);
-    connect(ui.删除按钮, &QAbstractButton::clicked, this, &MainWindow::deleteRequested);
-    connect(ui.查询按钮, &QAbstractButton::clicked, this, [this] {
+    connect(ui_->修改按钮, &QAbstractButton::clicked, this, &MainWindow::editRequested);
+    connect(ui_->删除按钮, &QAbstractButton::clicked, this, &MainWindow::deleteRequested);
+    connect(ui_->查询按钮, &QAbstractButton::clicked, this, [this] {
         SwitchPanel(kSearch);
-        if (ui.查询外形框->Visible()) {
-            ui.查询框->SetText(QString());
-            ui.查询框->SetFocus();
+        if (ui_->查询外形框->Visible()) {
+            ui_->查询外形框->SetText(QString());
+            ui_->查询外形框->FocusText();
         }
     });
-    connect(ui.打印按钮, &QAbstractButton::clicked, this, [this] { SwitchPanel(kBackup); });
-    connect(ui.设置按钮, &QAbstractButton::clicked, this, [this] { SwitchPanel(kSettings); });
-    connect(ui.密码修改按钮, &QAbstractButton::clicked, this, [this] { SwitchPanel(kPassword); });
-    connect(ui.帮助按钮, &QAbstractButton::clicked, this, &MainWindow::OnHelpButton);
+    connect(ui_->打印按钮, &QAbstractButton::clicked, this, [this] { SwitchPanel(kBackup); });
+    connect(ui_->设置按钮, &QAbstractButton::clicked, this, [this] { SwitchPanel(kSettings); });
+    connect(ui_->密码修改按钮, &QAbstractButton::clicked, this, [this] { SwitchPanel(kPassword); });
+    connect(ui_->帮助按钮, &QAbstractButton::clicked, this, &MainWindow::OnHelpButton);
 
     // List panel: refresh star, header drop-downs, column choosers, group filter, rows.
-    connect(ui.标签10, &tk::Label::leftButtonPressed, this, &MainWindow::OnRefreshStar);
-    connect(ui.电话标签, &tk::Label::leftButtonPressed, this,
-            [this] { OpenDropDown(*ui.电话选择框); });
-    connect(ui.手机标签, &tk::Label::leftButtonPressed, this,
-            [this] { OpenDropDown(*ui.手机选择框); });
-    connect(ui.标签4, &tk::Label::leftButtonPressed, this,
-            [this] { OpenDropDown(*ui.分类选择框); });
-    connect(ui.电话选择框, &tk::ComboBox::itemChosen, this, &MainWindow::OnPhoneColumnChosen);
-    connect(ui.手机选择框, &tk::ComboBox::itemChosen, this, &MainWindow::OnMobileColumnChosen);
-    connect(ui.分类选择框, &tk::ComboBox::itemChosen, this, &MainWindow::OnGroupChosen);
-    connect(ui.通讯录列表框, &tk::ListView::itemActivated, this, &MainWindow::cardRequested);
+    connect(ui_->标签10, &tk::Label::leftButtonPressed, this, &MainWindow::OnRefreshStar);
+    connect(ui_->电话标签, &tk::Label::leftButtonPressed, this,
+            [this] { OpenDropDown(*ui_->电话选择框); });
+    connect(ui_->手机标签, &tk::Label::leftButtonPressed, this,
+            [this] { OpenDropDown(*ui_->手机选择框); });
+    connect(ui_->标签4, &tk::Label::leftButtonPressed, this,
+            [this] { OpenDropDown(*ui_->分类选择框); });
+    connect(ui_->电话选择框, &tk::ComboBox::itemChosen, this, &MainWindow::OnPhoneColumnChosen);
+    connect(ui_->手机选择框, &tk::ComboBox::itemChosen, this, &MainWindow::OnMobileColumnChosen);
+    connect(ui_->分类选择框, &tk::ComboBox::itemChosen, this, &MainWindow::OnGroupChosen);
+    connect(ui_->通讯录列表框, &tk::ListView::itemActivated, this, &MainWindow::cardRequested);
 
     // Login strip.
-    connect(ui.登录按钮1, &QAbstractButton::clicked, this, &MainWindow::loginRequested);
-    connect(ui.密码框, &tk::EditBox::keyPressed, this, [this](int code) {
+    connect(ui_->登录按钮1, &QAbstractButton::clicked, this, &MainWindow::loginRequested);
+    connect(ui_->密码框, &tk::EditBox::keyPressed, this, [this](int code) {
         if (code == tk::key::Enter)
             Q_EMIT loginRequested();
     });
-    connect(ui.透明标签4, &tk::TransparentLabel::leftButtonPressed, this,
+    connect(ui_->透明标签4, &tk::TransparentLabel::leftButtonPressed, this,
             &MainWindow::loginHintDismissed);
 
     // Search strip.
-    connect(ui.类型标签, &tk::Label::leftButtonPressed, this,
-            [this] { OpenDropDown(*ui.查询类型组合框); });
-    connect(ui.类型标签, &tk::Label::rightButtonPressed, this,
-            &MainWindow::OnTypeLabelRightPressed);
-    connect(ui.查询按钮1, &QAbstractButton::clicked, this, &MainWindow::searchRequested);
-    connect(ui.查询框, &tk::EditBox::keyPressed, this, [this](int code) {
-        if (code == tk::key::Enter)
-            Q_EMIT searchRequested();
-    });
+    SearchStrip* search = ui_->查询外形框;
+    connect(search, &SearchStrip::typeListRequested, this,
+            [search] { OpenDropDown(search->查询类型组合框()); });
+    connect(search, &SearchStrip::modeMenuRequested, this, &MainWindow::OnTypeLabelRightPressed);
+    connect(search, &SearchStrip::searchRequested, this, &MainWindow::searchRequested);
 
     // Editor.
-    connect(ui.确定按钮1, &QAbstractButton::clicked, this, &MainWindow::saveRequested);
-    connect(ui.取消按钮1, &QAbstractButton::clicked, this, [this] { SwitchPanel(kView); });
+    connect(ui_->添加通讯录框, &EditorPanel::saveRequested, this, &MainWindow::saveRequested);
+    connect(ui_->添加通讯录框, &EditorPanel::cancelRequested, this, [this] { SwitchPanel(kView); });
 
     // Password panel.
-    connect(ui.P确定按钮, &QAbstractButton::clicked, this, &MainWindow::passwordChangeRequested);
-    connect(ui.P取消按钮, &QAbstractButton::clicked, this, [this] { SwitchPanel(kView); });
+    connect(ui_->密码外形框, &PasswordPanel::changeRequested, this,
+            &MainWindow::passwordChangeRequested);
+    connect(ui_->密码外形框, &PasswordPanel::cancelRequested, this, [this] { SwitchPanel(kView); });
 
     // Maintenance panel.
-    connect(ui.备份按钮, &QAbstractButton::clicked, this, &MainWindow::backupRequested);
-    connect(ui.恢复按钮, &QAbstractButton::clicked, this, &MainWindow::restoreRequested);
-    connect(ui.压缩按钮, &QAbstractButton::clicked, this, &MainWindow::compactRequested);
-    connect(ui.清空按钮, &QAbstractButton::clicked, this, &MainWindow::clearRequested);
-    connect(ui.导出按钮, &QAbstractButton::clicked, this, &MainWindow::exportRequested);
-    connect(ui.导入按钮, &QAbstractButton::clicked, this, &MainWindow::importRequested);
+    MaintenancePanel* maintenance = ui_->备份外形框;
+    connect(maintenance, &MaintenancePanel::backupRequested, this, &MainWindow::backupRequested);
+    connect(maintenance, &MaintenancePanel::restoreRequested, this, &MainWindow::restoreRequested);
+    connect(maintenance, &MaintenancePanel::compactRequested, this, &MainWindow::compactRequested);
+    connect(maintenance, &MaintenancePanel::clearRequested, this, &MainWindow::clearRequested);
+    connect(maintenance, &MaintenancePanel::exportRequested, this, &MainWindow::exportRequested);
+    connect(maintenance, &MaintenancePanel::importRequested, this, &MainWindow::importRequested);
 
-    // Skin panel.
-    connect(ui.蓝色皮肤选择框, &QAbstractButton::clicked, this,
-            [this] { Q_EMIT skinChosen(u"蓝色"_s); });
-    connect(ui.橙色皮肤选择框, &QAbstractButton::clicked, this,
-            [this] { Q_EMIT skinChosen(u"橙色"_s); });
-
-    // Settings panel.
-    connect(ui.显示查询窗口按钮, &QAbstractButton::clicked, this,
-            [this] { ToggleShowQueryAtStart(*this); });
-    connect(ui.随机启动按钮, &QAbstractButton::clicked, this, [this] { ToggleAutoStart(*this); });
+    // Skin panel (the settings panel handles its own two buttons).
+    connect(ui_->皮肤外形框, &SkinPanel::skinChosen, this, &MainWindow::skinChosen);
 }
 
 void MainWindow::OnCreated()
@@ -176,28 +172,28 @@ void MainWindow::OnCreated()
     // The layout fixes no place on the screen; the middle is where a user looks first.
     Move(std::max(0, (ScreenWidth() - DesignWidth) / 2),
          std::max(0, (ScreenHeight() - DesignHeight) / 2));
-    ui.公司信息框->Move(1, 36);
-    const int left = ui.查看通讯录框->Left();
-    const int top = ui.查看通讯录框->Top();
-    for (tk::ShapeBox* panel :
-         {ui.添加通讯录框, ui.密码外形框, ui.备份外形框, ui.皮肤外形框, ui.设置外形框})
+    ui_->添加通讯录框->PlaceCompanyPage();
+    const int left = ui_->查看通讯录框->Left();
+    const int top = ui_->查看通讯录框->Top();
+    for (tk::ShapeBox* panel : std::initializer_list<tk::ShapeBox*>{
+             ui_->添加通讯录框, ui_->密码外形框, ui_->备份外形框, ui_->皮肤外形框, ui_->设置外形框})
         panel->Move(left, top);
 
     PaintMainWindow(*this);
 
-    ui.透明标签4->SetVisible(!ReadSettingIsOne(u"tip"_s, u"cx1"_s));
+    ui_->透明标签4->SetVisible(!ReadSettingIsOne(u"tip"_s, u"cx1"_s));
 
     const QString type = ReadSetting(u"txl"_s, u"cxlx1"_s);
-    ui.类型标签->SetCaption(type.isEmpty() ? u"快速查询："_s : type);
+    ui_->查询外形框->SetTypeCaption(type.isEmpty() ? u"快速查询："_s : type);
     ApplyMainSearchMode();
 
-    ui.帮助提示标签->SetVisible(SettingNumber(ReadSetting(u"txl"_s, u"tishi"_s)) == 0);
-    ui.帮助提示标签->raise();
+    ui_->帮助提示标签->SetVisible(SettingNumber(ReadSetting(u"txl"_s, u"tishi"_s)) == 0);
+    ui_->帮助提示标签->raise();
 
-    ui.标签7->RedirectMouseTo(ui.标签8);
-    ui.标签3->RedirectMouseTo(ui.标签8);
+    ui_->标签7->RedirectMouseTo(ui_->标签8);
+    ui_->标签3->RedirectMouseTo(ui_->标签8);
 
-    ui.密码框->SetFocus();
+    ui_->密码框->SetFocus();
 }
 
 void MainWindow::OnShown()
@@ -212,9 +208,9 @@ void MainWindow::OnShown()
 void MainWindow::ApplyMainSearchMode()
 {
     const bool exact = Program().MainExactSearch == 1;
-    ui.类型标签->SetTextColor(exact ? QColor(255, 80, 128) : QColor(0, 0, 0));
-    菜单->SetChecked(u"精确查询"_s, exact);
-    菜单->SetChecked(u"模糊查询"_s, !exact);
+    ui_->查询外形框->ShowMatchMode(exact);
+    menu_->SetChecked(u"精确查询"_s, exact);
+    menu_->SetChecked(u"模糊查询"_s, !exact);
 }
 
 void MainWindow::SwitchPanel(const QString& name)
@@ -223,54 +219,57 @@ void MainWindow::SwitchPanel(const QString& name)
         skin::ShowMessage(u"请先登录！"_s);
         return;
     }
-    for (tk::ShapeBox* panel : {ui.查看通讯录框, ui.添加通讯录框, ui.公司信息框, ui.查询外形框,
-                                ui.密码外形框, ui.备份外形框, ui.皮肤外形框, ui.设置外形框})
+    ui_->查看通讯录框->SetVisible(false);
+    ui_->添加通讯录框->SetVisible(false);
+    ui_->添加通讯录框->HideCompanyPage();
+    for (tk::ShapeBox* panel : std::initializer_list<tk::ShapeBox*>{
+             ui_->查询外形框, ui_->密码外形框, ui_->备份外形框, ui_->皮肤外形框, ui_->设置外形框})
         panel->SetVisible(false);
 
     if (name == kView) {
-        ui.查看通讯录框->SetVisible(true);
+        ui_->查看通讯录框->SetVisible(true);
     } else if (name == kAdd) {
         Program().CurrentContactId = 0;
         Q_EMIT editorResetRequested();
-        ui.选项标签->SetCaption(u"公司信息"_s);
-        ui.添加通讯录框->SetVisible(true);
+        ui_->添加通讯录框->ResetPageCaption();
+        ui_->添加通讯录框->SetVisible(true);
     } else if (name == kModify) {
-        ui.选项标签->SetCaption(u"公司信息"_s);
-        ui.添加通讯录框->SetVisible(true);
+        ui_->添加通讯录框->ResetPageCaption();
+        ui_->添加通讯录框->SetVisible(true);
     } else if (name == kSearch) {
-        ui.查看通讯录框->SetVisible(true);
-        ui.查询外形框->SetVisible(true);
+        ui_->查看通讯录框->SetVisible(true);
+        ui_->查询外形框->SetVisible(true);
     } else if (name == kPassword) {
-        ui.密码外形框->SetVisible(true);
+        ui_->密码外形框->SetVisible(true);
     } else if (name == kBackup) {
-        ui.备份外形框->SetVisible(true);
+        ui_->备份外形框->SetVisible(true);
     } else if (name == kSkin) {
-        ui.皮肤外形框->SetVisible(true);
+        ui_->皮肤外形框->SetVisible(true);
     } else if (name == kSettings) {
-        ui.设置外形框->SetVisible(true);
+        ui_->设置外形框->SetVisible(true);
     }
 }
 
 QString MainWindow::CurrentPanel() const
 {
-    if (ui.查看通讯录框->Visible())
-        return ui.查询外形框->Visible() ? kSearch : kView;
-    if (ui.添加通讯录框->Visible())
+    if (ui_->查看通讯录框->Visible())
+        return ui_->查询外形框->Visible() ? kSearch : kView;
+    if (ui_->添加通讯录框->Visible())
         return Program().CurrentContactId > 0 ? kModify : kAdd;
-    if (ui.密码外形框->Visible())
+    if (ui_->密码外形框->Visible())
         return kPassword;
-    if (ui.备份外形框->Visible())
+    if (ui_->备份外形框->Visible())
         return kBackup;
-    if (ui.皮肤外形框->Visible())
+    if (ui_->皮肤外形框->Visible())
         return kSkin;
-    if (ui.设置外形框->Visible())
+    if (ui_->设置外形框->Visible())
         return kSettings;
     return QString();
 }
 
 void MainWindow::HideHelpTipForGood()
 {
-    ui.帮助提示标签->SetVisible(false);
+    ui_->帮助提示标签->SetVisible(false);
     WriteSetting(u"txl"_s, u"tishi"_s, u"1"_s);
 }
 
@@ -285,7 +284,7 @@ void MainWindow::OnViewButton()
 
 void MainWindow::OnHelpButton()
 {
-    if (ui.帮助提示标签->Visible())
+    if (ui_->帮助提示标签->Visible())
         HideHelpTipForGood();
     Q_EMIT helpRequested();
 }
@@ -326,7 +325,118 @@ void MainWindow::OnGroupChosen(int index)
 
 void MainWindow::OnTypeLabelRightPressed()
 {
-    菜单->PopupAtMouse();
+    menu_->PopupAtMouse();
+}
+
+EditorPanel& MainWindow::添加通讯录框() const
+{
+    return *ui_->添加通讯录框;
+}
+
+SearchStrip& MainWindow::查询外形框() const
+{
+    return *ui_->查询外形框;
+}
+
+PasswordPanel& MainWindow::密码外形框() const
+{
+    return *ui_->密码外形框;
+}
+
+MaintenancePanel& MainWindow::备份外形框() const
+{
+    return *ui_->备份外形框;
+}
+
+SkinPanel& MainWindow::皮肤外形框() const
+{
+    return *ui_->皮肤外形框;
+}
+
+SettingsPanel& MainWindow::设置外形框() const
+{
+    return *ui_->设置外形框;
+}
+
+tk::ListView& MainWindow::通讯录列表框() const
+{
+    return *ui_->通讯录列表框;
+}
+
+tk::ComboBox& MainWindow::分类选择框() const
+{
+    return *ui_->分类选择框;
+}
+
+tk::Label& MainWindow::电话标签() const
+{
+    return *ui_->电话标签;
+}
+
+tk::Label& MainWindow::手机标签() const
+{
+    return *ui_->手机标签;
+}
+
+QString MainWindow::LoginPassword() const
+{
+    return ui_->密码框->Text();
+}
+
+void MainWindow::ClearLoginPassword()
+{
+    ui_->密码框->SetText(QString());
+}
+
+void MainWindow::FocusLoginPassword()
+{
+    ui_->密码框->SetFocus();
+}
+
+void MainWindow::SetLoginStripVisible(bool visible)
+{
+    ui_->登录框->SetVisible(visible);
+}
+
+void MainWindow::HideLoginHint()
+{
+    ui_->透明标签4->SetVisible(false);
+}
+
+tk::Canvas& MainWindow::画板1() const
+{
+    return *ui_->画板1;
+}
+
+tk::Canvas& MainWindow::画板2() const
+{
+    return *ui_->画板2;
+}
+
+void MainWindow::SetLoginStripColours(const QColor& stripFill, const QColor& stripOutline,
+                                      const QColor& boxFill, const QColor& boxOutline,
+                                      const QColor& editBackground)
+{
+    ui_->登录框->SetFillColor(stripFill);
+    ui_->登录框->SetOutlineColor(stripOutline);
+    ui_->外形框7->SetFillColor(boxFill);
+    ui_->外形框7->SetOutlineColor(boxOutline);
+    ui_->密码框->SetBackgroundColor(editBackground);
+}
+
+void MainWindow::SetRefreshStarColour(const QColor& colour)
+{
+    ui_->标签10->SetTextColor(colour);
+}
+
+void MainWindow::CoverLoginPasswordWithHint()
+{
+    ui_->透明标签4->CoverEditBox(ui_->密码框);
+}
+
+void MainWindow::RepaintSkin()
+{
+    PaintMainWindow(*this);
 }
 
 void SwitchPanel(const QString& name)

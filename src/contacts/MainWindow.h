@@ -2,16 +2,38 @@
 
 // The working window: side buttons on the left, small buttons in the title strip and one
 // large area on the right in which exactly one panel is visible at a time. The panels are
-// changed only through SwitchPanel. Buttons whose work belongs to other windows or
-// features emit the signals below; the modules that do the work connect them.
+// changed only through SwitchPanel. Each panel is a class of its own (its controls, what it
+// shows, what it signals); the window composes them and keeps the frame, the side bar, the
+// contact list and the login strip. Buttons whose work belongs to other windows or features
+// emit the signals below (the panels' own signals are passed on); the modules that do the work
+// connect them.
 
+#include <memory>
+
+#include <QColor>
 #include <QString>
 
-#include "toolkit/FileDialog.h"
-#include "toolkit/PopupMenu.h"
 #include "toolkit/Window.h"
 
-#include "ui_MainWindow.h"
+class EditorPanel;
+class MaintenancePanel;
+class PasswordPanel;
+class SearchStrip;
+class SettingsPanel;
+class SkinPanel;
+
+namespace Ui {
+class MainWindow;
+}
+
+namespace tk {
+class Canvas;
+class ComboBox;
+class EditBox;
+class Label;
+class ListView;
+class PopupMenu;
+} // namespace tk
 
 class MainWindow final : public tk::Window {
     Q_OBJECT
@@ -40,13 +62,42 @@ public:
     // Caption colour of 类型标签 and the check marks of the mode menu, from MainExactSearch.
     void ApplyMainSearchMode();
 
-    // The controls of the layout, by their layout names.
-    Ui::MainWindow ui;
+    // The panels, by their layout names.
+    EditorPanel& 添加通讯录框() const;
+    SearchStrip& 查询外形框() const;
+    PasswordPanel& 密码外形框() const;
+    MaintenancePanel& 备份外形框() const;
+    SkinPanel& 皮肤外形框() const;
+    SettingsPanel& 设置外形框() const;
+
+    // The contact list and the controls around it.
+    tk::ListView& 通讯录列表框() const;
+    tk::ComboBox& 分类选择框() const;
+    tk::Label& 电话标签() const;
+    tk::Label& 手机标签() const;
     // The search strip's match-mode menu, items 模糊查询 and 精确查询.
-    tk::PopupMenu* 菜单 = nullptr;
-    // The backup file dialog and the Excel file dialog of the maintenance panel.
-    tk::FileDialog 通用对话框1;
-    tk::FileDialog 通用对话框2;
+    tk::PopupMenu& 菜单() const { return *menu_; }
+
+    // The login strip (登录框): the password typed into 密码框, and the hint 透明标签4.
+    QString LoginPassword() const;
+    void ClearLoginPassword();
+    void FocusLoginPassword();
+    void SetLoginStripVisible(bool visible);
+    void HideLoginHint();
+    // The hint lies over 密码框 and steps aside while the box holds text.
+    void CoverLoginPasswordWithHint();
+
+    // What the painting needs beyond the skin painter's walk: the scratch canvases, the
+    // login strip's colours that follow the skin's name, the colour of the refresh star.
+    tk::Canvas& 画板1() const;
+    tk::Canvas& 画板2() const;
+    void SetLoginStripColours(const QColor& stripFill, const QColor& stripOutline,
+                              const QColor& boxFill, const QColor& boxOutline,
+                              const QColor& editBackground);
+    void SetRefreshStarColour(const QColor& colour);
+
+    // Paints the window from the loaded skin (the window's painting routine).
+    void RepaintSkin() override;
 
 Q_SIGNALS:
     // Title strip: 关闭按钮 (ask and end the program), 帮助按钮1 and 帮助按钮 (help window),
@@ -72,7 +123,7 @@ Q_SIGNALS:
     void cardRequested(int row);
     // 查询按钮1 or Enter in 查询框.
     void searchRequested();
-    // Maintenance panel buttons.
+    // The maintenance panel's buttons, passed on from 备份外形框 (which signals them too).
     void backupRequested();
     void restoreRequested();
     void compactRequested();
@@ -95,6 +146,9 @@ private:
     void OnMobileColumnChosen(int index);
     void OnGroupChosen(int index);
     void OnTypeLabelRightPressed();
+
+    std::unique_ptr<Ui::MainWindow> ui_;
+    tk::PopupMenu* menu_ = nullptr;
 };
 
 // The same as MainWindow::Instance()->SwitchPanel(name); nothing when there is no window.

@@ -5,10 +5,13 @@
 
 #include "base/ProgramState.h"
 #include "base/Settings.h"
+#include "contacts/MainWindow.h"
+#include "contacts/SearchStrip.h"
+#include "contacts/SettingsPanel.h"
+#include "contacts/SkinPanel.h"
+#include "skin/Painters.h"
 #include "toolkit/Canvas.h"
 #include "toolkit/ListView.h"
-#include "contacts/MainWindow.h"
-#include "skin/Painters.h"
 
 using namespace Qt::StringLiterals;
 
@@ -30,18 +33,9 @@ const StripColours kOrange{{254, 221, 105}, {255, 180, 0},   {255, 255, 223},
 
 void ApplyStripColours(MainWindow& w, const StripColours& c)
 {
-    auto& ui = w.ui;
-    ui.登录框->SetFillColor(c.stripFill);
-    ui.登录框->SetOutlineColor(c.stripOutline);
-    ui.外形框7->SetFillColor(c.boxFill);
-    ui.外形框7->SetOutlineColor(c.boxOutline);
-    ui.密码框->SetBackgroundColor(c.editBackground);
-    ui.查询外形框->SetFillColor(c.stripFill);
-    ui.查询外形框->SetOutlineColor(c.stripOutline);
-    ui.外形框4->SetFillColor(c.boxFill);
-    ui.外形框4->SetOutlineColor(c.boxOutline);
-    ui.查询框->SetBackgroundColor(c.editBackground);
-    ui.类型标签->SetBackgroundColor(c.captionBackground);
+    w.SetLoginStripColours(c.stripFill, c.stripOutline, c.boxFill, c.boxOutline, c.editBackground);
+    w.查询外形框().SetColours(c.stripFill, c.stripOutline, c.boxFill, c.boxOutline,
+                              c.editBackground, c.captionBackground);
 }
 
 } // namespace
@@ -49,21 +43,19 @@ void ApplyStripColours(MainWindow& w, const StripColours& c)
 void PaintMainWindow(MainWindow& w)
 {
     skin::SkinPainter& painter = skin::MainPainter();
-    auto& ui = w.ui;
 
     painter.PaintWindowFrame(w, MainWindow::DesignWidth, MainWindow::DesignHeight, true);
     // Layout kind 4: close, minimise and help go into the title strip; the others stay.
-    painter.PaintPictureButtons(w, *ui.画板1, *ui.画板2, 4, true);
+    painter.PaintPictureButtons(w, w.画板1(), w.画板2(), 4, true);
     painter.PaintEditBackground(w, QColor(), false);
     painter.PaintShapeBoxes(w, QColor(), false, QColor(), false);
     painter.PaintMenu(w);
     painter.PaintLabels(w, QColor(), false);
 
-    PaintListStripes(*ui.通讯录列表框, *ui.画板1, QColor(255, 255, 255), w.BackgroundColor(),
+    PaintListStripes(w.通讯录列表框(), w.画板1(), QColor(255, 255, 255), w.BackgroundColor(),
                      tk::ListView::RowHeight, 1);
 
-    painter.SetCheck(*ui.随机启动按钮, Program().AutoStartOn == 1, true);
-    painter.SetCheck(*ui.显示查询窗口按钮, Program().ShowQueryAtStart == 1, true);
+    w.设置外形框().PaintChecks(painter);
 
     if (Program().SkinName == u"蓝色"_s)
         ApplyStripColours(w, kBlue);
@@ -71,15 +63,8 @@ void PaintMainWindow(MainWindow& w)
         ApplyStripColours(w, kOrange);
 
     const QString chosen = ReadSetting(u"pf"_s, u"pfys"_s);
-    if (chosen == u"蓝色"_s) {
-        painter.SetCheck(*ui.蓝色皮肤选择框, true, true);
-        painter.SetCheck(*ui.橙色皮肤选择框, false, true);
-        ui.标签10->SetTextColor(QColor(0, 136, 255));
-    } else if (chosen == u"橙色"_s) {
-        painter.SetCheck(*ui.蓝色皮肤选择框, false, true);
-        painter.SetCheck(*ui.橙色皮肤选择框, true, true);
-        ui.标签10->SetTextColor(QColor(255, 128, 0));
-    }
+    if (w.皮肤外形框().ShowChosen(painter, chosen))
+        w.SetRefreshStarColour(chosen == u"蓝色"_s ? QColor(0, 136, 255) : QColor(255, 128, 0));
 
     w.update();
 }

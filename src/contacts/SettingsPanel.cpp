@@ -1,46 +1,60 @@
 #include "contacts/SettingsPanel.h"
 
+#include "ui_SettingsPanel.h"
+
 #include "base/Platform.h"
 #include "base/ProgramState.h"
 #include "base/Settings.h"
-#include "contacts/MainWindow.h"
 #include "skin/Painters.h"
 
 using namespace Qt::StringLiterals;
 
-namespace {
+SettingsPanel::SettingsPanel(QWidget* parent)
+    : tk::ShapeBox(parent), ui_(std::make_unique<Ui::SettingsPanel>())
+{
+    ui_->setupUi(this);
+    connect(ui_->显示查询窗口按钮, &QAbstractButton::clicked, this,
+            &SettingsPanel::ToggleShowQueryAtStart);
+    connect(ui_->随机启动按钮, &QAbstractButton::clicked, this, &SettingsPanel::ToggleAutoStart);
+}
 
-void TurnAutoStartOn(MainWindow& window)
+SettingsPanel::~SettingsPanel() = default;
+
+void SettingsPanel::PaintChecks(skin::SkinPainter& painter)
+{
+    painter.SetCheck(*ui_->随机启动按钮, Program().AutoStartOn == 1, true);
+    painter.SetCheck(*ui_->显示查询窗口按钮, Program().ShowQueryAtStart == 1, true);
+}
+
+void SettingsPanel::TurnAutoStartOn()
 {
     CurrentPlatform().WriteAutoStart(AutoStartName(), AutoStartArguments());
-    skin::MainPainter().SetCheck(*window.ui.随机启动按钮, true, true);
+    skin::MainPainter().SetCheck(*ui_->随机启动按钮, true, true);
     Program().AutoStartOn = 1;
 }
 
-} // namespace
-
-void ToggleShowQueryAtStart(MainWindow& window)
+void SettingsPanel::ToggleShowQueryAtStart()
 {
     skin::SkinPainter& painter = skin::MainPainter();
     if (Program().ShowQueryAtStart == 1) {
         WriteSetting(u"txl"_s, u"cxck"_s, u"0"_s);
-        Program().ShowQueryAtStart = painter.SetCheck(*window.ui.显示查询窗口按钮, false, true);
+        Program().ShowQueryAtStart = painter.SetCheck(*ui_->显示查询窗口按钮, false, true);
         return;
     }
     WriteSetting(u"txl"_s, u"cxck"_s, u"1"_s);
-    painter.SetCheck(*window.ui.显示查询窗口按钮, true, true);
+    painter.SetCheck(*ui_->显示查询窗口按钮, true, true);
     Program().ShowQueryAtStart = 1;
     if (Program().AutoStartOn == 0)
-        TurnAutoStartOn(window);
+        TurnAutoStartOn();
 }
 
-void ToggleAutoStart(MainWindow& window)
+void SettingsPanel::ToggleAutoStart()
 {
     if (Program().AutoStartOn == 1) {
         CurrentPlatform().DeleteAutoStart(AutoStartName());
-        skin::MainPainter().SetCheck(*window.ui.随机启动按钮, false, true);
+        skin::MainPainter().SetCheck(*ui_->随机启动按钮, false, true);
         Program().AutoStartOn = 0;
         return;
     }
-    TurnAutoStartOn(window);
+    TurnAutoStartOn();
 }

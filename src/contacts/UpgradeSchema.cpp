@@ -8,14 +8,25 @@
 #include "data/AdoRecordset.h"
 #include "data/MainData.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
+
+QString DamagedDatabaseMessage()
+{
+    return u"通讯录数据库已损坏！请在“备份”面板中用“恢复”从备份文件恢复。"_s;
+}
 
 UpgradeOutcome UpgradeSchema(AdoConnection& connection, AdoRecordset& recordset,
                              const QString& dataFilePath, const QString& password,
                              UserMessages& messages)
 {
+    // A zero-length file holds nothing (a copy killed while creating it, a full disk): it is
+    // missing, not an empty database that no password opens.
+    const QFileInfo file(dataFilePath);
+    if (file.isFile() && !file.isSymLink() && file.size() == 0)
+        QFile::remove(dataFilePath);
     // A file that cannot be written shows up as the failed open below.
     if (!QFileInfo::exists(dataFilePath))
         WriteBlankDatabase(dataFilePath, password);
@@ -27,6 +38,15 @@ UpgradeOutcome UpgradeSchema(AdoConnection& connection, AdoRecordset& recordset,
     if (!recordset.Attach(connection)) {
         messages.ShowMessage(u"连接记录失败！"_s);
         return UpgradeOutcome::AttachFailed;
+    }
+
+    // Damaged pages would otherwise read as missing rows: an empty list, saves that seem to
+    // work. The user is told to restore a backup; the connection stays open for that.
+    if (!recordset.OpenSql(u"pragma quick_check(1)"_s) || recordset.RecordCount() < 1 ||
+        recordset.GetText(0) != u"ok") {
+        recordset.Close();
+        messages.ShowMessage(DamagedDatabaseMessage());
+        return UpgradeOutcome::Damaged;
     }
 
     // Counting columns keeps the probe one row long whatever the table holds.

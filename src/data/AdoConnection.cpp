@@ -353,19 +353,6 @@ bool AdoConnection::ChangeServerPassword(const std::optional<QString>&,
     return Fail(u"There is no server password to change"_s);
 }
 
-bool AdoConnection::ExportToExcel(const QString&, const QString&, const std::optional<QStringList>&,
-                                  const QString&)
-{
-    return Fail(u"Excel export is not available"_s);
-}
-
-bool AdoConnection::ImportFromExcel(const QString&, const QString&,
-                                    const std::optional<QStringList>&, const QString&,
-                                    const std::optional<QString>&)
-{
-    return Fail(u"Excel import is not available"_s);
-}
-
 int AdoConnection::CompactDatabase(const QString& filePath, const std::optional<QString>& password)
 {
     QString error;
@@ -373,18 +360,4 @@ int AdoConnection::CompactDatabase(const QString& filePath, const std::optional<
         data::CompactDatabaseFile(filePath, gbk::Encode(password.value_or(QString())), error);
     lastError_ = error;
     return result;
-}
-
-bool AdoConnection::ImportFromExcelMapped(const QString&, const QString&,
-                                          const std::optional<QStringList>&, const QString&,
-                                          const std::optional<QString>&, const QStringList&)
-{
-    return Fail(u"Excel import is not available"_s);
-}
-
-bool AdoConnection::ExportToExcelMapped(const QString&, const QString&,
-                                        const std::optional<QStringList>&, const QStringList&,
-                                        const QString&, const std::optional<QString>&)
-{
-    return Fail(u"Excel export is not available"_s);
 }

@@ -1,5 +1,6 @@
 #include "data/DbHandle.h"
 
+#include "data/LikeFunction.h"
 #include "data/ZhCollation.h"
 
 #define SQLITE_HAS_CODEC
@@ -56,8 +57,8 @@ bool DbHandle::Open(const QString& path, const QByteArray& key, bool readOnly, i
         rc = sqlite3_key(db, key.constData(), static_cast<int>(key.size()));
     if (rc == SQLITE_OK) {
         sqlite3_busy_timeout(db, busyMilliseconds);
-        if (!RegisterZhCollation(db)) {
-            error_ = u"The Chinese collation could not be set up"_s;
+        if (!RegisterZhCollation(db) || !RegisterLikeFunction(db)) {
+            error_ = u"The Chinese collation or the LIKE matching could not be set up"_s;
             errorCode_ = SQLITE_ERROR;
             sqlite3_close(db);
             return false;

@@ -1,19 +1,24 @@
 #include "help/AboutWindow.h"
 
+#include "ui_AboutWindow.h"
+
 #include <QPalette>
 
 #include "base/ProgramState.h"
 #include "help/BuiltinImages.h"
+#include "skin/WindowOrder.h"
 
-AboutWindow::AboutWindow(QWidget* parent) : tk::Window(parent)
+AboutWindow::AboutWindow(QWidget* parent)
+    : tk::Window(parent), ui_(std::make_unique<Ui::AboutWindow>())
 {
-    ui.setupUi(this);
+    ui_->setupUi(this);
+    JoinShutdown(order::CloseAbout);
     QPalette background = palette();
     background.setBrush(QPalette::Window, QBrush(QPixmap::fromImage(images::AboutPicture())));
     setPalette(background);
     setAutoFillBackground(true);
     // A click on the number is a click on the picture.
-    ui.版本标签->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ui_->版本标签->setAttribute(Qt::WA_TransparentForMouseEvents);
     connect(&时钟1, &tk::Timer::tick, this, &AboutWindow::Tick);
     connect(this, &tk::Window::leftButtonPressed, this, &AboutWindow::OnPressed);
 }
@@ -22,7 +27,7 @@ AboutWindow::~AboutWindow() = default;
 
 void AboutWindow::OnCreated()
 {
-    ui.版本标签->SetCaption(Program().ProgramVersion);
+    ui_->版本标签->SetCaption(Program().ProgramVersion);
     SplashTicks = 1;
     if (Program().AboutFromMenu != 1) {
         时钟1.SetInterval(TickMilliseconds);

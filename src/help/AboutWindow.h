@@ -5,10 +5,14 @@
 // menu (AboutFromMenu) it has no timer and goes at the first click. The user cannot dismiss
 // the splash early: a close request from the window manager ends it as its time would.
 
+#include <memory>
+
 #include "toolkit/Timer.h"
 #include "toolkit/Window.h"
 
-#include "ui_AboutWindow.h"
+namespace Ui {
+class AboutWindow;
+}
 
 // Seconds counted while the splash is up.
 inline int SplashTicks = 0;
@@ -26,7 +30,6 @@ public:
     void Tick();
     bool TimerRunning() const { return 时钟1.IsRunning(); }
 
-    Ui::AboutWindow ui;
     tk::Timer 时钟1;
 
 Q_SIGNALS:
@@ -39,4 +42,6 @@ protected:
 private:
     void OnPressed();
     void EndSplash();
+
+    std::unique_ptr<Ui::AboutWindow> ui_;
 };

@@ -1,11 +1,17 @@
 #include "help/HelpWindow.h"
 
+#include "ui_HelpWindow.h"
+
 #include "help/BuiltinImages.h"
 #include "skin/Painters.h"
+#include "skin/WindowOrder.h"
 
-HelpWindow::HelpWindow(QWidget* parent) : tk::Window(parent)
+HelpWindow::HelpWindow(QWidget* parent)
+    : tk::Window(parent), ui_(std::make_unique<Ui::HelpWindow>())
 {
-    ui.setupUi(this);
+    ui_->setupUi(this);
+    JoinShutdown(order::CloseHelp);
+    FollowSkinChanges(order::RepaintHelp);
     for (int page = 1; page <= 3; ++page) {
         tk::TransparentLabel* label = PageLabel(page);
         label->SetTextColor(OtherPageColour());
@@ -13,11 +19,11 @@ HelpWindow::HelpWindow(QWidget* parent) : tk::Window(parent)
         connect(label, &tk::TransparentLabel::leftButtonPressed, this,
                 [this, page](QPoint) { ShowHelpPage(page); });
     }
-    connect(ui.关闭按钮, &QAbstractButton::clicked, this, &tk::Window::Destroy);
-    connect(ui.标签1, &tk::Label::leftButtonPressed, this,
+    connect(ui_->关闭按钮, &QAbstractButton::clicked, this, &tk::Window::Destroy);
+    connect(ui_->标签1, &tk::Label::leftButtonPressed, this,
             [this](QPoint) { skin::HelpPainter().DragWindow(*this); });
     // The page goes with the window rather than waiting for the next one.
-    connect(this, &tk::Window::willBeDestroyed, this, [this] { ui.图片框1->SetPicture({}); });
+    connect(this, &tk::Window::willBeDestroyed, this, [this] { ui_->图片框1->SetPicture({}); });
 }
 
 HelpWindow::~HelpWindow() = default;
@@ -39,11 +45,11 @@ HelpWindow* HelpWindow::Open()
 void HelpWindow::OnCreated()
 {
     Paint();
-    ui.标签2->RedirectMouseTo(ui.标签1);
-    ui.标签3->RedirectMouseTo(ui.标签1);
-    ui.图片框1->SetPicture(QPixmap::fromImage(images::HelpPage(1)));
+    ui_->标签2->RedirectMouseTo(ui_->标签1);
+    ui_->标签3->RedirectMouseTo(ui_->标签1);
+    ui_->图片框1->SetPicture(QPixmap::fromImage(images::HelpPage(1)));
     page_ = 1;
-    ui.透明标签1->SetTextColor(CurrentPageColour());
+    ui_->透明标签1->SetTextColor(CurrentPageColour());
     Move((ScreenWidth() - Width()) / 2, (ScreenHeight() - Height()) / 2);
 }
 
@@ -51,7 +57,7 @@ void HelpWindow::Paint()
 {
     skin::SkinPainter& painter = skin::HelpPainter();
     painter.PaintWindowFrame(*this, Width(), Height(), false);
-    painter.PaintPictureButtons(*this, *ui.画板1, *ui.画板2, 0, true);
+    painter.PaintPictureButtons(*this, *ui_->画板1, *ui_->画板2, 0, true);
     painter.PaintPictureBoxes(*this);
     painter.PaintShapeBoxes(*this, QColor(), false, QColor(), false);
 }
@@ -60,7 +66,7 @@ void HelpWindow::ShowHelpPage(int page)
 {
     if (page < 1 || page > 3)
         return;
-    ui.图片框1->SetPicture(QPixmap::fromImage(images::HelpPage(page)));
+    ui_->图片框1->SetPicture(QPixmap::fromImage(images::HelpPage(page)));
     page_ = page;
     for (int other = 1; other <= 3; ++other)
         PageLabel(other)->SetTextColor(other == page ? CurrentPageColour() : OtherPageColour());
@@ -70,10 +76,10 @@ tk::TransparentLabel* HelpWindow::PageLabel(int page) const
 {
     switch (page) {
     case 1:
-        return ui.透明标签1;
+        return ui_->透明标签1;
     case 2:
-        return ui.透明标签2;
+        return ui_->透明标签2;
     default:
-        return ui.透明标签3;
+        return ui_->透明标签3;
     }
 }

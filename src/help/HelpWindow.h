@@ -3,9 +3,17 @@
 // The help: three full-window pages of 800 × 600, switched by the page numbers in the
 // corner. One help window at a time.
 
+#include <memory>
+
 #include "toolkit/Window.h"
 
-#include "ui_HelpWindow.h"
+namespace Ui {
+class HelpWindow;
+}
+
+namespace tk {
+class TransparentLabel;
+} // namespace tk
 
 class HelpWindow final : public tk::Window {
     Q_OBJECT
@@ -23,11 +31,10 @@ public:
 
     // Frame, title strip, close button and picture background from the loaded skin.
     void Paint();
+    void RepaintSkin() override { Paint(); }
 
     static QColor CurrentPageColour() { return QColor(255, 0, 0); }
     static QColor OtherPageColour() { return QColor(144, 0, 255); }
-
-    Ui::HelpWindow ui;
 
 protected:
     void OnCreated() override;
@@ -35,5 +42,6 @@ protected:
 private:
     tk::TransparentLabel* PageLabel(int page) const;
 
+    std::unique_ptr<Ui::HelpWindow> ui_;
     int page_ = 0;
 };

@@ -31,11 +31,12 @@ SearchStatement BuildSearchStatement(const QString& text, const QString& caption
 
     const bool whole = exact == 1;
     const QString value = whole ? text : u'%' + text + u'%';
-    // Column names come from the fixed list above, never from the user.
+    // Column names come from the fixed list above, never from the user. Whole values are
+    // compared without regard to the case of ASCII letters, as LIKE already does.
     QStringList matches;
     SearchStatement statement;
     for (const QString& column : columns) {
-        matches.append(column + (whole ? u" = ?"_s : u" like ?"_s));
+        matches.append(column + (whole ? u" = ? collate nocase"_s : u" like ?"_s));
         statement.values.append(value);
     }
     statement.sql = u"select * from txlsj where "_s + matches.join(u" or "_s);

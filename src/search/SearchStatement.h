@@ -15,7 +15,7 @@ struct SearchStatement final {
 // "快速查询：" searches eleven columns, "姓 名 ：" the name and its pinyin initials, any
 // other caption of ColumnForLabel its one column. `exact` 1 compares whole values, any
 // other value matches substrings (LIKE, the text between two '%'; wildcards the user
-// typed keep their meaning). `ordered` sorts a one-field search by name; the quick search
-// is always sorted by name.
+// typed keep their meaning); both ignore the case of ASCII letters. `ordered` sorts a
+// one-field search by name; the quick search is always sorted by name.
 SearchStatement BuildSearchStatement(const QString& text, const QString& caption, int exact,
                                      bool ordered);

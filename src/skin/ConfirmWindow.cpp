@@ -4,10 +4,11 @@
 
 #include <QKeyEvent>
 
-#include "toolkit/KeyCodes.h"
 #include "skin/MessageBoxes.h"
 #include "skin/MessageLayout.h"
 #include "skin/Painters.h"
+#include "skin/WindowOrder.h"
+#include "toolkit/KeyCodes.h"
 
 namespace skin {
 
@@ -15,6 +16,7 @@ ConfirmWindow::ConfirmWindow(QWidget* parent)
     : tk::Window(parent), ui_(std::make_unique<Ui::ConfirmWindow>())
 {
     ui_->setupUi(this);
+    FollowSkinChanges(order::RepaintMessages);
     auto ok = [this] { Answer(1); };
     auto cancel = [this] { Answer(0); };
     connect(ui_->确定按钮, &QAbstractButton::clicked, this, ok);
@@ -53,7 +55,7 @@ void ConfirmWindow::OnCreated()
     label.SetCaption(PendingText);
     SetCaption(PendingTitle);
 
-    label.SetWidth(MessageLabelWidth(PendingText));
+    label.SetWidth(MessageLabelWidth(PendingText, label.font()));
     if (label.Width() > Width())
         SetWidth(label.Width() + 10);
     label.SetLeft(CentredLeft(Width(), label.Width()));

@@ -24,6 +24,7 @@ public:
 
     // ConfirmPainter paints the frame and the buttons for the present width.
     void Paint();
+    void RepaintSkin() override { Paint(); }
 
 protected:
     void OnCreated() override;

@@ -2,10 +2,11 @@
 
 #include "ui_MessageWindow.h"
 
-#include "toolkit/KeyCodes.h"
 #include "skin/MessageBoxes.h"
 #include "skin/MessageLayout.h"
 #include "skin/Painters.h"
+#include "skin/WindowOrder.h"
+#include "toolkit/KeyCodes.h"
 
 namespace skin {
 
@@ -13,6 +14,7 @@ MessageWindow::MessageWindow(QWidget* parent)
     : tk::Window(parent), ui_(std::make_unique<Ui::MessageWindow>())
 {
     ui_->setupUi(this);
+    FollowSkinChanges(order::RepaintMessages);
     connect(ui_->确定按钮, &QAbstractButton::clicked, this, &MessageWindow::Close);
     connect(ui_->确定按钮1, &QAbstractButton::clicked, this, &MessageWindow::Close);
     connect(ui_->关闭按钮, &QAbstractButton::clicked, this, &MessageWindow::Close);
@@ -35,7 +37,7 @@ void MessageWindow::OnCreated()
 
     tk::TransparentLabel& label = *ui_->提示标签;
     label.SetCaption(PendingText);
-    label.SetWidth(MessageLabelWidth(PendingText));
+    label.SetWidth(MessageLabelWidth(PendingText, label.font()));
     if (label.Width() > Width())
         SetWidth(label.Width() + 10);
     label.SetLeft(CentredLeft(Width(), label.Width()));

@@ -22,6 +22,7 @@ public:
 
     // MessagePainter paints the frame and the buttons for the present width.
     void Paint();
+    void RepaintSkin() override { Paint(); }
 
 protected:
     void OnCreated() override;

@@ -134,6 +134,10 @@ void SkinPainter::PaintWindowFrame(tk::Window& window, int frameWidth, int frame
         }
     }
     window.SetBackgroundColor(GetEntryColour(u"窗口底色"_s));
+    // Selections take the skin's highlight, not the desktop's blue: the colour its menus
+    // light an item with, under the colour of its label text.
+    if (!GetEntry(u"点燃颜色"_s).isEmpty())
+        window.SetSelectionColors(GetEntryColour(u"点燃颜色"_s), GetEntryColour(u"标签文本颜色"_s));
 }
 
 void SkinPainter::PaintShapeBoxes(tk::Window& window, const QColor& lineColour, bool useLine,

@@ -42,8 +42,13 @@ public:
     bool IsReadOnly() const { return mode_ == EditMode::ReadOnly; }
     void SetReadOnly(bool on) { SetMode(on ? EditMode::ReadOnly : EditMode::Normal); }
 
+    // The frame property as the layout sets it. A box that fills a shape box with an
+    // outline (within a few pixels on every side) draws no frame of its own all the same:
+    // the outline is its frame, and a second one inside it looks like a fault.
     bool HasFrame() const { return frame_; }
     void SetFrame(bool frame);
+    // Whether the box draws a frame now.
+    bool DrawsFrame() const;
     // 0 means no limit. Single-line boxes only.
     int MaxLength() const { return maxLength_; }
     void SetMaxLength(int length);
@@ -68,6 +73,9 @@ public:
     void SetBackgroundColor(const QColor& color);
     void SetAlignment(Qt::Alignment alignment);
 
+    // Whether the editor inside has the keyboard focus.
+    bool HasFocus() const;
+
     // The Qt editor inside (QLineEdit or QPlainTextEdit); changes when the kind changes.
     QWidget* Editor() const;
     QLineEdit* LineEdit() const { return line_; }
@@ -76,13 +84,17 @@ public:
 Q_SIGNALS:
     void keyPressed(int code);
     void textChanged();
+    // The editor inside lost the keyboard focus.
+    void focusLost();
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildEditor(bool multiLine);
     void ApplyLook();
+    bool InsideAnOutline() const;
 
     QLineEdit* line_ = nullptr;
     QPlainTextEdit* plain_ = nullptr;

@@ -24,35 +24,45 @@ QString FileDialog::ToQtFilter(const QString& filter)
     return out.join(QStringLiteral(";;"));
 }
 
-QString FileDialog::WithDefaultExtension(const QString& path, const QString& extension)
+bool FileDialog::Run(QWidget* parent, bool save)
 {
-    if (path.isEmpty() || extension.isEmpty() || !QFileInfo(path).suffix().isEmpty())
-        return path;
-    return path + u'.' + extension;
+    QString start = fileName;
+    if (!directory.isEmpty() && QFileInfo(fileName).isRelative())
+        start = directory + u'/' + fileName;
+    // A start that names a folder opens it; one that names a file opens its folder with
+    // the name proposed.
+    QString folder = start;
+    QString proposed;
+    const QFileInfo info(start);
+    if (!start.isEmpty() && !info.isDir()) {
+        folder = info.path();
+        proposed = info.fileName();
+    }
+
+    QFileDialog dialog(parent, title, folder, ToQtFilter(filter));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(defaultExtension);
+    if (!proposed.isEmpty())
+        dialog.selectFile(proposed);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty() || chosen.first().isEmpty())
+        return false;
+    fileName = chosen.first();
+    return true;
 }
 
 bool FileDialog::ShowOpen(QWidget* parent)
 {
-    QString start = fileName;
-    if (!directory.isEmpty() && QFileInfo(fileName).isRelative())
-        start = directory + u'/' + fileName;
-    const QString chosen = QFileDialog::getOpenFileName(parent, title, start, ToQtFilter(filter));
-    if (chosen.isEmpty())
-        return false;
-    fileName = chosen;
-    return true;
+    return Run(parent, false);
 }
 
 bool FileDialog::ShowSave(QWidget* parent)
 {
-    QString start = fileName;
-    if (!directory.isEmpty() && QFileInfo(fileName).isRelative())
-        start = directory + u'/' + fileName;
-    const QString chosen = QFileDialog::getSaveFileName(parent, title, start, ToQtFilter(filter));
-    if (chosen.isEmpty())
-        return false;
-    fileName = WithDefaultExtension(chosen, defaultExtension);
-    return true;
+    return Run(parent, true);
 }
 
 QString FileDialog::Open(QWidget* parent, const QString& title, const QString& filter,

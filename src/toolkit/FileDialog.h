@@ -2,6 +2,9 @@
 
 // The common open/save file dialog. Filters may be written the Windows way
 // ("备份文件(*.txl)|*.txl|所有文件|*.*") or the Qt way ("备份文件 (*.txl);;所有文件 (*)").
+// It is Qt's own dialog on every desktop: that one adds the default extension to a typed
+// name before it asks whether to replace an existing file, so the question is about the
+// file that will really be written.
 
 #include <QString>
 
@@ -13,7 +16,7 @@ class FileDialog final {
 public:
     QString title;
     QString filter;
-    // Without dot; appended on save when the typed name has no extension.
+    // Without dot; added to a typed name that has no extension.
     QString defaultExtension;
     // The name proposed when opening; the chosen path afterwards.
     QString fileName;
@@ -31,9 +34,11 @@ public:
                         const QString& defaultExtension = QString(),
                         const QString& fileName = QString());
 
-    // Helpers, public for tests.
+    // Helper, public for tests.
     static QString ToQtFilter(const QString& filter);
-    static QString WithDefaultExtension(const QString& path, const QString& extension);
+
+private:
+    bool Run(QWidget* parent, bool save);
 };
 
 } // namespace tk

@@ -6,9 +6,9 @@
 #include <QMenu>
 #include <QPointer>
 
-namespace tk {
+#include "toolkit/MenuStyle.h"
 
-class MenuStyle;
+namespace tk {
 
 class PopupMenu final : public QMenu {
     Q_OBJECT

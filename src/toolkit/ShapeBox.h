@@ -10,7 +10,8 @@
 
 namespace tk {
 
-class ShapeBox final : public QWidget, public Control {
+// Not final: the panels of a window are shape boxes with a class and a layout of their own.
+class ShapeBox : public QWidget, public Control {
     Q_OBJECT
     TK_CONTROL_PROPERTIES
     Q_PROPERTY(int cornerRadius READ CornerRadius WRITE SetCornerRadius)

@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QWindow>
 
+#include "base/DisplayServer.h"
 #include "toolkit/Fonts.h"
 
 namespace tk {
@@ -174,6 +175,41 @@ QList<Window*> Window::All()
     return Registry();
 }
 
+void Window::FollowSkinChanges(int rank)
+{
+    skinRank_ = std::max(0, rank);
+}
+
+void Window::JoinShutdown(int rank)
+{
+    shutdownRank_ = std::max(0, rank);
+}
+
+namespace {
+
+QList<Window*> Ranked(int (*rankOf)(const Window*))
+{
+    QList<Window*> out;
+    for (Window* w : Registry())
+        if (rankOf(w) >= 0)
+            out.append(w);
+    std::stable_sort(out.begin(), out.end(),
+                     [rankOf](const Window* a, const Window* b) { return rankOf(a) < rankOf(b); });
+    return out;
+}
+
+} // namespace
+
+QList<Window*> Window::SkinFollowers()
+{
+    return Ranked([](const Window* w) { return w->skinRank_; });
+}
+
+QList<Window*> Window::ShutdownOrder()
+{
+    return Ranked([](const Window* w) { return w->shutdownRank_; });
+}
+
 void Window::SetVisible(bool visible)
 {
     setVisible(visible);
@@ -188,6 +224,20 @@ void Window::SetMinimized(bool minimized)
 {
     setWindowState(minimized ? (windowState() | Qt::WindowMinimized)
                              : (windowState() & ~Qt::WindowMinimized));
+}
+
+double Window::Opacity() const
+{
+    return RunsOnWayland() ? waylandOpacity_ : windowOpacity();
+}
+
+void Window::SetOpacity(double opacity)
+{
+    if (RunsOnWayland()) {
+        waylandOpacity_ = qBound(0.0, opacity, 1.0);
+        return;
+    }
+    setWindowOpacity(opacity);
 }
 
 bool Window::AlwaysOnTop() const
@@ -237,6 +287,19 @@ void Window::SetBackgroundColor(const QColor& color)
     p.setColor(QPalette::Window, color);
     setPalette(p);
     setAutoFillBackground(true);
+}
+
+QColor Window::SelectionColor() const
+{
+    return palette().color(QPalette::Active, QPalette::Highlight);
+}
+
+void Window::SetSelectionColors(const QColor& background, const QColor& text)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::Highlight, background);
+    p.setColor(QPalette::HighlightedText, text);
+    setPalette(p);
 }
 
 void Window::StartCaptionDrag()

@@ -52,6 +52,18 @@ public:
         return nullptr;
     }
 
+    // Windows that take part in the program's skin changes and in its shut-down join once,
+    // usually in their constructor, with their place in that order (lowest first; equal
+    // places keep the order of joining). A window leaves both lists when it is destroyed.
+    void FollowSkinChanges(int rank);
+    void JoinShutdown(int rank);
+    // Live windows that joined, in their order.
+    static QList<Window*> SkinFollowers();
+    static QList<Window*> ShutdownOrder();
+    // Paints the window again from the loaded skin; windows that follow skin changes
+    // override it.
+    virtual void RepaintSkin() {}
+
     // A small integer that names this window for the rest of the run (never 0).
     int Handle() const { return handle_; }
 
@@ -77,9 +89,15 @@ public:
     void SetCaption(const QString& caption) { setWindowTitle(caption); }
     QColor BackgroundColor() const;
     void SetBackgroundColor(const QColor& color);
+    // Selected rows, items and text in the window's controls, their drop-down lists
+    // included; the program style also draws the scroll bars' thumbs in the background one.
+    QColor SelectionColor() const;
+    void SetSelectionColors(const QColor& background, const QColor& text);
     // 0.0 (invisible) to 1.0 (opaque); needs a compositing window manager to show.
-    double Opacity() const { return windowOpacity(); }
-    void SetOpacity(double opacity) { setWindowOpacity(opacity); }
+    // Wayland leaves opacity to the compositor: there the window stays opaque and only
+    // remembers the value asked for.
+    double Opacity() const;
+    void SetOpacity(double opacity);
 
     // Moves the window with the mouse as if its caption had been pressed. Asks the window
     // manager first; where there is none (or it refuses) the window follows the mouse by
@@ -123,9 +141,12 @@ private:
     void EmitWillBeDestroyed();
 
     int handle_;
+    int skinRank_ = -1;
+    int shutdownRank_ = -1;
     bool createdEmitted_ = false;
     bool destroyEmitted_ = false;
     bool modalRunning_ = false;
+    double waylandOpacity_ = 1.0;
     QObject* manualDrag_ = nullptr;
     std::function<void()> closeRequestHandler_;
     friend class ManualDrag;

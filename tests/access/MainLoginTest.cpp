@@ -1,5 +1,6 @@
 #include "contacts/MainWindowFixture.h"
 
+#include <QApplication>
 #include <QTest>
 
 #include "access/MainLogin.h"
@@ -28,8 +29,8 @@ protected:
 
     QStringList TypeAndLogIn(const QString& password)
     {
-        Window().ui.密码框->SetText(password);
-        return MessagesOf([&] { Window().ui.登录按钮1->click(); });
+        Named<tk::EditBox>(u"密码框")->SetText(password);
+        return MessagesOf([&] { Named<tk::PictureButton>(u"登录按钮1")->click(); });
     }
 
     void ReopenDatabase()
@@ -63,8 +64,8 @@ TEST_F(MainLoginTest, LoginChecksThePasswordDigest)
         const bool in = c.message.isEmpty();
         EXPECT_EQ(shown, in ? QStringList{} : QStringList{c.message});
         EXPECT_EQ(Program().LoggedIn, in ? 1 : 0);
-        EXPECT_EQ(Window().ui.登录框->Visible(), !in);
-        EXPECT_EQ(Window().ui.密码框->Text(), QString());
+        EXPECT_EQ(Named<tk::ShapeBox>(u"登录框")->Visible(), !in);
+        EXPECT_EQ(Named<tk::EditBox>(u"密码框")->Text(), QString());
         EXPECT_EQ(ListedNames(), in ? QStringList{u"张三"_s} : QStringList{});
     }
 }
@@ -73,10 +74,10 @@ TEST_F(MainLoginTest, EnterInThePasswordBoxLogsIn)
 {
     Program().MainExactSearch = 1;
     Window().show();
-    Window().ui.密码框->SetText(u"907918"_s);
-    QTest::keyClick(Window().ui.密码框->Editor(), Qt::Key_Return);
+    Named<tk::EditBox>(u"密码框")->SetText(u"907918"_s);
+    QTest::keyClick(Named<tk::EditBox>(u"密码框")->Editor(), Qt::Key_Return);
     EXPECT_EQ(Program().LoggedIn, 1);
-    EXPECT_EQ(Window().ui.类型标签->TextColor(), QColor(255, 80, 128));
+    EXPECT_EQ(Named<tk::Label>(u"类型标签")->TextColor(), QColor(255, 80, 128));
 }
 
 TEST_F(MainLoginTest, LoginAndLogoutReachTheQueryWindowWhenItExists)
@@ -102,16 +103,17 @@ TEST_F(MainLoginTest, LogoutLocksTheMainWindow)
     AddContact(u"张三"_s, u"朋友"_s);
     TypeAndLogIn(u"907918"_s);
     Window().SwitchPanel(u"设置"_s);
-    Window().ui.密码框->SetText(u"half typed"_s);
+    Named<tk::EditBox>(u"密码框")->SetText(u"half typed"_s);
     Logout();
-    auto& ui = Window().ui;
+    const tests::Controls ui(Window());
     EXPECT_EQ(Program().LoggedIn, 0);
-    EXPECT_EQ(ui.通讯录列表框->RowCount(), 0);
-    EXPECT_TRUE(ui.查看通讯录框->Visible());
-    EXPECT_FALSE(ui.设置外形框->Visible());
-    EXPECT_TRUE(ui.登录框->Visible());
-    EXPECT_EQ(ui.密码框->Text(), QString());
-    EXPECT_EQ(MessagesOf([&] { ui.设置按钮->click(); }), QStringList{u"请先登录！"_s});
+    EXPECT_EQ(ui.Get<tk::ListView>(u"通讯录列表框")->RowCount(), 0);
+    EXPECT_TRUE(ui.Get<tk::ShapeBox>(u"查看通讯录框")->Visible());
+    EXPECT_FALSE(ui.Get<tk::ShapeBox>(u"设置外形框")->Visible());
+    EXPECT_TRUE(ui.Get<tk::ShapeBox>(u"登录框")->Visible());
+    EXPECT_EQ(ui.Get<tk::EditBox>(u"密码框")->Text(), QString());
+    EXPECT_EQ(MessagesOf([&] { ui.Get<tk::PictureButton>(u"设置按钮")->click(); }),
+              QStringList{u"请先登录！"_s});
 }
 
 TEST_F(MainLoginTest, LoginInTheQueryWindowUnlocksTheMainWindow)
@@ -120,22 +122,59 @@ TEST_F(MainLoginTest, LoginInTheQueryWindowUnlocksTheMainWindow)
     Window();
     Program().LoggedIn = 1;
     ShowMainWindowLoggedIn();
-    EXPECT_FALSE(Window().ui.登录框->Visible());
+    EXPECT_FALSE(Named<tk::ShapeBox>(u"登录框")->Visible());
     EXPECT_EQ(ListedNames(), QStringList{u"张三"_s});
+}
+
+TEST_F(MainLoginTest, HintStepsAsideWhileThePasswordBoxHoldsText)
+{
+    Window().show();
+    QApplication::setActiveWindow(&Window());
+    const tests::Controls ui(Window());
+    ui.Get<tk::EditBox>(u"密码框")->SetFocus();
+    ASSERT_TRUE(ui.Get<tk::EditBox>(u"密码框")->HasFocus());
+    ASSERT_TRUE(ui.Get<tk::TransparentLabel>(u"透明标签4")->Visible());
+
+    QTest::keyClicks(ui.Get<tk::EditBox>(u"密码框")->Editor(), u"90"_s);
+    EXPECT_FALSE(ui.Get<tk::TransparentLabel>(u"透明标签4")->Visible());
+    // Deleting what was typed: still in the box, so the hint waits.
+    QTest::keyClick(ui.Get<tk::EditBox>(u"密码框")->Editor(), Qt::Key_Backspace);
+    QTest::keyClick(ui.Get<tk::EditBox>(u"密码框")->Editor(), Qt::Key_Backspace);
+    EXPECT_EQ(ui.Get<tk::EditBox>(u"密码框")->Text(), QString());
+    EXPECT_FALSE(ui.Get<tk::TransparentLabel>(u"透明标签4")->Visible());
+    // Leaving the empty box brings it back; leaving it with text does not.
+    ui.Get<tk::EditBox>(u"查询框")->SetFocus();
+    EXPECT_TRUE(ui.Get<tk::TransparentLabel>(u"透明标签4")->Visible());
+    ui.Get<tk::EditBox>(u"密码框")->SetText(u"9"_s);
+    EXPECT_FALSE(ui.Get<tk::TransparentLabel>(u"透明标签4")->Visible());
+    ui.Get<tk::EditBox>(u"密码框")->SetFocus();
+    ui.Get<tk::EditBox>(u"查询框")->SetFocus();
+    EXPECT_FALSE(ui.Get<tk::TransparentLabel>(u"透明标签4")->Visible());
+    ui.Get<tk::EditBox>(u"密码框")->SetText(QString());
+    EXPECT_TRUE(ui.Get<tk::TransparentLabel>(u"透明标签4")->Visible());
+    // Only a click on the hint is remembered.
+    EXPECT_EQ(ReadSetting(u"tip"_s, u"cx1"_s), QString());
+
+    // A dismissed hint stays away whatever happens in the box.
+    QTest::mouseClick(ui.Get<tk::TransparentLabel>(u"透明标签4"), Qt::LeftButton);
+    QTest::keyClicks(ui.Get<tk::EditBox>(u"密码框")->Editor(), u"9"_s);
+    ui.Get<tk::EditBox>(u"密码框")->SetText(QString());
+    ui.Get<tk::EditBox>(u"查询框")->SetFocus();
+    EXPECT_FALSE(ui.Get<tk::TransparentLabel>(u"透明标签4")->Visible());
 }
 
 TEST_F(MainLoginTest, HintIsDismissedForGood)
 {
-    ASSERT_TRUE(Window().ui.透明标签4->Visible());
-    QTest::mouseClick(Window().ui.透明标签4, Qt::LeftButton);
-    EXPECT_FALSE(Window().ui.透明标签4->Visible());
+    ASSERT_TRUE(Named<tk::TransparentLabel>(u"透明标签4")->Visible());
+    QTest::mouseClick(Named<tk::TransparentLabel>(u"透明标签4"), Qt::LeftButton);
+    EXPECT_FALSE(Named<tk::TransparentLabel>(u"透明标签4")->Visible());
     EXPECT_EQ(ReadSetting(u"tip"_s, u"cx1"_s), u"1"_s);
     Recreate();
-    EXPECT_FALSE(Window().ui.透明标签4->Visible());
+    EXPECT_FALSE(Named<tk::TransparentLabel>(u"透明标签4")->Visible());
     // A logout does not bring it back.
     TypeAndLogIn(u"907918"_s);
     Logout();
-    EXPECT_FALSE(Window().ui.透明标签4->Visible());
+    EXPECT_FALSE(Named<tk::TransparentLabel>(u"透明标签4")->Visible());
 }
 
 TEST_F(MainLoginTest, PasswordChangeRefusals)
@@ -165,17 +204,20 @@ TEST_F(MainLoginTest, PasswordChangeRefusals)
          {u"wrong"_s, u"abc"_s, u"abc"_s}},
     };
     TypeAndLogIn(u"907918"_s);
-    auto& ui = Window().ui;
+    const tests::Controls ui(Window());
     Window().SwitchPanel(u"密码"_s);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message.toStdString());
-        ui.原密码框->SetText(c.oldText);
-        ui.新密码框->SetText(c.newText);
-        ui.确认密码框->SetText(c.confirmText);
-        EXPECT_EQ(MessagesOf([&] { ui.P确定按钮->click(); }), QStringList{c.message});
-        EXPECT_EQ((QStringList{ui.原密码框->Text(), ui.新密码框->Text(), ui.确认密码框->Text()}),
+        ui.Get<tk::EditBox>(u"原密码框")->SetText(c.oldText);
+        ui.Get<tk::EditBox>(u"新密码框")->SetText(c.newText);
+        ui.Get<tk::EditBox>(u"确认密码框")->SetText(c.confirmText);
+        EXPECT_EQ(MessagesOf([&] { ui.Get<tk::PictureButton>(u"P确定按钮")->click(); }),
+                  QStringList{c.message});
+        EXPECT_EQ((QStringList{ui.Get<tk::EditBox>(u"原密码框")->Text(),
+                               ui.Get<tk::EditBox>(u"新密码框")->Text(),
+                               ui.Get<tk::EditBox>(u"确认密码框")->Text()}),
                   c.boxesAfter);
-        EXPECT_TRUE(ui.密码外形框->Visible());
+        EXPECT_TRUE(ui.Get<tk::ShapeBox>(u"密码外形框")->Visible());
     }
     EXPECT_TRUE(PasswordMatches(u"907918"_s));
 }
@@ -183,15 +225,18 @@ TEST_F(MainLoginTest, PasswordChangeRefusals)
 TEST_F(MainLoginTest, ChangedPasswordHoldsAfterReopening)
 {
     TypeAndLogIn(u"907918"_s);
-    auto& ui = Window().ui;
+    const tests::Controls ui(Window());
     Window().SwitchPanel(u"密码"_s);
-    ui.原密码框->SetText(u"907918"_s);
-    ui.新密码框->SetText(u"Geheim'密码"_s);
-    ui.确认密码框->SetText(u"Geheim'密码"_s);
-    EXPECT_EQ(MessagesOf([&] { ui.P确定按钮->click(); }), QStringList{u"修改密码成功!"_s});
-    EXPECT_EQ((QStringList{ui.原密码框->Text(), ui.新密码框->Text(), ui.确认密码框->Text()}),
+    ui.Get<tk::EditBox>(u"原密码框")->SetText(u"907918"_s);
+    ui.Get<tk::EditBox>(u"新密码框")->SetText(u"Geheim'密码"_s);
+    ui.Get<tk::EditBox>(u"确认密码框")->SetText(u"Geheim'密码"_s);
+    EXPECT_EQ(MessagesOf([&] { ui.Get<tk::PictureButton>(u"P确定按钮")->click(); }),
+              QStringList{u"修改密码成功!"_s});
+    EXPECT_EQ((QStringList{ui.Get<tk::EditBox>(u"原密码框")->Text(),
+                           ui.Get<tk::EditBox>(u"新密码框")->Text(),
+                           ui.Get<tk::EditBox>(u"确认密码框")->Text()}),
               (QStringList{u""_s, u""_s, u""_s}));
-    EXPECT_TRUE(ui.查看通讯录框->Visible());
+    EXPECT_TRUE(ui.Get<tk::ShapeBox>(u"查看通讯录框")->Visible());
 
     ReopenDatabase();
     Logout();
@@ -205,16 +250,17 @@ TEST_F(MainLoginTest, ChangedPasswordHoldsAfterReopening)
 TEST_F(MainLoginTest, FailedUpdateKeepsTheBoxes)
 {
     TypeAndLogIn(u"907918"_s);
-    auto& ui = Window().ui;
+    const tests::Controls ui(Window());
     Window().SwitchPanel(u"密码"_s);
-    ui.原密码框->SetText(u"907918"_s);
-    ui.新密码框->SetText(u"neu"_s);
-    ui.确认密码框->SetText(u"neu"_s);
+    ui.Get<tk::EditBox>(u"原密码框")->SetText(u"907918"_s);
+    ui.Get<tk::EditBox>(u"新密码框")->SetText(u"neu"_s);
+    ui.Get<tk::EditBox>(u"确认密码框")->SetText(u"neu"_s);
     // A database that refuses writes: the check still reads the old digest.
     ASSERT_TRUE(MainConnection().Execute(
         u"create trigger no_change before update on mmsj begin select raise(fail, 'locked'); end"_s));
-    EXPECT_EQ(MessagesOf([&] { ui.P确定按钮->click(); }), QStringList{u"修改密码失败!"_s});
-    EXPECT_EQ(ui.新密码框->Text(), u"neu"_s);
+    EXPECT_EQ(MessagesOf([&] { ui.Get<tk::PictureButton>(u"P确定按钮")->click(); }),
+              QStringList{u"修改密码失败!"_s});
+    EXPECT_EQ(ui.Get<tk::EditBox>(u"新密码框")->Text(), u"neu"_s);
     EXPECT_TRUE(PasswordMatches(u"907918"_s));
 }
 

@@ -144,7 +144,12 @@ TEST(SingleInstanceGuard, SocketSitsInAFolderOnlyThisUserCanEnter)
     ASSERT_EQ(::mkdir(QFile::encodeName(privateRuntime).constData(), 0700), 0);
     ASSERT_EQ(::mkdir(QFile::encodeName(openRuntime).constData(), 0755), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(openRuntime).constData(), 0755), 0);
-    const QString fallback = QDir::tempPath() + QStringLiteral("/hzvtxl-%1").arg(getuid());
+    // The fallback sits in the temporary folder; a short one here, so that the build
+    // folder's length does not decide whether a socket path fits there.
+    const QString temporary = dir.filePath(QStringLiteral("tmp"));
+    ASSERT_EQ(::mkdir(QFile::encodeName(temporary).constData(), 0755), 0);
+    const ScopedEnv tmpdir("TMPDIR", QFile::encodeName(temporary));
+    const QString fallback = temporary + QStringLiteral("/hzvtxl-%1").arg(getuid());
 
     const struct {
         QByteArray runtime;

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/Controls.h"
+
 #include "base/MemoryPlatform.h"
 #include "base/ProgramState.h"
 #include "base/Settings.h"
@@ -25,6 +27,15 @@
 #include "skin/MessageBoxes.h"
 #include "skin/MessageWindow.h"
 #include "skin/SkinFile.h"
+#include "toolkit/ComboBox.h"
+#include "toolkit/EditBox.h"
+#include "toolkit/Label.h"
+#include "toolkit/ListView.h"
+#include "toolkit/PictureBox.h"
+#include "toolkit/PictureButton.h"
+#include "toolkit/PopupMenu.h"
+#include "toolkit/ShapeBox.h"
+#include "toolkit/TransparentLabel.h"
 
 namespace tests {
 
@@ -100,6 +111,9 @@ protected:
     }
     virtual void BeforeCreated(MainWindow&) {}
 
+    // A control of the window (created on first use) by its layout name.
+    template <class T> T* Named(QStringView name) { return tests::Named<T>(Window(), name); }
+
     void Recreate()
     {
         delete window.data();
@@ -121,7 +135,7 @@ protected:
     // The names in the list, top to bottom.
     QStringList ListedNames()
     {
-        tk::ListView& list = *Window().ui.通讯录列表框;
+        tk::ListView& list = *Named<tk::ListView>(u"通讯录列表框");
         QStringList names;
         for (int row = 0; row < list.RowCount(); ++row)
             names.append(list.CellText(row, 1));

@@ -5,6 +5,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
+
 #include "base/LinuxPlatform.h"
 #include "contacts/ContactList.h"
 #include "contacts/MainWindowPaint.h"
@@ -23,26 +25,29 @@ protected:
 
     tk::ShapeBox* PanelOf(const QString& name)
     {
-        auto& ui = Window().ui;
+        const tests::Controls ui(Window());
         if (name == u"查看"_s || name == u"查询"_s)
-            return ui.查看通讯录框;
+            return ui.Get<tk::ShapeBox>(u"查看通讯录框");
         if (name == u"添加"_s || name == u"修改"_s)
-            return ui.添加通讯录框;
+            return ui.Get<tk::ShapeBox>(u"添加通讯录框");
         if (name == u"密码"_s)
-            return ui.密码外形框;
+            return ui.Get<tk::ShapeBox>(u"密码外形框");
         if (name == u"备份"_s)
-            return ui.备份外形框;
+            return ui.Get<tk::ShapeBox>(u"备份外形框");
         if (name == u"皮肤"_s)
-            return ui.皮肤外形框;
-        return ui.设置外形框;
+            return ui.Get<tk::ShapeBox>(u"皮肤外形框");
+        return ui.Get<tk::ShapeBox>(u"设置外形框");
     }
 
     QList<tk::ShapeBox*> VisiblePanels()
     {
-        auto& ui = Window().ui;
+        const tests::Controls ui(Window());
         QList<tk::ShapeBox*> out;
-        for (tk::ShapeBox* p : {ui.查看通讯录框, ui.添加通讯录框, ui.公司信息框, ui.查询外形框,
-                                ui.密码外形框, ui.备份外形框, ui.皮肤外形框, ui.设置外形框})
+        for (tk::ShapeBox* p :
+             {ui.Get<tk::ShapeBox>(u"查看通讯录框"), ui.Get<tk::ShapeBox>(u"添加通讯录框"),
+              ui.Get<tk::ShapeBox>(u"公司信息框"), ui.Get<tk::ShapeBox>(u"查询外形框"),
+              ui.Get<tk::ShapeBox>(u"密码外形框"), ui.Get<tk::ShapeBox>(u"备份外形框"),
+              ui.Get<tk::ShapeBox>(u"皮肤外形框"), ui.Get<tk::ShapeBox>(u"设置外形框")})
             if (p->Visible())
                 out.append(p);
         return out;
@@ -54,25 +59,27 @@ const QStringList kPanelNames = {u"查看"_s, u"添加"_s, u"修改"_s, u"查询
 
 TEST_F(MainWindowTest, CreationStartsOnTheListWithTheLoginStrip)
 {
-    auto& ui = Window().ui;
+    const tests::Controls ui(Window());
     EXPECT_EQ(Window().Width(), 760);
     EXPECT_EQ(Window().Height(), 462);
     EXPECT_EQ(Window().Caption(), u"岚舟通讯录"_s);
-    EXPECT_EQ(VisiblePanels(), QList<tk::ShapeBox*>{ui.查看通讯录框});
-    EXPECT_TRUE(ui.登录框->Visible());
-    EXPECT_EQ(ui.通讯录列表框->RowCount(), 0);
+    EXPECT_EQ(VisiblePanels(), QList<tk::ShapeBox*>{ui.Get<tk::ShapeBox>(u"查看通讯录框")});
+    EXPECT_TRUE(ui.Get<tk::ShapeBox>(u"登录框")->Visible());
+    EXPECT_EQ(ui.Get<tk::ListView>(u"通讯录列表框")->RowCount(), 0);
     for (tk::ShapeBox* p :
-         {ui.添加通讯录框, ui.密码外形框, ui.备份外形框, ui.皮肤外形框, ui.设置外形框})
+         {ui.Get<tk::ShapeBox>(u"添加通讯录框"), ui.Get<tk::ShapeBox>(u"密码外形框"),
+          ui.Get<tk::ShapeBox>(u"备份外形框"), ui.Get<tk::ShapeBox>(u"皮肤外形框"),
+          ui.Get<tk::ShapeBox>(u"设置外形框")})
         EXPECT_EQ(p->pos(), QPoint(95, 44)) << p->objectName().toStdString();
-    EXPECT_EQ(ui.公司信息框->pos(), QPoint(1, 36));
+    EXPECT_EQ(ui.Get<tk::ShapeBox>(u"公司信息框")->pos(), QPoint(1, 36));
     EXPECT_EQ(ReadSetting(u"cx"_s, u"hwnd"_s), QString::number(Window().Handle()));
     // The title strip's close, minimise and help buttons go where the skin puts them.
-    EXPECT_EQ(ui.关闭按钮->pos(), QPoint(739, 5));
-    EXPECT_EQ(ui.最小化按钮->pos(), QPoint(721, 5));
-    EXPECT_EQ(ui.帮助按钮1->pos(), QPoint(703, 5));
+    EXPECT_EQ(ui.Get<tk::PictureButton>(u"关闭按钮")->pos(), QPoint(739, 5));
+    EXPECT_EQ(ui.Get<tk::PictureButton>(u"最小化按钮")->pos(), QPoint(721, 5));
+    EXPECT_EQ(ui.Get<tk::PictureButton>(u"帮助按钮1")->pos(), QPoint(703, 5));
     // The title strip and the top-right corner drag the window like the top-left corner.
-    EXPECT_EQ(ui.标签7->MouseTarget(), ui.标签8);
-    EXPECT_EQ(ui.标签3->MouseTarget(), ui.标签8);
+    EXPECT_EQ(ui.Get<tk::Label>(u"标签7")->MouseTarget(), ui.Get<tk::Label>(u"标签8"));
+    EXPECT_EQ(ui.Get<tk::Label>(u"标签3")->MouseTarget(), ui.Get<tk::Label>(u"标签8"));
 }
 
 TEST_F(MainWindowTest, CreationReadsHintsCaptionAndModeFromTheSettings)
@@ -96,14 +103,15 @@ TEST_F(MainWindowTest, CreationReadsHintsCaptionAndModeFromTheSettings)
         WriteSetting(u"txl"_s, u"tishi"_s, c.tishi);
         Program().MainExactSearch = c.exact;
         Recreate();
-        auto& ui = Window().ui;
+        const tests::Controls ui(Window());
         SCOPED_TRACE(c.caption.toStdString());
-        EXPECT_EQ(ui.透明标签4->Visible(), c.hint);
-        EXPECT_EQ(ui.类型标签->Caption(), c.caption);
-        EXPECT_EQ(ui.类型标签->TextColor(), c.exact ? QColor(255, 80, 128) : QColor(0, 0, 0));
-        EXPECT_EQ(Window().菜单->IsChecked(u"精确查询"_s), c.exact == 1);
-        EXPECT_EQ(Window().菜单->IsChecked(u"模糊查询"_s), c.exact != 1);
-        EXPECT_EQ(ui.帮助提示标签->Visible(), c.tip);
+        EXPECT_EQ(ui.Get<tk::TransparentLabel>(u"透明标签4")->Visible(), c.hint);
+        EXPECT_EQ(ui.Get<tk::Label>(u"类型标签")->Caption(), c.caption);
+        EXPECT_EQ(ui.Get<tk::Label>(u"类型标签")->TextColor(),
+                  c.exact ? QColor(255, 80, 128) : QColor(0, 0, 0));
+        EXPECT_EQ(Window().菜单().IsChecked(u"精确查询"_s), c.exact == 1);
+        EXPECT_EQ(Window().菜单().IsChecked(u"模糊查询"_s), c.exact != 1);
+        EXPECT_EQ(ui.Get<tk::PictureButton>(u"帮助提示标签")->Visible(), c.tip);
     }
 }
 
@@ -119,11 +127,12 @@ TEST_F(MainWindowTest, PanelsOtherThanListAndSkinNeedALogin)
             if (allowed) {
                 EXPECT_TRUE(shown.isEmpty());
                 EXPECT_TRUE(PanelOf(name)->Visible());
-                EXPECT_EQ(Window().ui.查询外形框->Visible(), name == u"查询"_s);
+                EXPECT_EQ(Named<tk::ShapeBox>(u"查询外形框")->Visible(), name == u"查询"_s);
                 EXPECT_EQ(VisiblePanels().size(), name == u"查询"_s ? 2 : 1);
             } else {
                 EXPECT_EQ(shown, QStringList{u"请先登录！"_s});
-                EXPECT_EQ(VisiblePanels(), QList<tk::ShapeBox*>{Window().ui.查看通讯录框});
+                EXPECT_EQ(VisiblePanels(),
+                          QList<tk::ShapeBox*>{Named<tk::ShapeBox>(u"查看通讯录框")});
             }
         }
     }
@@ -134,60 +143,62 @@ TEST_F(MainWindowTest, PanelsOtherThanListAndSkinNeedALogin)
 
 TEST_F(MainWindowTest, SideButtonsWhileLoggedOut)
 {
-    auto& ui = Window().ui;
+    const tests::Controls ui(Window());
     for (tk::PictureButton* b :
-         {ui.添加按钮, ui.查询按钮, ui.打印按钮, ui.设置按钮, ui.密码修改按钮}) {
-        ui.皮肤按钮->click();
+         {ui.Get<tk::PictureButton>(u"添加按钮"), ui.Get<tk::PictureButton>(u"查询按钮"),
+          ui.Get<tk::PictureButton>(u"打印按钮"), ui.Get<tk::PictureButton>(u"设置按钮"),
+          ui.Get<tk::PictureButton>(u"密码修改按钮")}) {
+        ui.Get<tk::PictureButton>(u"皮肤按钮")->click();
         EXPECT_EQ(MessagesOf([b] { b->click(); }), QStringList{u"请先登录！"_s})
             << b->objectName().toStdString();
-        EXPECT_TRUE(ui.皮肤外形框->Visible());
+        EXPECT_TRUE(ui.Get<tk::ShapeBox>(u"皮肤外形框")->Visible());
     }
-    EXPECT_TRUE(MessagesOf([&] { ui.查看按钮->click(); }).isEmpty());
-    EXPECT_TRUE(ui.查看通讯录框->Visible());
+    EXPECT_TRUE(MessagesOf([&] { ui.Get<tk::PictureButton>(u"查看按钮")->click(); }).isEmpty());
+    EXPECT_TRUE(ui.Get<tk::ShapeBox>(u"查看通讯录框")->Visible());
 }
 
 TEST_F(MainWindowTest, AddingAlwaysOpensThePersonalPage)
 {
     LogIn();
-    auto& ui = Window().ui;
+    const tests::Controls ui(Window());
     QSignalSpy reset(&Window(), &MainWindow::editorResetRequested);
     Program().CurrentContactId = 7;
-    ui.公司信息框->SetVisible(true);
-    ui.选项标签->SetCaption(u"个人信息"_s);
-    ui.添加按钮->click();
-    EXPECT_TRUE(ui.添加通讯录框->Visible());
-    EXPECT_FALSE(ui.公司信息框->Visible());
-    EXPECT_EQ(ui.选项标签->Caption(), u"公司信息"_s);
+    ui.Get<tk::ShapeBox>(u"公司信息框")->SetVisible(true);
+    ui.Get<tk::Label>(u"选项标签")->SetCaption(u"个人信息"_s);
+    ui.Get<tk::PictureButton>(u"添加按钮")->click();
+    EXPECT_TRUE(ui.Get<tk::ShapeBox>(u"添加通讯录框")->Visible());
+    EXPECT_FALSE(ui.Get<tk::ShapeBox>(u"公司信息框")->Visible());
+    EXPECT_EQ(ui.Get<tk::Label>(u"选项标签")->Caption(), u"公司信息"_s);
     EXPECT_EQ(Program().CurrentContactId, 0);
     EXPECT_EQ(reset.count(), 1);
 
-    ui.查询按钮->click();
-    EXPECT_TRUE(ui.查询外形框->Visible());
+    ui.Get<tk::PictureButton>(u"查询按钮")->click();
+    EXPECT_TRUE(ui.Get<tk::ShapeBox>(u"查询外形框")->Visible());
 }
 
 TEST_F(MainWindowTest, ButtonsOfLaterWindowsEmitTheirSignals)
 {
-    auto& ui = Window().ui;
+    const tests::Controls ui(Window());
     struct Case {
         tk::PictureButton* button;
         void (MainWindow::*signal)();
     };
     const QList<Case> cases = {
-        {ui.关闭按钮, &MainWindow::requestExit},
-        {ui.帮助按钮1, &MainWindow::helpRequested},
-        {ui.查询按钮2, &MainWindow::quickQueryRequested},
-        {ui.修改按钮, &MainWindow::editRequested},
-        {ui.删除按钮, &MainWindow::deleteRequested},
-        {ui.确定按钮1, &MainWindow::saveRequested},
-        {ui.查询按钮1, &MainWindow::searchRequested},
-        {ui.备份按钮, &MainWindow::backupRequested},
-        {ui.恢复按钮, &MainWindow::restoreRequested},
-        {ui.压缩按钮, &MainWindow::compactRequested},
-        {ui.清空按钮, &MainWindow::clearRequested},
-        {ui.导出按钮, &MainWindow::exportRequested},
-        {ui.导入按钮, &MainWindow::importRequested},
-        {ui.登录按钮1, &MainWindow::loginRequested},
-        {ui.P确定按钮, &MainWindow::passwordChangeRequested},
+        {ui.Get<tk::PictureButton>(u"关闭按钮"), &MainWindow::requestExit},
+        {ui.Get<tk::PictureButton>(u"帮助按钮1"), &MainWindow::helpRequested},
+        {ui.Get<tk::PictureButton>(u"查询按钮2"), &MainWindow::quickQueryRequested},
+        {ui.Get<tk::PictureButton>(u"修改按钮"), &MainWindow::editRequested},
+        {ui.Get<tk::PictureButton>(u"删除按钮"), &MainWindow::deleteRequested},
+        {ui.Get<tk::PictureButton>(u"确定按钮1"), &MainWindow::saveRequested},
+        {ui.Get<tk::PictureButton>(u"查询按钮1"), &MainWindow::searchRequested},
+        {ui.Get<tk::PictureButton>(u"备份按钮"), &MainWindow::backupRequested},
+        {ui.Get<tk::PictureButton>(u"恢复按钮"), &MainWindow::restoreRequested},
+        {ui.Get<tk::PictureButton>(u"压缩按钮"), &MainWindow::compactRequested},
+        {ui.Get<tk::PictureButton>(u"清空按钮"), &MainWindow::clearRequested},
+        {ui.Get<tk::PictureButton>(u"导出按钮"), &MainWindow::exportRequested},
+        {ui.Get<tk::PictureButton>(u"导入按钮"), &MainWindow::importRequested},
+        {ui.Get<tk::PictureButton>(u"登录按钮1"), &MainWindow::loginRequested},
+        {ui.Get<tk::PictureButton>(u"P确定按钮"), &MainWindow::passwordChangeRequested},
     };
     for (const Case& c : cases) {
         QSignalSpy spy(&Window(), c.signal);
@@ -195,8 +206,8 @@ TEST_F(MainWindowTest, ButtonsOfLaterWindowsEmitTheirSignals)
         EXPECT_EQ(spy.count(), 1) << c.button->objectName().toStdString();
     }
     QSignalSpy skins(&Window(), &MainWindow::skinChosen);
-    ui.橙色皮肤选择框->click();
-    ui.蓝色皮肤选择框->click();
+    ui.Get<tk::PictureButton>(u"橙色皮肤选择框")->click();
+    ui.Get<tk::PictureButton>(u"蓝色皮肤选择框")->click();
     ASSERT_EQ(skins.count(), 2);
     EXPECT_EQ(skins[0][0].toString(), u"橙色"_s);
     EXPECT_EQ(skins[1][0].toString(), u"蓝色"_s);
@@ -204,19 +215,19 @@ TEST_F(MainWindowTest, ButtonsOfLaterWindowsEmitTheirSignals)
 
 TEST_F(MainWindowTest, HelpTipIsHiddenForGoodOnce)
 {
-    auto& ui = Window().ui;
-    ASSERT_TRUE(ui.帮助提示标签->Visible());
+    const tests::Controls ui(Window());
+    ASSERT_TRUE(ui.Get<tk::PictureButton>(u"帮助提示标签")->Visible());
     QSignalSpy help(&Window(), &MainWindow::helpRequested);
-    ui.帮助提示标签->click();
-    EXPECT_FALSE(ui.帮助提示标签->Visible());
+    ui.Get<tk::PictureButton>(u"帮助提示标签")->click();
+    EXPECT_FALSE(ui.Get<tk::PictureButton>(u"帮助提示标签")->Visible());
     EXPECT_EQ(ReadSetting(u"txl"_s, u"tishi"_s), u"1"_s);
     Recreate();
-    EXPECT_FALSE(Window().ui.帮助提示标签->Visible());
+    EXPECT_FALSE(Named<tk::PictureButton>(u"帮助提示标签")->Visible());
 
     // With the tip already hidden, the help button only opens help.
     WriteSetting(u"txl"_s, u"tishi"_s, u"1.0"_s);
     QSignalSpy help2(&Window(), &MainWindow::helpRequested);
-    Window().ui.帮助按钮->click();
+    Named<tk::PictureButton>(u"帮助按钮")->click();
     EXPECT_EQ(ReadSetting(u"txl"_s, u"tishi"_s), u"1.0"_s);
     EXPECT_EQ(help2.count(), 1);
     EXPECT_EQ(help.count(), 0);
@@ -225,8 +236,8 @@ TEST_F(MainWindowTest, HelpTipIsHiddenForGoodOnce)
 TEST_F(MainWindowTest, HelpButtonHidesAVisibleTipAndOpensHelp)
 {
     QSignalSpy help(&Window(), &MainWindow::helpRequested);
-    Window().ui.帮助按钮->click();
-    EXPECT_FALSE(Window().ui.帮助提示标签->Visible());
+    Named<tk::PictureButton>(u"帮助按钮")->click();
+    EXPECT_FALSE(Named<tk::PictureButton>(u"帮助提示标签")->Visible());
     EXPECT_EQ(ReadSetting(u"txl"_s, u"tishi"_s), u"1"_s);
     EXPECT_EQ(help.count(), 1);
 }
@@ -242,7 +253,7 @@ TEST_F(MainWindowTest, ListIsSortedByNameAndCarriesTheId)
     EXPECT_LT(names.indexOf(u"李四"_s), names.indexOf(u"王五"_s));
     EXPECT_LT(names.indexOf(u"王五"_s), names.indexOf(u"张三"_s));
 
-    tk::ListView& list = *Window().ui.通讯录列表框;
+    tk::ListView& list = *Named<tk::ListView>(u"通讯录列表框");
     const int row = int(names.indexOf(u"张三"_s));
     ASSERT_TRUE(MainRecordset().OpenSql(u"select 编号 from txlsj where xm = ?"_s, {u"张三"_s}));
     EXPECT_EQ(list.RowValue(row), MainRecordset().GetInteger(0));
@@ -258,21 +269,41 @@ TEST_F(MainWindowTest, NothingIsListedWhileLoggedOut)
 {
     AddContact(u"张三"_s, u"朋友"_s);
     FillContactList(Window());
-    EXPECT_EQ(Window().ui.通讯录列表框->RowCount(), 0);
-    Window().ui.分类选择框->itemChosen(0);
-    QTest::mouseClick(Window().ui.标签10, Qt::LeftButton);
-    EXPECT_EQ(Window().ui.通讯录列表框->RowCount(), 0);
+    EXPECT_EQ(Named<tk::ListView>(u"通讯录列表框")->RowCount(), 0);
+    Named<tk::ComboBox>(u"分类选择框")->itemChosen(0);
+    QTest::mouseClick(Named<tk::Label>(u"标签10"), Qt::LeftButton);
+    EXPECT_EQ(Named<tk::ListView>(u"通讯录列表框")->RowCount(), 0);
+}
+
+TEST_F(MainWindowTest, FailingListQueryIsReportedNotShownAsAnEmptyBook)
+{
+    AddContact(u"张三"_s, u"朋友"_s);
+    LogIn();
+    ASSERT_EQ(ListedNames(), QStringList{u"张三"_s});
+    // What a damaged table looks like to the list: its query fails.
+    ASSERT_TRUE(MainConnection().Execute(u"alter table txlsj rename to txlsj_gone"_s));
+
+    tk::ComboBox& filter = *Named<tk::ComboBox>(u"分类选择框");
+    const std::function<void()> acts[] = {
+        [&] { FillContactList(Window()); },
+        [&] { Q_EMIT filter.itemChosen(0); },
+        [&] { Q_EMIT filter.itemChosen(1); },
+    };
+    for (const auto& act : acts) {
+        EXPECT_EQ(MessagesOf(act), QStringList{ContactListFailedMessage()});
+        EXPECT_TRUE(ListedNames().isEmpty());
+    }
 }
 
 TEST_F(MainWindowTest, EmptyDatabaseOffersAllAndFriends)
 {
     LogIn();
-    tk::ComboBox& filter = *Window().ui.分类选择框;
+    tk::ComboBox& filter = *Named<tk::ComboBox>(u"分类选择框");
     ASSERT_EQ(filter.Count(), 2);
     EXPECT_EQ(filter.ItemText(0), u"全部"_s);
     EXPECT_EQ(filter.ItemText(1), u"朋友"_s);
-    EXPECT_EQ(Window().ui.分组组合框->ItemText(0), u"朋友"_s);
-    EXPECT_EQ(Window().ui.证件类型组合框->ItemText(0), u"身份证"_s);
+    EXPECT_EQ(Named<tk::ComboBox>(u"分组组合框")->ItemText(0), u"朋友"_s);
+    EXPECT_EQ(Named<tk::ComboBox>(u"证件类型组合框")->ItemText(0), u"身份证"_s);
 }
 
 TEST_F(MainWindowTest, GroupFilterBindsTheGroupName)
@@ -283,7 +314,7 @@ TEST_F(MainWindowTest, GroupFilterBindsTheGroupName)
     AddContact(u"丙"_s, u"同事"_s);
     AddContact(u"丁"_s, u"' or '1'='1"_s);
     LogIn();
-    tk::ComboBox& filter = *Window().ui.分类选择框;
+    tk::ComboBox& filter = *Named<tk::ComboBox>(u"分类选择框");
     const int quotedItem = filter.FindItem(quoted);
     ASSERT_GT(quotedItem, 0);
 
@@ -297,7 +328,7 @@ TEST_F(MainWindowTest, GroupFilterBindsTheGroupName)
 
     Q_EMIT filter.itemChosen(0);
     EXPECT_EQ(ListedNames().size(), 4);
-    EXPECT_TRUE(Window().ui.通讯录列表框->Visible());
+    EXPECT_TRUE(Named<tk::ListView>(u"通讯录列表框")->Visible());
 
     // A reload puts the filter back on "全部".
     filter.SetCurrentIndex(quotedItem);
@@ -321,55 +352,62 @@ TEST_F(MainWindowTest, ColumnChoosersSwapWidthsAndCaptions)
         {false, 0, {130, 0, 130, 0, 0}, u"手机"_s},
     };
     LogIn();
-    auto& ui = Window().ui;
+    const tests::Controls ui(Window());
     for (const Case& c : cases) {
-        Q_EMIT(c.phone ? ui.电话选择框 : ui.手机选择框)->itemChosen(c.item);
+        Q_EMIT(c.phone ? ui.Get<tk::ComboBox>(u"电话选择框") : ui.Get<tk::ComboBox>(u"手机选择框"))
+            ->itemChosen(c.item);
         FillContactList(Window()); // a reload keeps the chosen widths
         QList<int> widths;
         for (int col = 2; col <= 6; ++col)
-            widths.append(ui.通讯录列表框->ColumnWidth(col));
+            widths.append(ui.Get<tk::ListView>(u"通讯录列表框")->ColumnWidth(col));
         EXPECT_EQ(widths, c.widths) << c.caption.toStdString();
-        EXPECT_EQ((c.phone ? ui.电话标签 : ui.手机标签)->Caption(), c.caption);
+        EXPECT_EQ(
+            (c.phone ? ui.Get<tk::Label>(u"电话标签") : ui.Get<tk::Label>(u"手机标签"))->Caption(),
+            c.caption);
     }
 }
 
 TEST_F(MainWindowTest, HeaderLabelsLieOverTheirComboBoxes)
 {
-    auto& ui = Window().ui;
-    EXPECT_EQ(ui.电话标签->geometry(), ui.电话选择框->geometry());
-    EXPECT_EQ(ui.手机标签->geometry(), ui.手机选择框->geometry());
-    EXPECT_EQ(ui.标签4->geometry(), ui.分类选择框->geometry());
-    EXPECT_EQ(ui.类型标签->parentWidget(), ui.查询类型组合框->parentWidget());
+    const tests::Controls ui(Window());
+    EXPECT_EQ(ui.Get<tk::Label>(u"电话标签")->geometry(),
+              ui.Get<tk::ComboBox>(u"电话选择框")->geometry());
+    EXPECT_EQ(ui.Get<tk::Label>(u"手机标签")->geometry(),
+              ui.Get<tk::ComboBox>(u"手机选择框")->geometry());
+    EXPECT_EQ(ui.Get<tk::Label>(u"标签4")->geometry(),
+              ui.Get<tk::ComboBox>(u"分类选择框")->geometry());
+    EXPECT_EQ(ui.Get<tk::Label>(u"类型标签")->parentWidget(),
+              ui.Get<tk::ComboBox>(u"查询类型组合框")->parentWidget());
 
     Window().show();
-    QTest::mouseClick(ui.手机标签, Qt::LeftButton);
-    EXPECT_TRUE(ui.手机选择框->view()->isVisible());
-    ui.手机选择框->hidePopup();
+    QTest::mouseClick(ui.Get<tk::Label>(u"手机标签"), Qt::LeftButton);
+    EXPECT_TRUE(ui.Get<tk::ComboBox>(u"手机选择框")->view()->isVisible());
+    ui.Get<tk::ComboBox>(u"手机选择框")->hidePopup();
     // The search type combo is never shown itself; its caption opens its list.
     Program().LoggedIn = 1;
     Window().SwitchPanel(u"查询"_s);
-    EXPECT_TRUE(ui.查询类型组合框->isHidden());
-    QTest::mouseClick(ui.类型标签, Qt::LeftButton);
-    EXPECT_TRUE(ui.查询类型组合框->view()->isVisible());
-    ui.查询类型组合框->hidePopup();
+    EXPECT_TRUE(ui.Get<tk::ComboBox>(u"查询类型组合框")->isHidden());
+    QTest::mouseClick(ui.Get<tk::Label>(u"类型标签"), Qt::LeftButton);
+    EXPECT_TRUE(ui.Get<tk::ComboBox>(u"查询类型组合框")->view()->isVisible());
+    ui.Get<tk::ComboBox>(u"查询类型组合框")->hidePopup();
 }
 
 TEST_F(MainWindowTest, RefreshStarAndViewButtonReload)
 {
     LogIn();
     AddContact(u"新人"_s, u"朋友"_s);
-    auto& ui = Window().ui;
-    QTest::mouseClick(ui.标签10, Qt::LeftButton);
+    const tests::Controls ui(Window());
+    QTest::mouseClick(ui.Get<tk::Label>(u"标签10"), Qt::LeftButton);
     EXPECT_EQ(ListedNames(), QStringList{u"新人"_s});
 
     // After a search the view button reloads once.
-    ui.通讯录列表框->Clear();
+    ui.Get<tk::ListView>(u"通讯录列表框")->Clear();
     Program().SearchResultsShown = 1;
-    ui.查看按钮->click();
+    ui.Get<tk::PictureButton>(u"查看按钮")->click();
     EXPECT_EQ(ListedNames(), QStringList{u"新人"_s});
     EXPECT_EQ(Program().SearchResultsShown, 0);
-    ui.通讯录列表框->Clear();
-    ui.查看按钮->click();
+    ui.Get<tk::ListView>(u"通讯录列表框")->Clear();
+    ui.Get<tk::PictureButton>(u"查看按钮")->click();
     EXPECT_TRUE(ListedNames().isEmpty());
 }
 
@@ -385,7 +423,7 @@ TEST_F(MainWindowTest, ListStripesAreWrittenAndRepaired)
         EXPECT_EQ(stripes.pixelColor(0, 19), QColor(Qt::white));
         EXPECT_EQ(stripes.pixelColor(0, 20), Window().BackgroundColor());
         EXPECT_EQ(stripes.pixelColor(0, 39), Window().BackgroundColor());
-        EXPECT_FALSE(Window().ui.通讯录列表框->BackgroundPicture().isNull());
+        EXPECT_FALSE(Named<tk::ListView>(u"通讯录列表框")->BackgroundPicture().isNull());
         ASSERT_TRUE(QFile::remove(path));
         PaintMainWindow(Window());
     }
@@ -406,19 +444,19 @@ TEST_F(MainWindowTest, FixedColoursFollowTheSkinName)
     for (const Case& c : cases) {
         UseSkin(c.skin);
         PaintMainWindow(Window());
-        auto& ui = Window().ui;
+        const tests::Controls ui(Window());
         SCOPED_TRACE(c.skin.toStdString());
-        EXPECT_EQ(ui.登录框->FillColor(), c.loginFill);
-        EXPECT_EQ(ui.登录框->OutlineColor(), c.loginOutline);
-        EXPECT_EQ(ui.查询外形框->FillColor(), c.loginFill);
-        EXPECT_EQ(ui.密码框->BackgroundColor(), c.editBackground);
-        EXPECT_EQ(ui.查询框->BackgroundColor(), c.editBackground);
-        EXPECT_EQ(ui.类型标签->BackgroundColor(), c.loginFill);
-        EXPECT_EQ(ui.外形框7->OutlineColor(), QColor(164, 162, 158));
-        EXPECT_EQ(ui.标签10->TextColor(), c.star);
+        EXPECT_EQ(ui.Get<tk::ShapeBox>(u"登录框")->FillColor(), c.loginFill);
+        EXPECT_EQ(ui.Get<tk::ShapeBox>(u"登录框")->OutlineColor(), c.loginOutline);
+        EXPECT_EQ(ui.Get<tk::ShapeBox>(u"查询外形框")->FillColor(), c.loginFill);
+        EXPECT_EQ(ui.Get<tk::EditBox>(u"密码框")->BackgroundColor(), c.editBackground);
+        EXPECT_EQ(ui.Get<tk::EditBox>(u"查询框")->BackgroundColor(), c.editBackground);
+        EXPECT_EQ(ui.Get<tk::Label>(u"类型标签")->BackgroundColor(), c.loginFill);
+        EXPECT_EQ(ui.Get<tk::ShapeBox>(u"外形框7")->OutlineColor(), QColor(164, 162, 158));
+        EXPECT_EQ(ui.Get<tk::Label>(u"标签10")->TextColor(), c.star);
         const bool blue = c.skin == u"蓝色"_s;
-        EXPECT_EQ(ui.蓝色皮肤选择框->Tag(), blue ? u"S1"_s : u"S0"_s);
-        EXPECT_EQ(ui.橙色皮肤选择框->Tag(), blue ? u"S0"_s : u"S1"_s);
+        EXPECT_EQ(ui.Get<tk::PictureButton>(u"蓝色皮肤选择框")->Tag(), blue ? u"S1"_s : u"S0"_s);
+        EXPECT_EQ(ui.Get<tk::PictureButton>(u"橙色皮肤选择框")->Tag(), blue ? u"S0"_s : u"S1"_s);
     }
 }
 
@@ -428,8 +466,8 @@ TEST_F(SettingsPanelTest, CheckButtonsFollowTheFlagsWhenPainted)
 {
     Program().AutoStartOn = 1;
     Program().ShowQueryAtStart = 0;
-    EXPECT_EQ(Window().ui.随机启动按钮->Tag(), u"S1"_s);
-    EXPECT_EQ(Window().ui.显示查询窗口按钮->Tag(), u"S0"_s);
+    EXPECT_EQ(Named<tk::PictureButton>(u"随机启动按钮")->Tag(), u"S1"_s);
+    EXPECT_EQ(Named<tk::PictureButton>(u"显示查询窗口按钮")->Tag(), u"S0"_s);
 }
 
 TEST_F(SettingsPanelTest, ClicksSwitchQueryAtStartAndAutoStart)
@@ -449,17 +487,21 @@ TEST_F(SettingsPanelTest, ClicksSwitchQueryAtStartAndAutoStart)
         {false, u"0"_s, 0, 1, true},  // and on again
         {false, u"0"_s, 0, 0, false}, {true, u"1"_s, 1, 1, true},
     };
-    auto& ui = Window().ui;
+    const tests::Controls ui(Window());
     int n = 0;
     for (const Step& s : steps) {
-        (s.queryButton ? ui.显示查询窗口按钮 : ui.随机启动按钮)->click();
+        (s.queryButton ? ui.Get<tk::PictureButton>(u"显示查询窗口按钮")
+                       : ui.Get<tk::PictureButton>(u"随机启动按钮"))
+            ->click();
         SCOPED_TRACE(n++);
         EXPECT_EQ(ReadSetting(u"txl"_s, u"cxck"_s), s.cxck);
         EXPECT_EQ(Program().ShowQueryAtStart, s.query);
         EXPECT_EQ(Program().AutoStartOn, s.autoStart);
         EXPECT_EQ(platform.autoStart.contains(u"hzvtxl"_s), s.entry);
-        EXPECT_EQ(ui.显示查询窗口按钮->Tag(), s.query ? u"S1"_s : u"S0"_s);
-        EXPECT_EQ(ui.随机启动按钮->Tag(), s.autoStart ? u"S1"_s : u"S0"_s);
+        EXPECT_EQ(ui.Get<tk::PictureButton>(u"显示查询窗口按钮")->Tag(),
+                  s.query ? u"S1"_s : u"S0"_s);
+        EXPECT_EQ(ui.Get<tk::PictureButton>(u"随机启动按钮")->Tag(),
+                  s.autoStart ? u"S1"_s : u"S0"_s);
     }
     EXPECT_EQ(platform.autoStart.value(u"hzvtxl"_s), u"\"/opt/hzvtxl/hzvtxl\" aa"_s);
 }
@@ -467,9 +509,9 @@ TEST_F(SettingsPanelTest, ClicksSwitchQueryAtStartAndAutoStart)
 TEST_F(SettingsPanelTest, FailedAutoStartWriteStillTicksTheButton)
 {
     platform.failWrites = true;
-    Window().ui.随机启动按钮->click();
+    Named<tk::PictureButton>(u"随机启动按钮")->click();
     EXPECT_EQ(Program().AutoStartOn, 1);
-    EXPECT_EQ(Window().ui.随机启动按钮->Tag(), u"S1"_s);
+    EXPECT_EQ(Named<tk::PictureButton>(u"随机启动按钮")->Tag(), u"S1"_s);
 }
 
 TEST_F(SettingsPanelTest, AutoStartEntryOnTheDesktop)
@@ -481,10 +523,10 @@ TEST_F(SettingsPanelTest, AutoStartEntryOnTheDesktop)
     SetCurrentPlatform(&desktop);
     const QString entry = config + u"/autostart/hzvtxl.desktop"_s;
 
-    Window().ui.随机启动按钮->click();
+    Named<tk::PictureButton>(u"随机启动按钮")->click();
     EXPECT_TRUE(QFile::exists(entry));
     EXPECT_EQ(desktop.ReadAutoStart(u"hzvtxl"_s), u"\"/opt/岚舟 通讯录/hzvtxl\" aa"_s);
-    Window().ui.随机启动按钮->click();
+    Named<tk::PictureButton>(u"随机启动按钮")->click();
     EXPECT_FALSE(QFile::exists(entry));
 
     SetCurrentPlatform(&platform);

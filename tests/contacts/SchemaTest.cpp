@@ -142,6 +142,44 @@ TEST_F(ContactStore, FailuresShowTheirMessage)
               (QStringList{u"连接数据库失败！"_s, u"连接数据库失败！"_s, u"创建新字段失败！"_s}));
 }
 
+TEST_F(ContactStore, ZeroLengthFileIsTreatedAsMissing)
+{
+    {
+        QFile empty(path);
+        ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    }
+    OpenUpgraded();
+    EXPECT_EQ(ContactColumns(), 49);
+    ASSERT_TRUE(recordset.OpenSql(u"select mm from mmsj"_s));
+    EXPECT_EQ(recordset.GetText(0), PasswordDigest(u"907918"_s));
+}
+
+TEST_F(ContactStore, DamagedFileIsReportedAtOpen)
+{
+    OpenUpgraded();
+    ASSERT_TRUE(connection.BeginTrans() > 0);
+    for (int i = 0; i < 3000; ++i)
+        ASSERT_TRUE(Insert(u"xm"_s, u"联系人%1"_s.arg(i)));
+    ASSERT_TRUE(connection.CommitTrans());
+    recordset.Close();
+    connection.Close();
+
+    // A few pages in the middle of the file overwritten, as a failing disk or a crashed
+    // copy tool leaves them; the first page and the key check stay intact.
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_GT(file.size(), 16 * 4096);
+        ASSERT_TRUE(file.seek(file.size() / 2));
+        ASSERT_EQ(file.write(QByteArray(3 * 4096, '\x33')), 3 * 4096);
+    }
+    AdoConnection again;
+    AdoRecordset againRecordset;
+    EXPECT_EQ(UpgradeSchema(again, againRecordset, path, key, messages), UpgradeOutcome::Damaged);
+    EXPECT_EQ(messages.shown, QStringList{DamagedDatabaseMessage()});
+    EXPECT_TRUE(again.IsOpen()); // a restore replaces the file through this connection
+}
+
 TEST_F(ContactStore, TextLongerThanItsWidthIsRejected)
 {
     OpenUpgraded();

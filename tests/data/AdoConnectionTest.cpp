@@ -232,8 +232,6 @@ TEST_F(ConnectionTest, OperationsWithoutAnEquivalentFailAndSayWhy)
         [&] { return connection.OpenSqlServer(u"s"_s, u"u"_s, u"p"_s, u"d"_s); },
         [&] { return connection.OpenExcel(u"a.xls"_s, 1); },
         [&] { return connection.ChangeServerPassword(u"a"_s, u"b"_s); },
-        [&] { return connection.ExportToExcel(u"a.xls"_s, u"txlsj"_s, std::nullopt, QString()); },
-        [&] { return connection.ImportFromExcel(u"a.xls"_s, u"txlsj"_s, std::nullopt, QString()); },
     };
     for (const auto& call : calls) {
         EXPECT_FALSE(call());

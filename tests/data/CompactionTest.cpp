@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include "support/OrdinaryUser.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -96,6 +100,19 @@ TEST_F(CompactionTest, FailuresLeaveTheFolderAsItWas)
     EXPECT_EQ(connection.CompactDatabase(path), 2); // no password for an enciphered file
     EXPECT_EQ(testdb::FileBytes(path), before);
     EXPECT_EQ(testdb::FolderEntries(dir.path()), entries);
+}
+
+TEST_F(CompactionTest, AFolderWithoutRoomForTheCopyIsASetUpFailure)
+{
+    RUN_AS_ORDINARY_USER();
+    // The compacted copy is written beside the original: a read-only folder has no room.
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()), 0555), 0);
+    EXPECT_EQ(connection.CompactDatabase(path, password), 1);
+    EXPECT_FALSE(connection.LastErrorText().isEmpty());
+    ::chmod(QFile::encodeName(dir.path()), 0755);
+    EXPECT_EQ(testdb::FileBytes(path), before);
+    EXPECT_EQ(testdb::FolderEntries(dir.path()), entries);
+    EXPECT_EQ(Rows(), 100);
 }
 
 TEST_F(CompactionTest, RefusedWhileAnotherConnectionHoldsALock)

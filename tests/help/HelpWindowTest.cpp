@@ -12,6 +12,10 @@
 #include "skin/BuiltinSkins.h"
 #include "skin/SkinEntryTable.h"
 #include "skin/SkinFile.h"
+#include "support/Controls.h"
+#include "toolkit/PictureBox.h"
+#include "toolkit/PictureButton.h"
+#include "toolkit/TransparentLabel.h"
 
 namespace {
 
@@ -54,31 +58,34 @@ TEST_F(HelpAndAbout, HelpPagesSwitchAndColourTheirNumbers)
     EXPECT_EQ(tk::Window::All().size(), 1);
     EXPECT_EQ(help->Caption(), u"帮助说明"_s);
     EXPECT_EQ(help->size(), QSize(800, 622));
-    EXPECT_EQ(help->ui.关闭按钮->pos(), QPoint(800 - 21, 5));
+    EXPECT_EQ(tests::Named<tk::PictureButton>(*help, u"关闭按钮")->pos(), QPoint(800 - 21, 5));
 
-    tk::TransparentLabel* numbers[] = {help->ui.透明标签1, help->ui.透明标签2, help->ui.透明标签3};
+    tk::TransparentLabel* numbers[] = {tests::Named<tk::TransparentLabel>(*help, u"透明标签1"),
+                                       tests::Named<tk::TransparentLabel>(*help, u"透明标签2"),
+                                       tests::Named<tk::TransparentLabel>(*help, u"透明标签3")};
     const QColor red(255, 0, 0);
     const QColor violet(144, 0, 255);
     auto expectPage = [&](int page) {
         EXPECT_EQ(help->CurrentPage(), page);
-        EXPECT_EQ(help->ui.图片框1->Picture().size(), QSize(800, 600));
+        EXPECT_EQ(tests::Named<tk::PictureBox>(*help, u"图片框1")->Picture().size(),
+                  QSize(800, 600));
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(numbers[i]->TextColor(), i + 1 == page ? red : violet) << "label " << i + 1;
     };
     expectPage(1);
-    QList<QImage> pictures{help->ui.图片框1->Picture().toImage()};
+    QList<QImage> pictures{tests::Named<tk::PictureBox>(*help, u"图片框1")->Picture().toImage()};
     // The page shown already, then each other page in turn.
     for (int page : {1, 2, 3, 3, 1, 2}) {
         SCOPED_TRACE(page);
         PressLeft(numbers[page - 1]);
         expectPage(page);
         if (page == 2 || page == 3)
-            pictures.append(help->ui.图片框1->Picture().toImage());
+            pictures.append(tests::Named<tk::PictureBox>(*help, u"图片框1")->Picture().toImage());
     }
     EXPECT_NE(pictures[0], pictures[1]);
     EXPECT_NE(pictures[1], pictures[2]);
 
-    help->ui.关闭按钮->click();
+    tests::Named<tk::PictureButton>(*help, u"关闭按钮")->click();
     Settle();
     EXPECT_EQ(tk::Window::Find<HelpWindow>(), nullptr);
 }

@@ -3,6 +3,7 @@
 #include "contacts/UpgradeSchema.h"
 #include "data/AdoConnection.h"
 #include "data/AdoRecordset.h"
+#include "search/SearchRun.h"
 #include "search/SearchStatement.h"
 
 #include <QStringList>
@@ -41,6 +42,11 @@ protected:
             ASSERT_TRUE(
                 connection.Execute(u"insert into txlsj (xm, kjj, dh, sj) values (?, ?, ?, ?)"_s,
                                    {r.xm, PinyinInitials(r.xm), r.dh, r.sj}));
+        // One contact with a value of its own in every column the quick search reads.
+        ASSERT_TRUE(connection.Execute(
+            u"insert into txlsj (xm, kjj, fl, dh, cz, gsdh, gscz, sj, zjhm, yhzh, gsmc) "
+            "values ('王五', 'ww', '同事', '6101', '6102', '6103', '6104', '6105', "
+            "'110105199001011234', '6222020200112233', 'ACME Ltd')"_s));
     }
 
     QStringList Names(const QString& text, const QString& caption, int exact)
@@ -80,6 +86,51 @@ TEST_F(SearchQuery, FindsWhatTheRulesSay)
     };
     for (const auto& c : cases)
         EXPECT_EQ(Names(c.text, c.caption, c.exact), c.names) << c.text.toStdString();
+}
+
+TEST_F(SearchQuery, QuickSearchComparesEachColumnWhole)
+{
+    const QString quick = u"快速查询："_s;
+    // Every column the quick search reads finds the contact by its whole value, in any
+    // letter case; a part of a value finds nothing in exact mode and the contact in fuzzy.
+    for (const QString& value :
+         {u"ww"_s, u"WW"_s, u"同事"_s, u"6101"_s, u"6102"_s, u"6103"_s, u"6104"_s, u"6105"_s,
+          u"110105199001011234"_s, u"6222020200112233"_s, u"ACME Ltd"_s, u"acme ltd"_s}) {
+        EXPECT_EQ(Names(value, quick, 1), QStringList{u"王五"_s}) << value.toStdString();
+        EXPECT_EQ(Names(value.left(value.size() - 1), quick, 1), QStringList{})
+            << value.toStdString();
+    }
+    for (const QString& part : {u"同"_s, u"610"_s, u"1990"_s, u"acme"_s, u"LTD"_s})
+        EXPECT_EQ(Names(part, quick, 0), QStringList{u"王五"_s}) << part.toStdString();
+    // Columns outside the eleven are not searched.
+    ASSERT_TRUE(connection.Execute(u"update txlsj set yx = 'ww@example.com' where xm = '王五'"_s));
+    EXPECT_EQ(Names(u"example"_s, quick, 0), QStringList{});
+}
+
+TEST_F(SearchQuery, NameSearchReadsNameAndInitials)
+{
+    const QString name = u"姓 名 ："_s;
+    EXPECT_EQ(Names(u"zs"_s, name, 0), QStringList{u"张三"_s});
+    EXPECT_EQ(Names(u"ZS"_s, name, 1), QStringList{u"张三"_s});
+    EXPECT_EQ(Names(u"o'brien"_s, name, 1), QStringList{u"O'Brien"_s});
+    EXPECT_EQ(Names(u"三"_s, name, 0), QStringList{u"张三"_s});
+}
+
+TEST_F(SearchQuery, ASearchPastItsTimeLimitFindsNothing)
+{
+    ASSERT_TRUE(connection.BeginTrans());
+    for (int i = 0; i < 3000; ++i)
+        ASSERT_TRUE(connection.Execute(u"insert into txlsj (xm, dh) values (?, '42')"_s,
+                                       {QString(u"n"_s + QString::number(i))}));
+    ASSERT_TRUE(connection.CommitTrans());
+    const SearchStatement statement = BuildSearchStatement(u"42"_s, u"电 话 ："_s, 1, false);
+    EXPECT_EQ(RunSearch(connection, recordset, statement), 3000);
+    EXPECT_EQ(RunSearch(connection, recordset, statement, 0), 0);
+    EXPECT_FALSE(recordset.IsOpen());
+    // The limit goes with the search: the next statement runs as long as it needs.
+    ASSERT_TRUE(recordset.OpenSql(statement.sql, statement.values));
+    EXPECT_EQ(recordset.RecordCount(), 3000);
+    EXPECT_EQ(RunSearch(connection, recordset, SearchStatement{}), 0);
 }
 
 } // namespace

@@ -31,26 +31,26 @@ TEST(BuildSearchStatement, Table)
         QVariantList values;
     } cases[] = {
         // Quick search: eleven columns, always ordered.
-        {u"zs"_s, u"快速查询："_s, 1, true, kQuick.arg(u"= ?"_s), Times(11, u"zs"_s)},
+        {u"zs"_s, u"快速查询："_s, 1, true, kQuick.arg(u"= ? collate nocase"_s), Times(11, u"zs"_s)},
         {u"zs"_s, u"快速查询："_s, 0, false, kQuick.arg(u"like ?"_s), Times(11, u"%zs%"_s)},
         // The name also searches its pinyin initials.
         {u"张"_s, u"姓 名 ："_s, 0, true,
          u"select * from txlsj where xm like ? or kjj like ? order by xm"_s, Times(2, u"%张%"_s)},
-        {u"张三"_s, u"姓 名 ："_s, 1, false, u"select * from txlsj where xm = ? or kjj = ?"_s,
+        {u"张三"_s, u"姓 名 ："_s, 1, false, u"select * from txlsj where xm = ? collate nocase or kjj = ? collate nocase"_s,
          Times(2, u"张三"_s)},
         // Any other field alone; ordering as asked.
         {u"555"_s,
          u"电 话 ："_s,
          1,
          true,
-         u"select * from txlsj where dh = ? order by xm"_s,
+         u"select * from txlsj where dh = ? collate nocase order by xm"_s,
          {u"555"_s}},
         {u"555"_s, u"传 真 ："_s, 0, false, u"select * from txlsj where cz like ?"_s, {u"%555%"_s}},
         {u"x"_s,
          u"公司网址："_s,
          1,
          true,
-         u"select * from txlsj where gswz = ? order by xm"_s,
+         u"select * from txlsj where gswz = ? collate nocase order by xm"_s,
          {u"x"_s}},
         // Only 1 means exact.
         {u"a"_s,
@@ -64,7 +64,7 @@ TEST(BuildSearchStatement, Table)
          u"电 话 ："_s,
          1,
          true,
-         u"select * from txlsj where dh = ? order by xm"_s,
+         u"select * from txlsj where dh = ? collate nocase order by xm"_s,
          {u"' or 1=1 --"_s}},
         {u"5_%"_s,
          u"电 话 ："_s,

@@ -86,8 +86,9 @@ TEST_F(MessageWindowTest, MessageWidthFollowsGbkBytes)
         {ChineseText(30), 370, 360, 5, 157, 349},
         {ChineseText(25) + u"abcdefghij"_s, 370, 360, 5, 157, 349},
         {QString(), 249, 0, 124, 97, 228},
-        // Shown as it stands, as a label of the platform shows it, not as markup.
-        {u"<b>注意</b>"_s, 249, 66, 91, 97, 228},
+        // Shown as it stands, as a label of the platform shows it, not as markup; its Latin
+        // characters draw wider than 6 pixels, so the label takes the text's own width.
+        {u"<b>注意</b>"_s, 249, 71, 89, 97, 228},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message.toStdString());
@@ -117,6 +118,51 @@ TEST_F(MessageWindowTest, MessageWidthFollowsGbkBytes)
         EXPECT_TRUE(seen.plain);
     }
     EXPECT_TRUE(tk::Window::All().isEmpty());
+}
+
+// What the label shows of its text: the lines it lays the text out in at its present width.
+int ShownLines(const tk::TransparentLabel& label)
+{
+    return label.heightForWidth(label.width()) / label.fontMetrics().lineSpacing();
+}
+
+TEST_F(MessageWindowTest, TextsWithLatinLettersAndDigitsKeepToTheirLines)
+{
+    // 6 pixels per byte is too narrow for Latin letters and digits: each of these wrapped.
+    struct Case {
+        QString text;
+        int lines;
+    };
+    const Case cases[] = {
+        {u"密码错误，请重新输入！初始密码：907918"_s, 1},
+        {u"请输入登录密码！初始密码：907918"_s, 1},
+        {u"WWWWWWWWWWMMMMMMMMMM 0123456789"_s, 1},
+        {u"导出完成：/tmp/通讯录-2026-12-22.xls"_s, 1},
+        {u"第一行 abcdefghijklmnop\n第二行 0123456789"_s, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        int messageLines = -1, confirmLines = -1;
+        bool messageInside = false, confirmInside = false;
+        WhenShown<skin::MessageWindow>([&](skin::MessageWindow* w) {
+            auto* label = w->ControlNamed<tk::TransparentLabel>(u"提示标签"_s);
+            messageLines = ShownLines(*label);
+            messageInside = label->Left() >= 0 && label->Left() + label->Width() <= w->Width();
+            w->ControlNamed<tk::PictureButton>(u"确定按钮"_s)->click();
+        });
+        skin::ShowMessage(c.text);
+        WhenShown<skin::ConfirmWindow>([&](skin::ConfirmWindow* w) {
+            auto* label = w->ControlNamed<tk::TransparentLabel>(u"提示标签"_s);
+            confirmLines = ShownLines(*label);
+            confirmInside = label->Left() >= 0 && label->Left() + label->Width() <= w->Width();
+            w->ControlNamed<tk::PictureButton>(u"取消按钮"_s)->click();
+        });
+        skin::AskConfirm(c.text);
+        EXPECT_EQ(messageLines, c.lines);
+        EXPECT_EQ(confirmLines, c.lines);
+        EXPECT_TRUE(messageInside);
+        EXPECT_TRUE(confirmInside);
+    }
 }
 
 TEST_F(MessageWindowTest, MessageClosesByEveryWay)

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "support/ModalHelpers.h"
 #include "toolkit/Label.h"
 #include "toolkit/PictureButton.h"
 #include "toolkit/ShapeBox.h"
 #include "toolkit/Window.h"
-#include "support/ModalHelpers.h"
 
 using namespace Qt::StringLiterals;
 
@@ -126,3 +126,29 @@ TEST(Window, GeometryCaptionColourAndScreen)
 }
 
 } // namespace
+
+TEST(Window, JoinedWindowsComeInRankOrderAndLeaveWhenDestroyed)
+{
+    // Joined out of order, one rank shared, one window that never joins.
+    QPointer<tk::Window> late = new tk::Window;
+    QPointer<tk::Window> first = new tk::Window;
+    QPointer<tk::Window> sharedA = new tk::Window;
+    QPointer<tk::Window> bystander = new tk::Window;
+    QPointer<tk::Window> sharedB = new tk::Window;
+    late->FollowSkinChanges(5);
+    late->JoinShutdown(0);
+    first->FollowSkinChanges(0);
+    first->JoinShutdown(3);
+    sharedA->FollowSkinChanges(2);
+    sharedB->FollowSkinChanges(2);
+    EXPECT_EQ(tk::Window::SkinFollowers(), (QList<tk::Window*>{first, sharedA, sharedB, late}));
+    EXPECT_EQ(tk::Window::ShutdownOrder(), (QList<tk::Window*>{late, first}));
+
+    sharedA->Destroy();
+    late->Destroy();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(tk::Window::SkinFollowers(), (QList<tk::Window*>{first, sharedB}));
+    EXPECT_EQ(tk::Window::ShutdownOrder(), QList<tk::Window*>{first});
+    for (QPointer<tk::Window> w : {first, bystander, sharedB})
+        delete w.data();
+}

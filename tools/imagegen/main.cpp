@@ -1,6 +1,7 @@
 // imagegen: draws the program's built-in pictures into resources/images/.
 //
 //   imagegen <images folder> [<contact sheet png>]
+//   imagegen --icons <hicolor folder>    the program icon for the desktop's icon theme
 
 #include "Draw.h"
 #include "Pictures.h"
@@ -75,6 +76,22 @@ QImage ContactSheet(const std::vector<Output>& outputs)
     return sheet;
 }
 
+// The sizes desktops look for in the hicolor theme; the built-in sizes are among them, drawn
+// the same way, so the menu and the tray show one icon.
+int WriteThemeIcons(const QString& folder)
+{
+    bool ok = true;
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const QString dir = QStringLiteral("%1/%2x%2/apps").arg(folder).arg(size);
+        if (!QDir().mkpath(dir) ||
+            !Save(dir + QStringLiteral("/hzvtxl.png"), ProgramIcon(size))) {
+            std::fprintf(stderr, "imagegen: cannot write the %dx%d icon\n", size, size);
+            ok = false;
+        }
+    }
+    return ok ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -86,6 +103,13 @@ int main(int argc, char** argv)
     if (args.size() < 2) {
         std::fprintf(stderr, "usage: imagegen <images folder> [<contact sheet png>]\n");
         return 2;
+    }
+    if (args.at(1) == QStringLiteral("--icons")) {
+        if (args.size() != 3) {
+            std::fprintf(stderr, "usage: imagegen --icons <hicolor folder>\n");
+            return 2;
+        }
+        return WriteThemeIcons(args.at(2));
     }
     const QDir dir(args.at(1));
     if (!dir.exists()) {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "RealProgram.h"
+#include "support/OrdinaryUser.h"
 
 namespace shelltest {
 namespace {
@@ -25,56 +26,78 @@ bool FirstStartDone(const QString& runFolder)
            settings.open(QIODevice::ReadOnly) && settings.readAll().contains("cxck");
 }
 
-TEST(ProgramFolder, FilesGoBesideTheProgramFileOrIntoThePerUserFolder)
+enum class Layout {
+    Portable,         // the copy comes with its Skin and data folders
+    Bare,             // the program file alone
+    ReadOnlyPortable, // Skin and data beside it, but the folder cannot be written
+};
+
+// Copies the program into a folder laid out as asked, starts it by its bare name through
+// PATH from another folder through a link, and checks where its first start put the files.
+void CheckFirstStart(Layout layout)
 {
-    struct Case {
-        const char* label;
-        bool portable; // the copy comes with its Skin and data folders
-    };
-    const Case cases[] = {{"portable copy", true}, {"copy without a run folder", false}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.label);
-        QTemporaryDir temp;
-        ASSERT_TRUE(temp.isValid());
-        const QString copy = temp.filePath(u"copy"_s);
-        const QString links = temp.filePath(u"links"_s);
-        const QString elsewhere = temp.filePath(u"elsewhere"_s);
-        const QString home = temp.filePath(u"home"_s);
-        const QString perUser = home + u"/.local/share/hzvtxl"_s;
-        ASSERT_TRUE(CopyProgramInto(copy));
-        if (c.portable) {
-            ASSERT_TRUE(QDir(copy).mkpath(u"Skin"_s) && QDir(copy).mkpath(u"data"_s));
-        }
-        ASSERT_TRUE(QDir().mkpath(links) && QDir().mkpath(elsewhere) && QDir().mkpath(home));
-        ASSERT_TRUE(QFile::link(copy + u"/hzvtxl"_s, links + u"/hzvtxl"_s));
-
-        // Started by its bare name through PATH, from another folder, through a link.
-        QProcess program;
-        QProcessEnvironment environment = IsolatedEnvironment(home);
-        environment.insert(u"PATH"_s, links + u":/usr/bin:/bin"_s);
-        program.setProcessEnvironment(environment);
-        program.setWorkingDirectory(elsewhere);
-        program.start(u"/bin/sh"_s, {u"-c"_s, u"exec hzvtxl"_s});
-        ASSERT_TRUE(program.waitForStarted(10000));
-        const QString runFolder = c.portable ? copy : perUser;
-        const bool started = WaitFor([&] { return FirstStartDone(runFolder); }, 20000);
-        Stop(program);
-        ASSERT_TRUE(started) << program.readAllStandardError().toStdString();
-
-        EXPECT_TRUE(QFileInfo::exists(runFolder + u"/Skin/orange.hskn"_s));
-        EXPECT_TRUE(QDir(elsewhere).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
-        EXPECT_EQ(QDir(links).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
-                  QStringList{u"hzvtxl"_s});
-        if (c.portable) {
-            EXPECT_FALSE(QFileInfo::exists(perUser));
-        } else {
-            EXPECT_EQ(QDir(copy).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-                      QStringList{u"hzvtxl"_s});
-        }
-        // The product key names the folder the files went to.
-        const QSettings key(home + u"/.config/vozuvov/hzvtxl.conf"_s, QSettings::IniFormat);
-        EXPECT_EQ(key.value(u"Path"_s).toString(), runFolder + u'/');
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const QString copy = temp.filePath(u"copy"_s);
+    const QString links = temp.filePath(u"links"_s);
+    const QString elsewhere = temp.filePath(u"elsewhere"_s);
+    const QString home = temp.filePath(u"home"_s);
+    const QString perUser = home + u"/.local/share/hzvtxl"_s;
+    ASSERT_TRUE(CopyProgramInto(copy));
+    if (layout != Layout::Bare) {
+        ASSERT_TRUE(QDir(copy).mkpath(u"Skin"_s) && QDir(copy).mkpath(u"data"_s));
     }
+    if (layout == Layout::ReadOnlyPortable) {
+        ASSERT_TRUE(QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    }
+    ASSERT_TRUE(QDir().mkpath(links) && QDir().mkpath(elsewhere) && QDir().mkpath(home));
+    ASSERT_TRUE(QFile::link(copy + u"/hzvtxl"_s, links + u"/hzvtxl"_s));
+
+    QProcess program;
+    QProcessEnvironment environment = IsolatedEnvironment(home);
+    environment.insert(u"PATH"_s, links + u":/usr/bin:/bin"_s);
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(elsewhere);
+    program.start(u"/bin/sh"_s, {u"-c"_s, u"exec hzvtxl"_s});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    const QString runFolder = layout == Layout::Portable ? copy : perUser;
+    const bool started = WaitFor([&] { return FirstStartDone(runFolder); }, 20000);
+    Stop(program);
+    ASSERT_TRUE(started) << program.readAllStandardError().toStdString();
+
+    EXPECT_TRUE(QFileInfo::exists(runFolder + u"/Skin/orange.hskn"_s));
+    EXPECT_TRUE(QDir(elsewhere).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    EXPECT_EQ(QDir(links).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+              QStringList{u"hzvtxl"_s});
+    if (layout == Layout::Portable) {
+        EXPECT_FALSE(QFileInfo::exists(perUser));
+    } else {
+        // The program's folder is as it was installed.
+        EXPECT_TRUE(QDir(copy + u"/Skin"_s).isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(copy + u"/config.ini"_s));
+        EXPECT_FALSE(QFileInfo::exists(copy + u"/data/txl.dat"_s));
+    }
+    // The product key names the folder the files went to.
+    const QSettings key(home + u"/.config/vozuvov/hzvtxl.conf"_s, QSettings::IniFormat);
+    EXPECT_EQ(key.value(u"Path"_s).toString(), runFolder + u'/');
+    QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                    QFileDevice::ExeOwner);
+}
+
+TEST(ProgramFolder, APortableCopyKeepsItsFilesBesideTheProgramFile)
+{
+    CheckFirstStart(Layout::Portable);
+}
+
+TEST(ProgramFolder, ACopyWithoutARunFolderUsesThePerUserFolder)
+{
+    CheckFirstStart(Layout::Bare);
+}
+
+TEST(ProgramFolder, AnInstalledCopyThatCannotWriteItsFolderUsesThePerUserFolder)
+{
+    RUN_AS_ORDINARY_USER();
+    CheckFirstStart(Layout::ReadOnlyPortable);
 }
 
 } // namespace

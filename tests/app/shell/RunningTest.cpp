@@ -12,12 +12,16 @@
 #include "app/ProgramWindows.h"
 #include "app/SkinChoice.h"
 #include "base/Platform.h"
-#include "toolkit/PictureButton.h"
 #include "contacts/MainWindow.h"
 #include "help/AboutWindow.h"
 #include "help/HelpWindow.h"
 #include "skin/ConfirmWindow.h"
+#include "support/Controls.h"
 #include "support/ModalHelpers.h"
+#include "toolkit/Label.h"
+#include "toolkit/MenuStyle.h"
+#include "toolkit/PictureButton.h"
+#include "toolkit/TransparentLabel.h"
 
 namespace shelltest {
 namespace {
@@ -131,7 +135,7 @@ TEST_F(Running, SplashShowsMainWindowOnItsFourthTick)
     auto* splash = tk::Window::Find<AboutWindow>();
     ASSERT_NE(splash, nullptr);
     EXPECT_TRUE(splash->TimerRunning());
-    EXPECT_EQ(splash->ui.版本标签->Caption(), u"3.03"_s);
+    EXPECT_EQ(tests::Named<tk::TransparentLabel>(*splash, u"版本标签")->Caption(), u"3.03"_s);
     QPointer<AboutWindow> alive(splash);
 
     PressLeft(splash, QPoint(10, 10)); // the splash cannot be clicked away
@@ -155,11 +159,12 @@ TEST_F(Running, AboutFromTheMenuHasNoTimerAndClosesOnAClick)
     QString version;
     auto shown = tests::WhenModalShows<AboutWindow>([&](AboutWindow* about) {
         timerRunning = about->TimerRunning();
-        version = about->ui.版本标签->Caption();
+        version = tests::Named<tk::TransparentLabel>(*about, u"版本标签")->Caption();
         bool gone = false;
         QObject::connect(about, &tk::Window::willBeDestroyed, [&gone] { gone = true; });
         // A click where the version number is, as the window system delivers it.
-        const QPoint onNumber = about->ui.版本标签->geometry().center();
+        const QPoint onNumber =
+            tests::Named<tk::TransparentLabel>(*about, u"版本标签")->geometry().center();
         QTest::mouseClick(about->windowHandle(), Qt::LeftButton, {}, onNumber);
         closedByClick = gone;
         if (!gone)
@@ -264,7 +269,7 @@ TEST_F(Running, TrayMenuHoldsItsItemsAndRunsTheChosenOne)
                                                     u"帮助说明"_s, u"-"_s, u"退出"_s}));
     ASSERT_NE(host->菜单->SubMenu(u"帮助说明"_s), nullptr);
     EXPECT_EQ(host->菜单->SubMenu(u"帮助说明"_s)->ItemNames(), (QStringList{u"帮助"_s, u"关于"_s}));
-    EXPECT_EQ(host->菜单->Style(), host->ui.超级菜单1);
+    EXPECT_EQ(host->菜单->Style(), tests::Named<tk::MenuStyle>(*host, u"超级菜单1"));
 
     // A right click pops the menu up: a dismissed menu runs nothing, a chosen item its action.
     QTimer::singleShot(50, [] {
@@ -324,20 +329,30 @@ TEST_F(Running, SkinChoiceStoresLoadsAndRepaints)
 {
     Start({u"aa"_s});
     HelpWindow* help = HelpWindow::Open();
-    const QPixmap orangeClose = help->ui.关闭按钮->Picture(tk::ButtonState::Normal).copy();
+    const QPixmap orangeClose = tests::Named<tk::PictureButton>(*help, u"关闭按钮")
+                                    ->Picture(tk::ButtonState::Normal)
+                                    .copy();
     ChooseSkin(u"蓝色"_s);
     EXPECT_EQ(Setting("pf", "pfys"), u"蓝色"_s);
     EXPECT_EQ(Program().SkinName, u"蓝色"_s);
     EXPECT_EQ(Program().SkinFilePath, RunPath(u"Skin/blue.hskn"_s));
-    EXPECT_NE(help->ui.关闭按钮->Picture(tk::ButtonState::Normal).toImage(), orangeClose.toImage());
+    EXPECT_NE(tests::Named<tk::PictureButton>(*help, u"关闭按钮")
+                  ->Picture(tk::ButtonState::Normal)
+                  .toImage(),
+              orangeClose.toImage());
     EXPECT_EQ(MainWindow::Instance()->CurrentPanel(), u"查看"_s);
 
     // A skin file that is gone keeps the pictures of the previous skin.
-    const QImage blueClose = help->ui.关闭按钮->Picture(tk::ButtonState::Normal).toImage();
+    const QImage blueClose = tests::Named<tk::PictureButton>(*help, u"关闭按钮")
+                                 ->Picture(tk::ButtonState::Normal)
+                                 .toImage();
     ASSERT_TRUE(QFile::remove(RunPath(u"Skin/orange.hskn"_s)));
     ChooseSkin(u"橙色"_s);
     EXPECT_EQ(Program().SkinName, u"橙色"_s);
-    EXPECT_EQ(help->ui.关闭按钮->Picture(tk::ButtonState::Normal).toImage(), blueClose);
+    EXPECT_EQ(tests::Named<tk::PictureButton>(*help, u"关闭按钮")
+                  ->Picture(tk::ButtonState::Normal)
+                  .toImage(),
+              blueClose);
 }
 
 TEST(TaskbarHeight, IsTheStripBelowTheAvailableArea)

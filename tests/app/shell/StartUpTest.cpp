@@ -115,6 +115,59 @@ TEST_F(StartUp, SkinSettingPicksTheFile)
     }
 }
 
+TEST_F(StartUp, ChosenSkinThatDoesNotLoadIsRepairedFromTheBuiltInCopy)
+{
+    const QByteArray builtin = skin::BuiltinSkin(u"orange");
+    const QString file = RunPath(u"Skin/orange.hskn"_s);
+    struct Case {
+        const char* label;
+        QByteArray bytes;   // written as the file unless a folder stands there
+        bool folder;        // an (empty or not) folder in the file's place
+        bool folderHasFile; // a folder that must be left alone: the skin comes from memory
+        bool fileRepaired;
+    };
+    const Case cases[] = {
+        {"zero length", QByteArray(), false, false, true},
+        {"truncated", builtin.first(builtin.size() / 3), false, false, true},
+        {"random bytes", QByteArray(5000, '\x5a'), false, false, true},
+        {"empty folder", QByteArray(), true, false, true},
+        {"folder with a file", QByteArray(), true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        skin::SkinEntries().Clear();
+        QDir(file).removeRecursively();
+        QFile::remove(file);
+        if (c.folder) {
+            ASSERT_TRUE(QDir().mkpath(file));
+            if (c.folderHasFile)
+                ASSERT_TRUE(WriteFileBytes(file + u"/keep"_s, "user's"));
+        } else {
+            ASSERT_TRUE(WriteFileBytes(file, c.bytes));
+        }
+        WriteSetting(u"pf"_s, u"pfys"_s, u"橙色"_s);
+        ChooseStartSkin();
+
+        EXPECT_TRUE(LoadStartSkin());
+        EXPECT_FALSE(skin::SkinEntries().IsEmpty());
+        if (c.fileRepaired)
+            EXPECT_EQ(FileBytes(file), builtin);
+        else
+            EXPECT_EQ(FileBytes(file + u"/keep"_s), "user's");
+    }
+}
+
+TEST_F(StartUp, SkinSettingThatCannotBeStoredStillGivesTheDefaultSkin)
+{
+    // A folder where config.ini should be: nothing can be read or written there.
+    ASSERT_TRUE(QDir().mkpath(SettingsFilePath()));
+    ChooseStartSkin();
+    EXPECT_EQ(Program().SkinName, u"橙色"_s);
+    EXPECT_EQ(Program().SkinFilePath, RunPath(u"Skin/orange.hskn"_s));
+    ASSERT_TRUE(WriteFileBytes(Program().SkinFilePath, skin::BuiltinSkin(u"orange")));
+    EXPECT_TRUE(LoadStartSkin());
+}
+
 TEST_F(StartUp, SettingsAndLoginEntry)
 {
     const QString current = platform.AutoStartCommandLine(AutoStartArguments());

@@ -1,0 +1,147 @@
+#include "contacts/ContactCardWindow.h"
+
+#include "ui_ContactCardWindow.h"
+
+#include <QPointer>
+
+#include "base/ProgramState.h"
+#include "contacts/ContactRecord.h"
+#include "contacts/ContactStore.h"
+#include "contacts/FitScrollBar.h"
+#include "data/MainData.h"
+#include "skin/MessageBoxes.h"
+#include "skin/Painters.h"
+#include "skin/WindowOrder.h"
+#include "toolkit/ListView.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QPointer<ContactCardWindow>& LiveCard()
+{
+    static QPointer<ContactCardWindow> card;
+    return card;
+}
+
+QPixmap EntryPicture(const skin::SkinPainter& painter, const QString& name)
+{
+    QPixmap picture;
+    const QByteArray data = painter.GetEntry(name);
+    if (!data.isEmpty())
+        picture.loadFromData(data);
+    return picture;
+}
+
+} // namespace
+
+ContactCardWindow::ContactCardWindow(QWidget* parent)
+    : tk::Window(parent), ui_(std::make_unique<Ui::ContactCardWindow>())
+{
+    ui_->setupUi(this);
+    JoinShutdown(order::CloseCard);
+    FollowSkinChanges(order::RepaintCard);
+    LiveCard() = this;
+    connect(ui_->关闭按钮, &QAbstractButton::clicked, this, &tk::Window::Destroy);
+    connect(ui_->标签1, &tk::Label::leftButtonPressed, this,
+            [this](QPoint) { StartCaptionDrag(); });
+    connect(ui_->备注框, &tk::EditBox::textChanged, this, [this] { FitScrollBar(*ui_->备注框); });
+}
+
+ContactCardWindow::~ContactCardWindow()
+{
+    if (LiveCard() == this)
+        LiveCard() = nullptr;
+}
+
+ContactCardWindow* ContactCardWindow::Instance()
+{
+    return LiveCard().data();
+}
+
+void ContactCardWindow::OnCreated()
+{
+    SetVisible(false);
+    Resize(DesignWidth, DesignHeight);
+    ui_->关闭按钮->Move(Width() - ui_->关闭按钮->Width() - 10, 10);
+    LoadCard();
+    Paint();
+    // Beside the main window's usual place in the middle of the screen, not over it.
+    Move(std::max(0, std::min(ScreenWidth() - Width(), (ScreenWidth() + 760) / 2 - 40)),
+         std::max(0, (ScreenHeight() - Height()) / 2));
+    SetVisible(true);
+    ui_->备注框->SetFocus();
+}
+
+void ContactCardWindow::LoadCard()
+{
+    AdoRecordset& rs = MainRecordset();
+    if (!OpenContact(rs, Program().CurrentContactId)) {
+        skin::ShowMessage(u"没有找到该记录!"_s);
+        return;
+    }
+    const ContactRecord r = ReadContactRecord(rs);
+    const BirthdayTexts birthday = BirthdayForDisplay(r.srdate);
+    ui_->年框->SetText(birthday.year);
+    ui_->月框->SetText(birthday.month);
+    ui_->日框->SetText(birthday.day);
+    ui_->年龄框->SetText(AgeForDisplay(r.nl));
+
+    const std::pair<tk::EditBox*, const QString*> boxes[] = {
+        {ui_->姓名框, &r.xm},       {ui_->分类框, &r.fl},       {ui_->性别框, &r.xb},
+        {ui_->电话框, &r.dh},       {ui_->传真框, &r.cz},       {ui_->手机框, &r.sj},
+        {ui_->邮编框, &r.yb},       {ui_->MSN框, &r.msn},       {ui_->QQ框, &r.qq},
+        {ui_->证件类型框, &r.zjlx}, {ui_->证件号码框, &r.zjhm}, {ui_->开户银行框, &r.khyh},
+        {ui_->银行帐号框, &r.yhzh}, {ui_->开户名框, &r.khm},    {ui_->住址框, &r.zz},
+        {ui_->邮箱框, &r.yx},       {ui_->公司名称框, &r.gsmc}, {ui_->公司电话框, &r.gsdh},
+        {ui_->公司传真框, &r.gscz}, {ui_->所在部门框, &r.szbm}, {ui_->现在职位框, &r.xzzw},
+        {ui_->公司类型框, &r.gslx}, {ui_->公司地址框, &r.gsdz}, {ui_->公司网址框, &r.gswz},
+        {ui_->备注框, &r.bz}};
+    for (const auto& [box, text] : boxes) {
+        box->SetText(*text);
+        // Long values start at their beginning, not scrolled to their end.
+        box->SetSelectionStart(0);
+    }
+    // Setting the same text again changes nothing, so fit the note's scroll bar anyway.
+    FitScrollBar(*ui_->备注框);
+}
+
+void ContactCardWindow::Paint()
+{
+    skin::SkinPainter& painter = skin::CardPainter();
+    painter.PaintShapeBoxes(*this, QColor(), false, QColor(), false);
+    painter.PaintEditBackground(*this, QColor(), false);
+    painter.PaintPictureButtons(*this, *ui_->画板1, *ui_->画板2, 0, true);
+    painter.PaintLabels(*this, QColor(), false);
+    painter.PaintTransparentLabelText(*this);
+
+    tk::PictureButton& close = *ui_->关闭按钮;
+    close.SetPicture(tk::ButtonState::Normal, EntryPicture(painter, u"正常关闭"_s));
+    close.SetPicture(tk::ButtonState::Hot, EntryPicture(painter, u"点燃关闭"_s));
+    close.SetPicture(tk::ButtonState::Pressed, EntryPicture(painter, u"按下关闭"_s));
+    // The painting above may have moved the button into a title strip this window lacks.
+    close.Move(Width() - close.Width() - 10, 10);
+
+    ui_->透明标签27->SetTextColor(ui_->外形框91->OutlineColor());
+    update();
+}
+
+void ShowCard(tk::ListView& list)
+{
+    const int row = list.CurrentRow();
+    if (row < 0)
+        return;
+    Program().CurrentRow = row;
+    Program().CurrentContactId = list.RowValue(row);
+    if (ContactCardWindow* card = ContactCardWindow::Instance()) {
+        card->LoadCard();
+        return;
+    }
+    (new ContactCardWindow)->LoadModeless();
+}
+
+void PaintCardWindow()
+{
+    if (ContactCardWindow* card = ContactCardWindow::Instance())
+        card->Paint();
+}

@@ -1,0 +1,153 @@
+#include "contacts/ContactStore.h"
+
+#include <QStringList>
+#include <QVariantList>
+
+#include <cmath>
+
+#include "base/Settings.h"
+#include "contacts/ContactRecord.h"
+#include "contacts/DateTimeText.h"
+#include "data/AdoConnection.h"
+#include "data/AdoRecordset.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The 26 text columns in the order the statements write them.
+QString ContactRecord::*const kTexts[] = {
+    &ContactRecord::xm,   &ContactRecord::fl,   &ContactRecord::nl,   &ContactRecord::xb,
+    &ContactRecord::dh,   &ContactRecord::sj,   &ContactRecord::cz,   &ContactRecord::qq,
+    &ContactRecord::msn,  &ContactRecord::yx,   &ContactRecord::yb,   &ContactRecord::zz,
+    &ContactRecord::zjlx, &ContactRecord::zjhm, &ContactRecord::khyh, &ContactRecord::yhzh,
+    &ContactRecord::khm,  &ContactRecord::gsmc, &ContactRecord::gsdh, &ContactRecord::gscz,
+    &ContactRecord::szbm, &ContactRecord::xzzw, &ContactRecord::gslx, &ContactRecord::gsdz,
+    &ContactRecord::gswz, &ContactRecord::bz};
+const char* const kTextColumns[] = {"xm",   "fl",   "nl",   "xb",   "dh",   "sj",   "cz",
+                                    "qq",   "msn",  "yx",   "yb",   "zz",   "zjlx", "zjhm",
+                                    "khyh", "yhzh", "khm",  "gsmc", "gsdh", "gscz", "szbm",
+                                    "xzzw", "gslx", "gsdz", "gswz", "bz"};
+static_assert(std::size(kTexts) == std::size(kTextColumns));
+
+// The texts, a value for every text column, never null: an empty box is stored as "".
+QVariantList TextValues(const ContactRecord& r)
+{
+    QVariantList values;
+    for (QString ContactRecord::*field : kTexts)
+        values.append(QVariant(QString(r.*field).isNull() ? u""_s : r.*field));
+    return values;
+}
+
+QStringList TextColumnNames()
+{
+    QStringList names;
+    for (const char* name : kTextColumns)
+        names.append(QString::fromLatin1(name));
+    return names;
+}
+
+// A box's number as the settings read numbers: empty or non-numeric text is 0.
+double BoxNumber(const QString& text)
+{
+    return SettingNumber(text);
+}
+
+} // namespace
+
+QString AgeForStorage(const QString& text)
+{
+    return BoxNumber(text) > 0 ? text : u"0"_s;
+}
+
+QString AgeForDisplay(const QString& stored)
+{
+    return BoxNumber(stored) > 0 ? stored : QString();
+}
+
+bool BirthdayYearMissing(const QString& year)
+{
+    return BoxNumber(year) < 1900;
+}
+
+BirthdayTexts DefaultBirthday()
+{
+    return {u"1980"_s, u"01"_s, u"01"_s};
+}
+
+std::optional<QDateTime> BirthdayFrom(const BirthdayTexts& texts)
+{
+    const double year = std::trunc(BoxNumber(texts.year));
+    const double month = std::trunc(BoxNumber(texts.month));
+    const double day = std::trunc(BoxNumber(texts.day));
+    if (year < 1900 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31)
+        return std::nullopt;
+    const QDate date{int(year), int(month), int(day)};
+    if (!date.isValid())
+        return std::nullopt;
+    return QDateTime(date, QTime(0, 0, 0));
+}
+
+BirthdayTexts BirthdayForDisplay(const QDateTime& stored)
+{
+    const QDate date = stored.date();
+    if (!date.isValid() || date.year() < 1900)
+        return {};
+    return {QString::number(date.year()), QString::number(date.month()),
+            QString::number(date.day())};
+}
+
+int CountContactsNamed(AdoRecordset& rs, const QString& name)
+{
+    if (!rs.OpenSql(u"select 编号 from txlsj where xm = ?"_s, {name}))
+        return -1;
+    return rs.RecordCount();
+}
+
+bool OpenContact(AdoRecordset& rs, int id)
+{
+    return rs.OpenSql(u"select * from txlsj where 编号 = ?"_s, {id}) && rs.RecordCount() > 0;
+}
+
+bool OpenLastAddedContact(AdoRecordset& rs)
+{
+    return rs.OpenSql(u"select * from txlsj order by 编号 desc limit 1"_s) && rs.RecordCount() > 0;
+}
+
+QString StoredContactName(AdoRecordset& rs, int id)
+{
+    if (!rs.OpenSql(u"select xm from txlsj where 编号 = ?"_s, {id}) || rs.RecordCount() <= 0)
+        return QString();
+    return rs.GetText(u"xm"_s);
+}
+
+bool InsertContact(AdoConnection& connection, const ContactRecord& r)
+{
+    QStringList columns = TextColumnNames();
+    columns << u"srdate"_s << u"time"_s << u"kjj"_s;
+    QVariantList values = TextValues(r);
+    // Date-times travel as wall-clock text, so no time zone can shift them.
+    values << FormatDateTime(r.srdate, 0) << FormatDateTime(r.time, 0)
+           << QVariant(r.kjj.isNull() ? u""_s : r.kjj);
+    const QString marks = QStringList(qsizetype(columns.size()), u"?"_s).join(u", "_s);
+    return connection.Execute(u"insert into txlsj ("_s + columns.join(u", "_s) + u") values ("_s +
+                                  marks + u')',
+                              values);
+}
+
+bool UpdateContact(AdoConnection& connection, const ContactRecord& r)
+{
+    QStringList columns = TextColumnNames();
+    columns << u"srdate"_s << u"time1"_s << u"kjj"_s;
+    QVariantList values = TextValues(r);
+    values << FormatDateTime(r.srdate, 0) << FormatDateTime(r.time1, 0)
+           << QVariant(r.kjj.isNull() ? u""_s : r.kjj) << r.编号;
+    return connection.Execute(u"update txlsj set "_s + columns.join(u" = ?, "_s) +
+                                  u" = ? where 编号 = ?"_s,
+                              values);
+}
+
+bool DeleteContact(AdoConnection& connection, int id)
+{
+    return connection.Execute(u"delete from txlsj where 编号 = ?"_s, {id});
+}

@@ -1,0 +1,150 @@
+#include "data/LikeFunction.h"
+
+#include <sqlcipher/sqlite3.h>
+
+#include <cstddef>
+#include <vector>
+
+namespace data {
+namespace {
+
+// One code point from UTF-8; a malformed byte stands for itself, so every byte is consumed.
+char32_t NextCodePoint(const unsigned char*& at, const unsigned char* end)
+{
+    const unsigned char lead = *at++;
+    int more = 0;
+    char32_t point = lead;
+    if (lead >= 0xF0 && lead < 0xF8) {
+        more = 3;
+        point = lead & 0x07;
+    } else if (lead >= 0xE0) {
+        more = lead < 0xF0 ? 2 : 0;
+        point = more ? lead & 0x0F : lead;
+    } else if (lead >= 0xC0) {
+        more = 1;
+        point = lead & 0x1F;
+    }
+    const unsigned char* start = at;
+    for (int i = 0; i < more; ++i) {
+        if (at == end || (*at & 0xC0) != 0x80) {
+            at = start;
+            return lead;
+        }
+        point = (point << 6) | (*at++ & 0x3F);
+    }
+    return point;
+}
+
+std::vector<char32_t> Decode(const char* bytes, int length)
+{
+    std::vector<char32_t> points;
+    points.reserve(static_cast<std::size_t>(length));
+    auto* at = reinterpret_cast<const unsigned char*>(bytes);
+    const unsigned char* end = at + length;
+    while (at < end)
+        points.push_back(NextCodePoint(at, end));
+    return points;
+}
+
+char32_t Folded(char32_t c)
+{
+    return c >= U'A' && c <= U'Z' ? c + (U'a' - U'A') : c;
+}
+
+enum class Kind { Literal, AnyRun, AnyOne };
+
+struct Token {
+    Kind kind;
+    char32_t literal;
+};
+
+void LikeSql(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    for (int i = 0; i < argc; ++i)
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL)
+            return; // NULL in, NULL out
+    char32_t escape = 0;
+    if (argc == 3) {
+        const auto* e = reinterpret_cast<const char*>(sqlite3_value_text(argv[2]));
+        const std::vector<char32_t> points = Decode(e, sqlite3_value_bytes(argv[2]));
+        if (points.size() != 1) {
+            sqlite3_result_error(context, "ESCAPE expression must be a single character", -1);
+            return;
+        }
+        escape = points.front();
+    }
+    const auto* pattern = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const int patternBytes = sqlite3_value_bytes(argv[0]);
+    if (patternBytes > sqlite3_limit(sqlite3_context_db_handle(context),
+                                     SQLITE_LIMIT_LIKE_PATTERN_LENGTH, -1)) {
+        sqlite3_result_error(context, "LIKE or GLOB pattern too complex", -1);
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
+    const int textBytes = sqlite3_value_bytes(argv[1]);
+    sqlite3_result_int(context, LikeMatches(pattern ? pattern : "", patternBytes,
+                                            text ? text : "", textBytes, escape)
+                                    ? 1
+                                    : 0);
+}
+
+} // namespace
+
+bool LikeMatches(const char* pattern, int patternBytes, const char* text, int textBytes,
+                 char32_t escape)
+{
+    std::vector<Token> tokens;
+    const std::vector<char32_t> p = Decode(pattern, patternBytes);
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        if (escape != 0 && p[i] == escape) {
+            if (++i == p.size())
+                return false; // an escape with nothing after it matches nothing
+            tokens.push_back({Kind::Literal, Folded(p[i])});
+        } else if (p[i] == U'%') {
+            // A run of '%' means no more than one.
+            if (tokens.empty() || tokens.back().kind != Kind::AnyRun)
+                tokens.push_back({Kind::AnyRun, 0});
+        } else if (p[i] == U'_') {
+            tokens.push_back({Kind::AnyOne, 0});
+        } else {
+            tokens.push_back({Kind::Literal, Folded(p[i])});
+        }
+    }
+    const std::vector<char32_t> s = Decode(text, textBytes);
+
+    // Greedy matching that, on a mismatch, only lets the last '%' take one more character:
+    // whatever an earlier '%' could absorb the last one can absorb as well.
+    std::size_t t = 0;
+    std::size_t c = 0;
+    std::size_t starToken = tokens.size();
+    std::size_t starText = 0;
+    while (c < s.size()) {
+        if (t < tokens.size() && tokens[t].kind == Kind::AnyRun) {
+            starToken = t++;
+            starText = c;
+        } else if (t < tokens.size() &&
+                   (tokens[t].kind == Kind::AnyOne || tokens[t].literal == Folded(s[c]))) {
+            ++t;
+            ++c;
+        } else if (starToken < tokens.size()) {
+            t = starToken + 1;
+            c = ++starText;
+        } else {
+            return false;
+        }
+    }
+    while (t < tokens.size() && tokens[t].kind == Kind::AnyRun)
+        ++t;
+    return t == tokens.size();
+}
+
+bool RegisterLikeFunction(sqlite3* db)
+{
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    return sqlite3_create_function(db, "like", 2, flags, nullptr, LikeSql, nullptr, nullptr) ==
+               SQLITE_OK &&
+           sqlite3_create_function(db, "like", 3, flags, nullptr, LikeSql, nullptr, nullptr) ==
+               SQLITE_OK;
+}
+
+} // namespace data

@@ -1,0 +1,532 @@
+#include "search/QueryWindow.h"
+
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+
+#include "access/MainLogin.h"
+#include "access/PasswordCheck.h"
+#include "base/Platform.h"
+#include "base/ProgramState.h"
+#include "base/Settings.h"
+#include "contacts/ContactList.h"
+#include "data/MainData.h"
+#include "search/QueryWindowPaint.h"
+#include "search/SearchRun.h"
+#include "search/SearchStatement.h"
+#include "skin/DigitClock.h"
+#include "skin/MessageBoxes.h"
+#include "toolkit/KeyCodes.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kQuickSearch = u"快速查询："_s;
+const QString kPasswordCaption = u"登录密码："_s;
+const QString kExact = u"精确查询"_s;
+const QString kFuzzy = u"模糊查询"_s;
+const QString kShowClock = u"显示数字时钟"_s;
+const QString kOnTop = u"总在最前"_s;
+const QString kLogout = u"退出登录"_s;
+const QString kClose = u"关闭"_s;
+
+// The strip sits this far below the window's top while the window is expanded.
+constexpr int kStripDrop = QueryWindow::ExpandedHeight - QueryWindow::StripHeight;
+
+QPointer<QueryWindow>& LiveWindow()
+{
+    static QPointer<QueryWindow> window;
+    return window;
+}
+
+QString TypeCaptionSetting()
+{
+    const QString caption = ReadSetting(u"txl"_s, u"cxlx"_s);
+    return caption.isEmpty() ? kQuickSearch : caption;
+}
+
+} // namespace
+
+int OpacityOfItem(const QString& item)
+{
+    if (item == u"100")
+        return 255;
+    bool ok = false;
+    const int tens = item.toInt(&ok);
+    if (!ok || tens < 10 || tens > 90 || tens % 10 != 0)
+        return 0;
+    return tens / 10 * 25;
+}
+
+QueryWindow::QueryWindow(QWidget* parent) : tk::Window(parent)
+{
+    ui.setupUi(this);
+    LiveWindow() = this;
+    SetQueryLoginView(this);
+    BuildMenus();
+    ConnectControls();
+}
+
+QueryWindow::~QueryWindow()
+{
+    if (CurrentQueryLoginView() == this)
+        SetQueryLoginView(nullptr);
+    if (LiveWindow() == this)
+        LiveWindow() = nullptr;
+}
+
+QueryWindow* QueryWindow::Instance()
+{
+    return LiveWindow().data();
+}
+
+QueryWindow* QueryWindow::Open()
+{
+    if (QueryWindow* open = Instance()) {
+        open->SetMinimized(false);
+        open->SetVisible(true);
+        open->raise();
+        open->activateWindow();
+        return open;
+    }
+    auto* window = new QueryWindow;
+    window->LoadModeless();
+    if (Instance() == window)
+        window->activateWindow();
+    return Instance();
+}
+
+void QueryWindow::BuildMenus()
+{
+    菜单 = new tk::PopupMenu(this);
+    菜单->setObjectName(u"菜单"_s);
+    tk::PopupMenu* opacity = 菜单->AddSubMenu(u"透明度"_s);
+    for (int tens = 10; tens <= 100; tens += 10)
+        opacity->AddItem(QString::number(tens));
+    菜单->AddItem(u"-"_s);
+    菜单->AddItem(kShowClock);
+    菜单->AddItem(u"-"_s);
+    菜单->AddItem(kOnTop)->setCheckable(true);
+    菜单->AddItem(u"-"_s);
+    菜单->AddItem(kLogout);
+    菜单->AddItem(u"-"_s);
+    菜单->AddItem(kClose);
+    菜单->SetMenuStyle(ui.菜单风格1);
+
+    菜单1 = new tk::PopupMenu(this);
+    菜单1->setObjectName(u"菜单1"_s);
+    菜单1->AddItem(kFuzzy)->setCheckable(true);
+    菜单1->AddItem(kExact)->setCheckable(true);
+    菜单1->SetMenuStyle(ui.菜单风格1);
+
+    // Each item reports through its own action, so a sub-menu item runs once however it
+    // was chosen.
+    QStringList items{kShowClock, kOnTop, kLogout, kClose};
+    for (int tens = 10; tens <= 100; tens += 10)
+        items.append(QString::number(tens));
+    for (const QString& name : items)
+        connect(菜单->Item(name), &QAction::triggered, this, [this, name] { RunMenuItem(name); });
+    connect(菜单1->Item(kExact), &QAction::triggered, this, [this] { SetExactSearch(true); });
+    connect(菜单1->Item(kFuzzy), &QAction::triggered, this, [this] { SetExactSearch(false); });
+}
+
+void QueryWindow::ConnectControls()
+{
+    connect(ui.图形按钮2, &QAbstractButton::clicked, this, [this] { 菜单->PopupAtMouse(); });
+    connect(ui.查询框, &tk::EditBox::keyPressed, this, &QueryWindow::OnBoxKey);
+    connect(ui.查询按钮, &QAbstractButton::clicked, this, &QueryWindow::Search);
+    connect(ui.登录按钮, &QAbstractButton::clicked, this, &QueryWindow::Login);
+    connect(ui.类型标签, &tk::Label::leftButtonPressed, this, [this] {
+        if (Program().LoggedIn == 1)
+            OpenDropDown(*ui.查询类型组合框);
+    });
+    connect(ui.类型标签, &tk::Label::rightButtonPressed, this, [this] {
+        if (Program().LoggedIn == 1)
+            菜单1->PopupAtMouse();
+    });
+    connect(ui.查询类型组合框, &tk::ComboBox::itemChosen, this, &QueryWindow::ChooseSearchType);
+    connect(ui.密码提示标签, &tk::TransparentLabel::leftButtonPressed, this,
+            &QueryWindow::DismissPasswordHint);
+    connect(ui.时钟画板, &tk::Canvas::leftButtonReleased, this, &QueryWindow::HideClock);
+    connect(&时钟1, &tk::Timer::tick, this,
+            [this] { skin::ProgramClock().DrawTime(*ui.数字画板, *ui.时钟画板); });
+
+    connect(ui.联系人列表框, &tk::ListView::itemActivated, this, &QueryWindow::ShowPickedContact);
+    connect(ui.列表标签, &tk::TransparentLabel::leftButtonPressed, this, &QueryWindow::BackToList);
+    connect(ui.选项标签, &tk::TransparentLabel::leftButtonPressed, this,
+            &QueryWindow::ToggleCompanyFields);
+    connect(ui.选项标签1, &tk::TransparentLabel::leftButtonPressed, this,
+            &QueryWindow::CollapseToStrip);
+    connect(ui.选项标签2, &tk::TransparentLabel::leftButtonPressed, this,
+            &QueryWindow::CollapseToStrip);
+
+    // Presses on the panels' free area reach the window; the field labels and the list's
+    // headings count as free area too.
+    connect(this, &tk::Window::leftButtonPressed, this, [this] { StartCaptionDrag(); });
+    for (tk::Label* label : Controls<tk::Label>())
+        if (label != ui.类型标签)
+            label->RedirectMouseTo(this);
+
+    connect(this, &tk::Window::positionChanged, this, &QueryWindow::SavePosition);
+    connect(this, &tk::Window::willBeDestroyed, this, [this] {
+        Program().QueryWindowPlaced = 0;
+        时钟1.SetInterval(0);
+        if (CurrentQueryLoginView() == this)
+            SetQueryLoginView(nullptr);
+    });
+}
+
+void QueryWindow::OnCreated()
+{
+    // Where the window first appears before any place was saved: the right of the screen,
+    // which is where the strip then stays above the taskbar.
+    Move(std::max(0, ScreenWidth() - DesignWidth - 10), 0);
+    Resize(DesignWidth, ExpandedHeight);
+    ui.公司信息框->Move(2, 131);
+    ui.联系人信息框->Move(0, 0);
+    ui.联系人信息列表框->Move(0, 0);
+    CollapseToStrip();
+    RestorePosition();
+
+    Paint();
+    ShowClock();
+
+    ui.密码提示标签->SetVisible(!ReadSettingIsOne(u"tip"_s, u"cx2"_s));
+    if (Program().LoggedIn == 1) {
+        ShowLoggedInLook();
+    } else {
+        ui.登录按钮->SetVisible(true);
+        ui.查询按钮->SetVisible(false);
+        ui.类型标签->SetCaption(kPasswordCaption);
+        ui.查询框->SetMode(tk::EditMode::Password);
+    }
+
+    const int alpha = ReadSettingAsInteger(u"txl"_s, u"cxcktmd"_s);
+    if (alpha >= 25 && alpha <= 254)
+        ApplyOpacity(alpha);
+    const bool onTop = ReadSetting(u"txl"_s, u"zzzq"_s) == u"1";
+    SetAlwaysOnTop(onTop);
+    菜单->SetChecked(kOnTop, onTop);
+    setFocus();
+}
+
+void QueryWindow::resizeEvent(QResizeEvent* event)
+{
+    tk::Window::resizeEvent(event);
+    SavePosition();
+}
+
+void QueryWindow::RestorePosition()
+{
+    const QString savedX = ReadSetting(u"txl"_s, u"cxwzX"_s);
+    const int x = SettingAsInteger(savedX);
+    const int y = ReadSettingAsInteger(u"txl"_s, u"cxwzY"_s);
+    const int screenWidth = ScreenWidth();
+    const int screenHeight = ScreenHeight();
+    const int aboveTaskbar = screenHeight - TaskbarHeight() - StripHeight;
+
+    int top = aboveTaskbar;
+    if (!savedX.isEmpty()) {
+        SetLeft(x);
+        top = y;
+    }
+    if (x < 0 || x > screenWidth || top < 0 || top > screenHeight) {
+        SetLeft(static_cast<int>((screenWidth - Width()) / 2.0));
+        top = aboveTaskbar;
+    }
+    SetTop(top);
+    Program().QueryWindowPlaced = 1;
+}
+
+void QueryWindow::SavePosition()
+{
+    if (Program().QueryWindowPlaced != 1)
+        return;
+    const QString x = QString::number(Left());
+    const QString y = QString::number(IsExpanded() ? Top() + kStripDrop : Top());
+    // Growing and shrinking move the window but not the strip; unchanged values stay unwritten.
+    if (ReadSetting(u"txl"_s, u"cxwzX"_s) != x)
+        WriteSetting(u"txl"_s, u"cxwzX"_s, x);
+    if (ReadSetting(u"txl"_s, u"cxwzY"_s) != y)
+        WriteSetting(u"txl"_s, u"cxwzY"_s, y);
+}
+
+void QueryWindow::ExpandFromStrip()
+{
+    ui.查询外形框->Move(0, kStripDrop);
+    ui.联系人信息框->SetVisible(true);
+    setGeometry(Left(), Top() - kStripDrop, Width(), ExpandedHeight);
+}
+
+void QueryWindow::CollapseToStrip()
+{
+    ui.查询外形框->Move(0, 0);
+    ui.联系人信息框->SetVisible(false);
+    ui.联系人信息列表框->SetVisible(false);
+    // Only an expanded window moves down: the strip must not wander off on a second call.
+    if (IsExpanded())
+        setGeometry(Left(), Top() + kStripDrop, Width(), StripHeight);
+    ui.查询框->SetText(QString());
+}
+
+void QueryWindow::OnBoxKey(int code)
+{
+    if (code != tk::key::Enter)
+        return;
+    if (Program().LoggedIn == 1)
+        Search();
+    else
+        Login();
+}
+
+void QueryWindow::Search()
+{
+    const QString text = ui.查询框->Text();
+    if (text.isEmpty()) {
+        skin::ShowMessage(u"请输入要查询的内容！"_s);
+        return;
+    }
+    const SearchStatement statement = BuildSearchStatement(
+        text, ui.类型标签->Caption(), Program().QueryExactSearch, /*ordered=*/false);
+    AdoRecordset& recordset = MainRecordset();
+    const int found = RunSearch(MainConnection(), recordset, statement);
+
+    ui.联系人列表框->Clear();
+    ui.列表标签->SetVisible(false);
+    if (found < 1) {
+        skin::ShowMessage(u"没有找到相关信息！"_s);
+    } else {
+        if (!IsExpanded())
+            ExpandFromStrip();
+        recordset.MoveFirst();
+        if (found == 1) {
+            ui.联系人信息框->SetVisible(true);
+            ui.联系人信息列表框->SetVisible(false);
+            ShowContactDetails();
+        } else {
+            ui.列表标签->SetVisible(true);
+            ui.联系人信息列表框->SetVisible(true);
+            ui.联系人信息框->SetVisible(false);
+            tk::ListView& list = *ui.联系人列表框;
+            for (int i = 0; i < found; ++i) {
+                const int row = list.InsertRow(-1, recordset.GetInteger(u"编号"));
+                list.SetCellText(row, 1, recordset.GetText(u"xm"));
+                list.SetCellText(row, 2, recordset.GetText(u"dh"));
+                list.SetCellText(row, 3, recordset.GetText(u"sj"));
+                recordset.MoveNext();
+            }
+        }
+    }
+    FitNoteScrollBar();
+    ui.查询框->SetFocus();
+    ui.查询框->Select(0, -1);
+}
+
+void QueryWindow::ShowContactDetails()
+{
+    const AdoRecordset& r = MainRecordset();
+    const auto& u = ui;
+    const std::pair<tk::EditBox*, const char*> fields[] = {
+        {u.姓名框, "xm"},         {u.分组框, "fl"},         {u.性别框, "xb"},
+        {u.年龄框, "nl"},         {u.电话框, "dh"},         {u.传真框, "cz"},
+        {u.手机框, "sj"},         {u.邮编框, "yb"},         {u.MSN框, "msn"},
+        {u.QQ框, "qq"},           {u.证件类型框, "zjlx"},   {u.证件号码框, "zjhm"},
+        {u.开户银行框, "khyh"},   {u.银行帐号框, "yhzh"},   {u.开户名框, "khm"},
+        {u.地址框, "zz"},         {u.邮箱框, "yx"},         {u.公司名称框, "gsmc"},
+        {u.公司类型框, "gslx"},   {u.所在部门框, "szbm"},   {u.现在职位框, "xzzw"},
+        {u.公司电话框, "gsdh"},   {u.公司传真框, "gscz"},   {u.公司地址框, "gsdz"},
+        {u.公司网址框, "gswz"},   {u.备注框, "bz"},
+    };
+    for (const auto& [box, column] : fields) {
+        box->SetText(r.GetText(column));
+        // Long values show from their start.
+        if (QLineEdit* line = box->LineEdit())
+            line->setCursorPosition(0);
+    }
+}
+
+void QueryWindow::ShowPickedContact()
+{
+    const int row = ui.联系人列表框->CurrentRow();
+    if (row >= 0) {
+        // The statement holds nothing but a number the list keeps.
+        const QString sql = u"select * from txlsj where 编号="_s +
+                            QString::number(ui.联系人列表框->RowValue(row)) + u" order by xm"_s;
+        AdoRecordset& recordset = MainRecordset();
+        if (recordset.OpenSql(sql) && recordset.RecordCount() >= 1) {
+            recordset.MoveFirst();
+            ui.联系人信息框->SetVisible(true);
+            ui.联系人信息列表框->SetVisible(false);
+            ShowContactDetails();
+        }
+    }
+    FitNoteScrollBar();
+}
+
+void QueryWindow::FitNoteScrollBar()
+{
+    tk::EditBox& box = *ui.备注框;
+    const QPlainTextEdit* editor = box.PlainTextEdit();
+    if (editor == nullptr)
+        return;
+    const int room = box.Height() - 2 * editor->frameWidth() -
+                     2 * static_cast<int>(editor->document()->documentMargin());
+    const int fitting = std::max(1, room / std::max(1, QFontMetrics(editor->font()).lineSpacing()));
+    box.SetVerticalScrollBar(box.LineCount() > fitting);
+}
+
+void QueryWindow::ToggleCompanyFields()
+{
+    if (ui.选项标签->Caption() == u"公司") {
+        ui.公司信息框->SetVisible(true);
+        ui.选项标签->SetCaption(u"个人"_s);
+    } else {
+        ui.公司信息框->SetVisible(false);
+        ui.选项标签->SetCaption(u"公司"_s);
+    }
+}
+
+void QueryWindow::BackToList()
+{
+    ui.联系人信息框->SetVisible(false);
+    ui.联系人信息列表框->SetVisible(true);
+}
+
+void QueryWindow::Login()
+{
+    const QString password = ui.查询框->Text();
+    if (password.isEmpty()) {
+        skin::ShowMessage(u"请输入登录密码！初始密码：907918"_s);
+        if (ClockShown())
+            HideClock();
+        return;
+    }
+    if (PasswordMatches(password)) {
+        ui.登录按钮->SetVisible(false);
+        ui.查询按钮->SetVisible(true);
+        Program().LoggedIn = 1;
+        ui.类型标签->SetCaption(TypeCaptionSetting());
+        ui.查询框->SetMode(tk::EditMode::Normal);
+        ShowMainWindowLoggedIn();
+        Program().QueryExactSearch = ReadSettingAsInteger(u"txl"_s, u"cxfs"_s);
+        ApplySearchMode();
+    } else {
+        skin::ShowMessage(u"密码错误，请重新输入！初始密码：907918"_s);
+    }
+    ui.密码提示标签->SetVisible(false);
+    ui.查询框->SetText(QString());
+}
+
+void QueryWindow::ShowLoggedInLook()
+{
+    ui.登录按钮->SetVisible(false);
+    ui.查询按钮->SetVisible(true);
+    ui.类型标签->SetCaption(TypeCaptionSetting());
+    ui.查询框->SetText(QString());
+    ui.查询框->SetMode(tk::EditMode::Normal);
+    ui.密码提示标签->SetVisible(false);
+    ApplySearchMode();
+}
+
+void QueryWindow::ShowLoggedOutLook()
+{
+    if (Height() > ExpandedFrom)
+        CollapseToStrip();
+    ui.登录按钮->SetVisible(true);
+    ui.查询按钮->SetVisible(false);
+    ui.类型标签->SetCaption(kPasswordCaption);
+    ui.查询框->SetMode(tk::EditMode::Password);
+    ui.查询框->SetText(QString());
+}
+
+void QueryWindow::ApplySearchMode()
+{
+    const bool exact = Program().QueryExactSearch == 1;
+    ui.类型标签->SetTextColor(exact ? QColor(255, 128, 192) : QColor(88, 88, 88));
+    菜单1->SetChecked(kExact, exact);
+    菜单1->SetChecked(kFuzzy, !exact);
+}
+
+void QueryWindow::SetExactSearch(bool exact)
+{
+    Program().QueryExactSearch = exact ? 1 : 0;
+    WriteSetting(u"txl"_s, u"cxfs"_s, exact ? u"1"_s : u"0"_s);
+    ApplySearchMode();
+}
+
+void QueryWindow::ChooseSearchType(int index)
+{
+    const QString caption = ui.查询类型组合框->ItemText(index) + u"："_s;
+    ui.类型标签->SetCaption(caption);
+    WriteSetting(u"txl"_s, u"cxlx"_s, caption);
+    ui.查询框->SetText(QString());
+    ui.查询框->SetFocus();
+}
+
+void QueryWindow::RunMenuItem(const QString& name)
+{
+    if (const int alpha = OpacityOfItem(name); alpha > 0) {
+        ApplyOpacity(alpha);
+        WriteSetting(u"txl"_s, u"cxcktmd"_s, QString::number(alpha));
+    } else if (name == kShowClock) {
+        ShowClock();
+        ui.查询框->SetText(QString());
+    } else if (name == kOnTop) {
+        ToggleAlwaysOnTop();
+    } else if (name == kLogout) {
+        Logout();
+    } else if (name == kClose) {
+        Destroy();
+    }
+}
+
+void QueryWindow::ApplyOpacity(int alpha)
+{
+    SetOpacity(alpha / 255.0);
+}
+
+void QueryWindow::ToggleAlwaysOnTop()
+{
+    const bool on = ReadSetting(u"txl"_s, u"zzzq"_s) != u"1";
+    SetAlwaysOnTop(on);
+    WriteSetting(u"txl"_s, u"zzzq"_s, on ? u"1"_s : u"0"_s);
+    菜单->SetChecked(kOnTop, on);
+}
+
+void QueryWindow::ShowClock()
+{
+    QImage face;
+    QImage strip = skin::BuiltinClockStripImage();
+    skin::DigitClock& clock = skin::ProgramClock();
+    clock.Prepare(*this, *ui.数字画板, *ui.时钟画板, face, false, strip, true);
+    // The face takes the ground of the strip's blank glyph, so the digits sit on one colour.
+    if (clock.digitWidth > 0)
+        ui.时钟画板->SetBackgroundColor(strip.pixelColor(11 * clock.digitWidth, 0));
+    ui.时钟画板->Clear();
+    clock.DrawTime(*ui.数字画板, *ui.时钟画板);
+    ui.时钟画板->SetVisible(true);
+    ui.时钟画板->raise();
+    时钟1.SetInterval(1000);
+}
+
+void QueryWindow::HideClock()
+{
+    ui.时钟画板->SetVisible(false);
+    时钟1.SetInterval(0);
+    if (!ui.密码提示标签->Visible())
+        ui.查询框->SetFocus();
+}
+
+void QueryWindow::DismissPasswordHint()
+{
+    ui.密码提示标签->SetVisible(false);
+    WriteSetting(u"tip"_s, u"cx2"_s, u"1"_s);
+    ui.查询框->SetFocus();
+}
+
+void QueryWindow::Paint()
+{
+    PaintQueryWindow(*this);
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+// The floating quick-query window. Collapsed it is a 326 × 32 strip (menu button, type
+// caption, search box, one button) that stays where the user left it; a search grows it
+// upward to 400 pixels, showing the one contact found or a short list of those found above
+// the strip. While logged out its search box is the password box of the login. At most
+// one exists.
+
+#include <QString>
+
+#include "access/QueryLoginView.h"
+#include "toolkit/PopupMenu.h"
+#include "toolkit/Timer.h"
+#include "toolkit/Window.h"
+
+#include "ui_QueryWindow.h"
+
+class QueryWindow final : public tk::Window, public QueryLoginView {
+    Q_OBJECT
+
+public:
+    static constexpr int DesignWidth = 326;
+    static constexpr int StripHeight = 32;
+    static constexpr int ExpandedHeight = 400;
+    // From this height on the window counts as expanded.
+    static constexpr int ExpandedFrom = 50;
+
+    // Builds the controls; the created event (LoadModeless) places, paints and dresses them.
+    explicit QueryWindow(QWidget* parent = nullptr);
+    ~QueryWindow() override;
+
+    // The live window, or nullptr.
+    static QueryWindow* Instance();
+    // Loads the window, or brings the open one to the front.
+    static QueryWindow* Open();
+
+    bool IsExpanded() const { return Height() >= ExpandedFrom; }
+    // Grow upward to 400 / shrink back to the strip; the strip stays put on the screen.
+    void ExpandFromStrip();
+    void CollapseToStrip();
+
+    // Enter in 查询框 or 查询按钮: the typed text searched under the caption and the mode.
+    void Search();
+    // Enter in 查询框 while logged out, or 登录按钮: the typed text tried as the password.
+    void Login();
+    // A row of 联系人列表框 activated: that contact read again by its 编号 and shown.
+    void ShowPickedContact();
+    // 选项标签: company fields over the lower personal ones, and back.
+    void ToggleCompanyFields();
+    // 列表标签: the list of the last search again.
+    void BackToList();
+
+    // 菜单: "10" … "100" (opacity), "显示数字时钟", "总在最前", "退出登录", "关闭".
+    void RunMenuItem(const QString& name);
+    // 菜单1: exact (精确查询) or fuzzy (模糊查询) matching, remembered in cxfs.
+    void SetExactSearch(bool exact);
+    // An item of the hidden type combo: caption and cxlx follow, the box is emptied.
+    void ChooseSearchType(int index);
+
+    // The digit clock over the box: shown with the time at once and every second after;
+    // hidden by a click on it.
+    void ShowClock();
+    void HideClock();
+    bool ClockShown() const { return ui.时钟画板->Visible(); }
+    // A click on the password hint: hidden for good (tip/cx2), the box gets the focus.
+    void DismissPasswordHint();
+
+    // Pictures and colours from the loaded skin and the skin's name.
+    void Paint();
+
+    void ShowLoggedInLook() override;
+    void ShowLoggedOutLook() override;
+
+    Ui::QueryWindow ui;
+    tk::PopupMenu* 菜单 = nullptr;
+    tk::PopupMenu* 菜单1 = nullptr;
+    tk::Timer 时钟1;
+
+protected:
+    void OnCreated() override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void BuildMenus();
+    void ConnectControls();
+    void RestorePosition();
+    void SavePosition();
+    void ApplyOpacity(int alpha);
+    void ToggleAlwaysOnTop();
+    void ApplySearchMode();
+    void ShowContactDetails();
+    void FitNoteScrollBar();
+    void OnBoxKey(int code);
+};
+
+// The opacity a transparency item of 菜单 gives: "10" 25 … "90" 225, "100" 255; 0 for any
+// other text.
+int OpacityOfItem(const QString& item);

@@ -1,0 +1,512 @@
+#include "contacts/MainWindowFixture.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QTest>
+
+#include "access/MainLogin.h"
+#include "access/QueryLoginView.h"
+#include "data/MainData.h"
+#include "search/QueryWindow.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class QueryWindowTest : public tests::MainWindowFixture {
+protected:
+    void TearDown() override
+    {
+        delete query.data();
+        tests::MainWindowFixture::TearDown();
+    }
+
+    // The quick-query window, created on first use; hidden unless asked otherwise.
+    QueryWindow& Query(bool visible = false)
+    {
+        if (!query) {
+            query = new QueryWindow;
+            query->LoadModeless(visible);
+        }
+        return *query;
+    }
+
+    // Closed as its "关闭" closes it, then created again: a restart as the window sees it.
+    void Reopen()
+    {
+        if (query) {
+            query->RunMenuItem(u"关闭"_s);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        ASSERT_TRUE(query.isNull());
+        Query();
+    }
+
+    void LogIn() { Program().LoggedIn = 1; }
+
+    void PressEnter(const QString& text)
+    {
+        Query().ui.查询框->SetText(text);
+        QTest::keyClick(Query().ui.查询框->Editor(), Qt::Key_Return);
+    }
+
+    QStringList Search(const QString& text)
+    {
+        return MessagesOf([&] {
+            Query().ui.查询框->SetText(text);
+            Query().Search();
+        });
+    }
+
+    QStringList ListedNames()
+    {
+        QStringList names;
+        const tk::ListView& list = *Query().ui.联系人列表框;
+        for (int row = 0; row < list.RowCount(); ++row)
+            names.append(list.CellText(row, 1));
+        return names;
+    }
+
+    void Place(int x, int y)
+    {
+        WriteSetting(u"txl"_s, u"cxwzX"_s, QString::number(x));
+        WriteSetting(u"txl"_s, u"cxwzY"_s, QString::number(y));
+    }
+
+    int AboveTaskbar() const
+    {
+        return tk::Window::ScreenHeight() - platform.taskbarHeight - QueryWindow::StripHeight;
+    }
+
+    QPointer<QueryWindow> query;
+};
+
+TEST_F(QueryWindowTest, CreationGivesTheLookOfTheLoginState)
+{
+    const struct {
+        int loggedIn;
+        QString hintDismissed, caption, mode;
+        QString wantCaption;
+        bool wantHint;
+        QColor wantColour;
+    } cases[] = {
+        {0, QString(), QString(), QString(), u"登录密码："_s, true, QColor()},
+        {0, u"1"_s, u"电 话 ："_s, u"1"_s, u"登录密码："_s, false, QColor()},
+        {1, QString(), QString(), QString(), u"快速查询："_s, false, QColor(88, 88, 88)},
+        {1, QString(), u"传 真 ："_s, u"1"_s, u"传 真 ："_s, false, QColor(255, 128, 192)},
+    };
+    for (const auto& c : cases) {
+        delete query.data();
+        Program().LoggedIn = c.loggedIn;
+        Program().QueryExactSearch = SettingAsInteger(c.mode);
+        WriteSetting(u"tip"_s, u"cx2"_s, c.hintDismissed);
+        WriteSetting(u"txl"_s, u"cxlx"_s, c.caption);
+        auto& ui = Query().ui;
+        const std::string at = c.wantCaption.toStdString() + std::to_string(c.loggedIn);
+        EXPECT_EQ(Query().size(), QSize(326, 32)) << at;
+        EXPECT_EQ(ui.查询外形框->pos(), QPoint(0, 0)) << at;
+        EXPECT_FALSE(ui.联系人信息框->Visible()) << at;
+        EXPECT_FALSE(ui.联系人信息列表框->Visible()) << at;
+        EXPECT_EQ(ui.类型标签->Caption(), c.wantCaption) << at;
+        EXPECT_EQ(ui.查询框->IsPassword(), c.loggedIn == 0) << at;
+        EXPECT_EQ(ui.登录按钮->Visible(), c.loggedIn == 0) << at;
+        EXPECT_EQ(ui.查询按钮->Visible(), c.loggedIn == 1) << at;
+        EXPECT_EQ(ui.密码提示标签->Visible(), c.wantHint) << at;
+        if (c.wantColour.isValid()) {
+            EXPECT_EQ(ui.类型标签->TextColor(), c.wantColour) << at;
+            EXPECT_EQ(Query().菜单1->IsChecked(u"精确查询"_s), c.mode == u"1") << at;
+            EXPECT_EQ(Query().菜单1->IsChecked(u"模糊查询"_s), c.mode != u"1") << at;
+        }
+        // The clock runs at every creation.
+        EXPECT_TRUE(Query().ClockShown()) << at;
+        EXPECT_EQ(Query().时钟1.Interval(), 1000) << at;
+        EXPECT_EQ(Program().QueryWindowPlaced, 1) << at;
+    }
+}
+
+TEST_F(QueryWindowTest, SavedPlaceIsRestoredOrReplacedWhenOffTheScreen)
+{
+    platform.taskbarHeight = 30;
+    const int width = tk::Window::ScreenWidth();
+    const int height = tk::Window::ScreenHeight();
+    const int centred = (width - 326) / 2;
+    const int defaultLeft = width - 326 - 10;
+    const struct {
+        QString x, y;
+        QPoint want;
+    } cases[] = {
+        {QString(), QString(), {defaultLeft, AboveTaskbar()}},
+        {u"100"_s, u"200"_s, {100, 200}},
+        {u"100"_s, QString(), {100, 0}},
+        {u"-5"_s, u"200"_s, {centred, AboveTaskbar()}},
+        {QString::number(width + 1), u"200"_s, {centred, AboveTaskbar()}},
+        {u"100"_s, u"-1"_s, {centred, AboveTaskbar()}},
+        {u"100"_s, QString::number(height + 1), {centred, AboveTaskbar()}},
+    };
+    for (const auto& c : cases) {
+        delete query.data();
+        WriteSetting(u"txl"_s, u"cxwzX"_s, c.x);
+        WriteSetting(u"txl"_s, u"cxwzY"_s, c.y);
+        EXPECT_EQ(Query().pos(), c.want) << c.x.toStdString() << "," << c.y.toStdString();
+    }
+}
+
+TEST_F(QueryWindowTest, SearchGrowsTheWindowUpwardAndTheStripStaysPut)
+{
+    LogIn();
+    AddContact(u"张三"_s, u"朋友"_s, u"5551"_s);
+    Place(100, 500);
+    // Shown, so that moves and resizes reach the window as they do on the desktop.
+    QueryWindow& w = Query(true);
+    ASSERT_EQ(w.geometry(), QRect(100, 500, 326, 32));
+
+    EXPECT_EQ(Search(u"张三"_s), QStringList{});
+    EXPECT_EQ(w.geometry(), QRect(100, 500 - 368, 326, 400));
+    EXPECT_EQ(w.ui.查询外形框->pos(), QPoint(0, 368));
+    // The whole text is selected for the next search.
+    EXPECT_EQ(w.ui.查询框->SelectedText(), u"张三"_s);
+    // Searching again while expanded moves nothing.
+    Search(u"5551"_s);
+    EXPECT_EQ(w.geometry(), QRect(100, 500 - 368, 326, 400));
+    EXPECT_EQ(ReadSetting(u"txl"_s, u"cxwzY"_s), u"500"_s);
+
+    // "--" of either panel folds it back and empties the box.
+    for (tk::TransparentLabel* link : {w.ui.选项标签1, w.ui.选项标签2}) {
+        Search(u"张三"_s);
+        ASSERT_TRUE(w.IsExpanded());
+        QTest::mouseClick(link, Qt::LeftButton);
+        EXPECT_EQ(w.geometry(), QRect(100, 500, 326, 32)) << link->objectName().toStdString();
+        EXPECT_EQ(w.ui.查询外形框->pos(), QPoint(0, 0));
+        EXPECT_EQ(w.ui.查询框->Text(), QString());
+        EXPECT_FALSE(w.ui.联系人信息框->Visible());
+        EXPECT_FALSE(w.ui.联系人信息列表框->Visible());
+    }
+
+    // Moved, expanded and closed: the next creation puts the collapsed strip where it was.
+    w.Move(120, 450);
+    Search(u"张三"_s);
+    EXPECT_EQ(ReadSetting(u"txl"_s, u"cxwzX"_s), u"120"_s);
+    EXPECT_EQ(ReadSetting(u"txl"_s, u"cxwzY"_s), u"450"_s);
+    Reopen();
+    EXPECT_EQ(Query().geometry(), QRect(120, 450, 326, 32));
+}
+
+TEST_F(QueryWindowTest, OneFoundShowsDetailsSeveralShowTheList)
+{
+    LogIn();
+    AddContact(u"张三"_s, u"朋友"_s, u"5551"_s);
+    AddContact(u"张四"_s, u"同事"_s, u"5552"_s);
+    ASSERT_TRUE(MainConnection().Execute(
+        u"update txlsj set zjhm = '1101', gsmc = '岚舟', bz = ? where xm = '张四'"_s,
+        {u"一\n二\n三\n四\n五\n六"_s}));
+    QueryWindow& w = Query();
+    auto& ui = w.ui;
+
+    Search(u"张三"_s);
+    EXPECT_TRUE(ui.联系人信息框->Visible());
+    EXPECT_FALSE(ui.联系人信息列表框->Visible());
+    EXPECT_FALSE(ui.列表标签->Visible());
+    EXPECT_EQ(ui.姓名框->Text(), u"张三"_s);
+    EXPECT_EQ(ui.分组框->Text(), u"朋友"_s);
+    EXPECT_EQ(ui.电话框->Text(), u"5551"_s);
+    EXPECT_EQ(ui.手机框->Text(), u"张三-手机"_s);
+    EXPECT_EQ(ui.公司传真框->Text(), u"张三-公司传真"_s);
+    EXPECT_TRUE(ui.姓名框->IsReadOnly());
+    EXPECT_FALSE(ui.备注框->HasVerticalScrollBar());
+
+    Search(u"张"_s);
+    EXPECT_TRUE(ui.联系人信息列表框->Visible());
+    EXPECT_FALSE(ui.联系人信息框->Visible());
+    EXPECT_TRUE(ui.列表标签->Visible());
+    EXPECT_EQ(ListedNames(), (QStringList{u"张三"_s, u"张四"_s}));
+    EXPECT_EQ(ui.联系人列表框->CellText(1, 2), u"5552"_s);
+    EXPECT_EQ(ui.联系人列表框->CellText(1, 3), u"张四-手机"_s);
+
+    // Picking a row reads that contact again; 列表 goes back to the list.
+    ui.联系人列表框->SetCurrentRow(1);
+    Q_EMIT ui.联系人列表框->itemActivated(1);
+    EXPECT_TRUE(ui.联系人信息框->Visible());
+    EXPECT_FALSE(ui.联系人信息列表框->Visible());
+    EXPECT_TRUE(ui.列表标签->Visible());
+    EXPECT_EQ(ui.姓名框->Text(), u"张四"_s);
+    EXPECT_EQ(ui.证件号码框->Text(), u"1101"_s);
+    EXPECT_EQ(ui.公司名称框->Text(), u"岚舟"_s);
+    // Six lines do not fit the note box: it gets its scroll bar.
+    EXPECT_TRUE(ui.备注框->HasVerticalScrollBar());
+    QTest::mouseClick(ui.列表标签, Qt::LeftButton);
+    EXPECT_TRUE(ui.联系人信息列表框->Visible());
+    EXPECT_FALSE(ui.联系人信息框->Visible());
+
+    // A contact that vanished in between changes nothing shown.
+    ASSERT_TRUE(MainConnection().Execute(u"delete from txlsj where xm = '张三'"_s));
+    ui.联系人列表框->SetCurrentRow(0);
+    Q_EMIT ui.联系人列表框->itemActivated(0);
+    EXPECT_TRUE(ui.联系人信息列表框->Visible());
+    EXPECT_EQ(ui.姓名框->Text(), u"张四"_s);
+}
+
+TEST_F(QueryWindowTest, NothingFoundEmptiesTheListAndKeepsTheSize)
+{
+    LogIn();
+    AddContact(u"张三"_s, u"朋友"_s);
+    AddContact(u"张四"_s, u"朋友"_s);
+    QueryWindow& w = Query();
+    EXPECT_EQ(Search(QString()), QStringList{u"请输入要查询的内容！"_s});
+    EXPECT_FALSE(w.IsExpanded());
+    EXPECT_EQ(Search(u"李"_s), QStringList{u"没有找到相关信息！"_s});
+    EXPECT_FALSE(w.IsExpanded());
+
+    Search(u"张"_s);
+    const QRect expanded = w.geometry();
+    EXPECT_EQ(Search(u"李"_s), QStringList{u"没有找到相关信息！"_s});
+    EXPECT_EQ(w.geometry(), expanded);
+    EXPECT_EQ(w.ui.联系人列表框->RowCount(), 0);
+    EXPECT_FALSE(w.ui.列表标签->Visible());
+    EXPECT_TRUE(w.ui.联系人信息列表框->Visible());
+}
+
+TEST_F(QueryWindowTest, OneFieldSearchesKeepTheStoredOrderTheQuickSearchSortsByName)
+{
+    LogIn();
+    for (const QString& name : {u"王五"_s, u"阿明"_s, u"李四"_s})
+        AddContact(name, u"朋友"_s, u"5550"_s);
+    const struct {
+        int typeItem; // of 查询类型组合框; -1 leaves the quick search
+        QStringList names;
+    } cases[] = {
+        {-1, {u"阿明"_s, u"李四"_s, u"王五"_s}},
+        {2, {u"王五"_s, u"阿明"_s, u"李四"_s}},
+    };
+    for (const auto& c : cases) {
+        if (c.typeItem >= 0)
+            Query().ChooseSearchType(c.typeItem);
+        Search(u"5550"_s);
+        EXPECT_EQ(ListedNames(), c.names) << c.typeItem;
+    }
+}
+
+TEST_F(QueryWindowTest, TypeAndModeAreRememberedForTheNextWindow)
+{
+    LogIn();
+    AddContact(u"张三"_s, u"朋友"_s);
+    Query().ui.查询框->SetText(u"x"_s);
+    Query().ChooseSearchType(3);
+    EXPECT_EQ(Query().ui.类型标签->Caption(), u"传 真 ："_s);
+    EXPECT_EQ(Query().ui.查询框->Text(), QString());
+    Query().菜单1->Item(u"精确查询"_s)->trigger();
+    EXPECT_EQ(Query().ui.类型标签->TextColor(), QColor(255, 128, 192));
+    EXPECT_EQ(ReadSetting(u"txl"_s, u"cxfs"_s), u"1"_s);
+
+    // A new start reads the mode from the file.
+    Program().QueryExactSearch = ReadSettingAsInteger(u"txl"_s, u"cxfs"_s);
+    Reopen();
+    EXPECT_EQ(Query().ui.类型标签->Caption(), u"传 真 ："_s);
+    EXPECT_TRUE(Query().菜单1->IsChecked(u"精确查询"_s));
+    EXPECT_FALSE(Query().菜单1->IsChecked(u"模糊查询"_s));
+    // Exact on the fax column: the whole fax finds, a part of it does not.
+    EXPECT_EQ(Search(u"张三-传真"_s), QStringList{});
+    EXPECT_EQ(Query().ui.姓名框->Text(), u"张三"_s);
+    EXPECT_EQ(Search(u"张三"_s), QStringList{u"没有找到相关信息！"_s});
+
+    Query().菜单1->Item(u"模糊查询"_s)->trigger();
+    EXPECT_EQ(Query().ui.类型标签->TextColor(), QColor(88, 88, 88));
+    EXPECT_EQ(ReadSetting(u"txl"_s, u"cxfs"_s), u"0"_s);
+    EXPECT_EQ(Search(u"传真"_s), QStringList{});
+}
+
+TEST_F(QueryWindowTest, CompanyLinkSwitchesTheLowerHalfAndANewSearchKeepsIt)
+{
+    LogIn();
+    AddContact(u"张三"_s, u"朋友"_s);
+    auto& ui = Query().ui;
+    Search(u"张三"_s);
+    EXPECT_FALSE(ui.公司信息框->Visible());
+    QTest::mouseClick(ui.选项标签, Qt::LeftButton);
+    EXPECT_TRUE(ui.公司信息框->Visible());
+    EXPECT_EQ(ui.选项标签->Caption(), u"个人"_s);
+    Search(u"张三"_s);
+    EXPECT_TRUE(ui.公司信息框->Visible());
+    QTest::mouseClick(ui.选项标签, Qt::LeftButton);
+    EXPECT_FALSE(ui.公司信息框->Visible());
+    EXPECT_EQ(ui.选项标签->Caption(), u"公司"_s);
+}
+
+TEST_F(QueryWindowTest, OpacityItemsAreAppliedAndRemembered)
+{
+    const struct {
+        QString item;
+        QString stored;
+        double now, afterRestart;
+    } cases[] = {
+        {u"10"_s, u"25"_s, 25 / 255.0, 25 / 255.0},
+        {u"50"_s, u"125"_s, 125 / 255.0, 125 / 255.0},
+        {u"100"_s, u"255"_s, 1.0, 1.0},
+    };
+    for (const auto& c : cases) {
+        Query().RunMenuItem(c.item);
+        EXPECT_NEAR(Query().Opacity(), c.now, 0.005) << c.item.toStdString();
+        EXPECT_EQ(ReadSetting(u"txl"_s, u"cxcktmd"_s), c.stored);
+        Reopen();
+        EXPECT_NEAR(Query().Opacity(), c.afterRestart, 0.005) << c.item.toStdString();
+    }
+    // Values outside 25 to 254 in the file leave a new window opaque.
+    for (const QString& stored : {u"24"_s, u"0"_s, u"300"_s, u"abc"_s}) {
+        WriteSetting(u"txl"_s, u"cxcktmd"_s, stored);
+        Reopen();
+        EXPECT_NEAR(Query().Opacity(), 1.0, 0.005) << stored.toStdString();
+    }
+}
+
+TEST_F(QueryWindowTest, AlwaysOnTopTwiceReturnsToTheFirstState)
+{
+    for (const QString& first : {QString(), u"1"_s}) {
+        WriteSetting(u"txl"_s, u"zzzq"_s, first);
+        Reopen();
+        const bool on = first == u"1";
+        for (bool expected : {on, !on, on}) {
+            EXPECT_EQ(Query().AlwaysOnTop(), expected);
+            EXPECT_EQ(Query().菜单->IsChecked(u"总在最前"_s), expected);
+            EXPECT_EQ(ReadSettingIsOne(u"txl"_s, u"zzzq"_s), expected);
+            Query().RunMenuItem(u"总在最前"_s);
+        }
+    }
+}
+
+TEST_F(QueryWindowTest, ClickOnTheClockHidesItAndMovesTheCaretUnlessTheHintShows)
+{
+    for (const bool hint : {true, false}) {
+        delete query.data();
+        WriteSetting(u"tip"_s, u"cx2"_s, hint ? QString() : u"1"_s);
+        QueryWindow& w = Query(true);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        w.ui.登录按钮->setFocus();
+        ASSERT_TRUE(w.ClockShown());
+        QTest::mouseClick(w.ui.时钟画板, Qt::LeftButton);
+        EXPECT_FALSE(w.ClockShown());
+        EXPECT_FALSE(w.时钟1.IsRunning());
+        EXPECT_EQ(w.ui.查询框->HasFocus(), !hint) << hint;
+
+        // "显示数字时钟" brings it back and empties the box.
+        w.ui.查询框->SetText(u"abc"_s);
+        w.RunMenuItem(u"显示数字时钟"_s);
+        EXPECT_TRUE(w.ClockShown());
+        EXPECT_EQ(w.时钟1.Interval(), 1000);
+        EXPECT_EQ(w.ui.查询框->Text(), QString());
+    }
+}
+
+TEST_F(QueryWindowTest, HintIsDismissedForGood)
+{
+    QTest::mouseClick(Query().ui.密码提示标签, Qt::LeftButton);
+    EXPECT_FALSE(Query().ui.密码提示标签->Visible());
+    EXPECT_EQ(ReadSetting(u"tip"_s, u"cx2"_s), u"1"_s);
+    Reopen();
+    EXPECT_FALSE(Query().ui.密码提示标签->Visible());
+}
+
+TEST_F(QueryWindowTest, EnterWhileLoggedOutTriesThePassword)
+{
+    AddContact(u"张三"_s, u"朋友"_s);
+    Window();
+    auto& ui = Query().ui;
+    EXPECT_EQ(MessagesOf([&] { PressEnter(QString()); }),
+              QStringList{u"请输入登录密码！初始密码：907918"_s});
+    // The empty try clears the clock away so the box can be typed into; the hint stays.
+    EXPECT_FALSE(Query().ClockShown());
+    EXPECT_TRUE(ui.密码提示标签->Visible());
+
+    EXPECT_EQ(MessagesOf([&] { PressEnter(u"907919"_s); }),
+              QStringList{u"密码错误，请重新输入！初始密码：907918"_s});
+    EXPECT_EQ(Program().LoggedIn, 0);
+    EXPECT_EQ(ui.查询框->Text(), QString());
+    EXPECT_FALSE(ui.密码提示标签->Visible());
+
+    WriteSetting(u"txl"_s, u"cxfs"_s, u"1"_s);
+    EXPECT_EQ(MessagesOf([&] { PressEnter(u"907918"_s); }), QStringList{});
+    EXPECT_EQ(Program().LoggedIn, 1);
+    EXPECT_FALSE(ui.登录按钮->Visible());
+    EXPECT_TRUE(ui.查询按钮->Visible());
+    EXPECT_EQ(ui.类型标签->Caption(), u"快速查询："_s);
+    EXPECT_FALSE(ui.查询框->IsPassword());
+    EXPECT_EQ(Program().QueryExactSearch, 1);
+    EXPECT_EQ(ui.类型标签->TextColor(), QColor(255, 128, 192));
+    // The open main window is unlocked as well.
+    EXPECT_FALSE(Named<tk::ShapeBox>(u"登录框")->Visible());
+    EXPECT_EQ(tests::MainWindowFixture::ListedNames(), QStringList{u"张三"_s});
+
+    // Enter now searches.
+    EXPECT_EQ(MessagesOf([&] { PressEnter(u"张三"_s); }), QStringList{});
+    EXPECT_EQ(ui.姓名框->Text(), u"张三"_s);
+}
+
+TEST_F(QueryWindowTest, MainLoginAndLogoutReachTheOpenWindow)
+{
+    AddContact(u"张三"_s, u"朋友"_s);
+    Program().QueryExactSearch = 0;
+    auto& ui = Query().ui;
+    Named<tk::EditBox>(u"密码框")->SetText(u"907918"_s);
+    MainLogin(Window());
+    ASSERT_EQ(Program().LoggedIn, 1);
+    EXPECT_TRUE(ui.查询按钮->Visible());
+    EXPECT_EQ(ui.类型标签->Caption(), u"快速查询："_s);
+    EXPECT_EQ(ui.类型标签->TextColor(), QColor(88, 88, 88));
+    EXPECT_FALSE(ui.密码提示标签->Visible());
+
+    Search(u"张三"_s);
+    ASSERT_TRUE(Query().IsExpanded());
+    const QPoint strip = Query().mapToGlobal(ui.查询外形框->pos());
+    Query().RunMenuItem(u"退出登录"_s);
+    EXPECT_EQ(Program().LoggedIn, 0);
+    EXPECT_FALSE(Query().IsExpanded());
+    EXPECT_EQ(Query().mapToGlobal(ui.查询外形框->pos()), strip);
+    EXPECT_TRUE(ui.登录按钮->Visible());
+    EXPECT_FALSE(ui.查询按钮->Visible());
+    EXPECT_EQ(ui.类型标签->Caption(), u"登录密码："_s);
+    EXPECT_TRUE(ui.查询框->IsPassword());
+    EXPECT_TRUE(Named<tk::ShapeBox>(u"登录框")->Visible());
+}
+
+TEST_F(QueryWindowTest, CloseEndsTheWindowAndItsRegistration)
+{
+    Query().RunMenuItem(u"关闭"_s);
+    EXPECT_EQ(Program().QueryWindowPlaced, 0);
+    EXPECT_EQ(CurrentQueryLoginView(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(query.isNull());
+    EXPECT_EQ(QueryWindow::Instance(), nullptr);
+    // Opening twice gives the one window.
+    QueryWindow* first = QueryWindow::Open();
+    EXPECT_EQ(QueryWindow::Open(), first);
+    query = first;
+}
+
+TEST_F(QueryWindowTest, FixedColoursFollowTheSkinName)
+{
+    const struct {
+        QString skin;
+        QColor ground, stripFill, stripOutline, panelOutline;
+        QSize menuIcon;
+    } cases[] = {
+        {u"蓝色"_s, {240, 252, 255}, {187, 239, 255}, {68, 213, 255}, {68, 213, 255}, {26, 27}},
+        {u"橙色"_s, {255, 255, 223}, {254, 221, 105}, {255, 180, 0}, {255, 180, 0}, {26, 26}},
+    };
+    for (const auto& c : cases) {
+        UseSkin(c.skin);
+        Query().Paint();
+        auto& ui = Query().ui;
+        const std::string at = c.skin.toStdString();
+        EXPECT_EQ(Query().BackgroundColor(), c.ground) << at;
+        EXPECT_EQ(ui.查询外形框->FillColor(), c.stripFill) << at;
+        EXPECT_EQ(ui.查询外形框->OutlineColor(), c.stripOutline) << at;
+        EXPECT_EQ(ui.外形框2->OutlineColor(), QColor(164, 162, 158)) << at;
+        EXPECT_EQ(ui.联系人信息列表框->OutlineColor(), c.panelOutline) << at;
+        EXPECT_EQ(ui.查询框->BackgroundColor(), c.ground) << at;
+        EXPECT_EQ(ui.图形按钮2->Picture(tk::ButtonState::Normal).size(), c.menuIcon) << at;
+        EXPECT_FALSE(ui.查询按钮->Picture(tk::ButtonState::Normal).isNull()) << at;
+        EXPECT_TRUE(QFile::exists(dir.filePath(u"bj.hzv"_s))) << at;
+    }
+}
+
+} // namespace
