@@ -94,6 +94,11 @@ QImage Page1()
                                 "公司电话和备注；再点一次回到个人资料。"));
     left.Step(4, QStringLiteral("点击「确定」保存，点击「取消」返回列表。已有同名联系人时，"
                                 "会先询问是否继续保存。"));
+    left.Gap(4);
+    // Where the data lives, as the program chooses its run folder.
+    Note(p, left, kLeftX, kColumnW,
+         QStringLiteral("数据保存位置：便携版（程序所在文件夹可写）保存在程序文件夹中；"
+                        "安装版保存在 ~/.local/share/hzvtxl 中。卸载程序不会删除数据。"));
 
     // The main window in small, with numbered callouts.
     const double scale = 358.0 / 760.0;
