@@ -3,9 +3,11 @@
 
 #include "app/ProgramEntry.h"
 #include "base/DisplayServer.h"
+#include "base/QuietMessages.h"
 
 int main(int argc, char* argv[])
 {
+    InstallQuietMessageHandler();
     ChoosePlatformPlugin();
     QApplication app(argc, argv);
     QuietWaylandRefusals();

@@ -1,6 +1,6 @@
+#include "contacts/ContactStore.h"
 #include "base/UserMessages.h"
 #include "contacts/ContactRecord.h"
-#include "contacts/ContactStore.h"
 #include "contacts/DatabaseKey.h"
 #include "contacts/UpgradeSchema.h"
 #include "data/AdoConnection.h"
@@ -20,8 +20,8 @@ TEST(ContactRules, AgeIsStoredOnlyWhenItsNumberIsAboveZero)
         QString typed, stored, shownAgain;
     };
     const Case cases[] = {
-        {u""_s, u"0"_s, u""_s},      {u"0"_s, u"0"_s, u""_s},      {u"-3"_s, u"0"_s, u""_s},
-        {u"abc"_s, u"0"_s, u""_s},   {u"12岁"_s, u"0"_s, u""_s},   {u"25"_s, u"25"_s, u"25"_s},
+        {u""_s, u"0"_s, u""_s},         {u"0"_s, u"0"_s, u""_s},    {u"-3"_s, u"0"_s, u""_s},
+        {u"abc"_s, u"0"_s, u""_s},      {u"12岁"_s, u"0"_s, u""_s}, {u"25"_s, u"25"_s, u"25"_s},
         {u"0.5"_s, u"0.5"_s, u"0.5"_s},
     };
     for (const Case& c : cases) {
@@ -108,14 +108,12 @@ protected:
     {
         ContactRecord r;
         QString ContactRecord::*const texts[] = {
-            &ContactRecord::xm,   &ContactRecord::fl,   &ContactRecord::xb,
-            &ContactRecord::dh,   &ContactRecord::sj,   &ContactRecord::cz,
-            &ContactRecord::qq,   &ContactRecord::msn,  &ContactRecord::yx,
-            &ContactRecord::yb,   &ContactRecord::zz,   &ContactRecord::zjlx,
-            &ContactRecord::zjhm, &ContactRecord::khyh, &ContactRecord::yhzh,
-            &ContactRecord::khm,  &ContactRecord::gsmc, &ContactRecord::gsdh,
-            &ContactRecord::gscz, &ContactRecord::szbm, &ContactRecord::xzzw,
-            &ContactRecord::gslx, &ContactRecord::gsdz, &ContactRecord::gswz};
+            &ContactRecord::xm,   &ContactRecord::fl,   &ContactRecord::xb,   &ContactRecord::dh,
+            &ContactRecord::sj,   &ContactRecord::cz,   &ContactRecord::qq,   &ContactRecord::msn,
+            &ContactRecord::yx,   &ContactRecord::yb,   &ContactRecord::zz,   &ContactRecord::zjlx,
+            &ContactRecord::zjhm, &ContactRecord::khyh, &ContactRecord::yhzh, &ContactRecord::khm,
+            &ContactRecord::gsmc, &ContactRecord::gsdh, &ContactRecord::gscz, &ContactRecord::szbm,
+            &ContactRecord::xzzw, &ContactRecord::gslx, &ContactRecord::gsdz, &ContactRecord::gswz};
         int i = 0;
         for (QString ContactRecord::*field : texts)
             r.*field = u"值"_s + QString::number(++i);
