@@ -8,6 +8,8 @@
 #include "contacts/MainWindow.h"
 #include "help/AboutWindow.h"
 #include "help/HelpWindow.h"
+#include "search/MainSearch.h"
+#include "search/QueryWindow.h"
 
 MainWindow& LoadMainWindow(bool visible)
 {
@@ -18,6 +20,7 @@ MainWindow& LoadMainWindow(bool visible)
     QObject::connect(window, &MainWindow::skinChosen, window,
                      [](const QString& colourName) { ChooseSkin(colourName); });
     AttachAccess(*window);
+    AttachSearch(*window);
     AttachContactEditor(*window);
     // The window manager's close is the close button: the exit question, not a closed
     // window behind a program that keeps running.
@@ -67,4 +70,7 @@ void OpenAboutFromMenu()
     (new AboutWindow)->LoadModal();
 }
 
-void OpenQueryWindow() {}
+void OpenQueryWindow()
+{
+    QueryWindow::Open();
+}
