@@ -148,8 +148,10 @@ TEST_F(ContactEditorTest, AddingPutsTheNewContactLastInTheListAndGoesBackToIt)
     EXPECT_EQ(r.kjj, u"li4h"_s);
     EXPECT_EQ(r.xb, u"女"_s);
     EXPECT_EQ(r.nl, u"30"_s);
-    EXPECT_EQ(r.srdate, QDateTime(QDate(1990, 2, 28), QTime(0, 0)));
-    EXPECT_LE(qAbs(r.time.secsTo(QDateTime::currentDateTime())), 5);
+    // Stored times read back as wall clocks (UTC date-times holding the local fields).
+    EXPECT_EQ(r.srdate, QDateTime(QDate(1990, 2, 28), QTime(0, 0), Qt::UTC));
+    const QDateTime now = QDateTime::currentDateTime();
+    EXPECT_LE(qAbs(r.time.secsTo(QDateTime(now.date(), now.time(), Qt::UTC))), 5);
     EXPECT_LT(r.time1.date().year(), 1900);
 }
 
@@ -241,7 +243,7 @@ TEST_F(ContactEditorTest, MissingOrEarlyYearBecomesTheFirstOfJanuary1980)
         EXPECT_EQ(Box(u"年框")->Text(), u"1980"_s);
         EXPECT_EQ(Box(u"月框")->Text(), u"01"_s);
         EXPECT_EQ(Box(u"日框")->Text(), u"01"_s);
-        EXPECT_EQ(Stored(name).srdate, QDateTime(QDate(1980, 1, 1), QTime(0, 0)));
+        EXPECT_EQ(Stored(name).srdate, QDateTime(QDate(1980, 1, 1), QTime(0, 0), Qt::UTC));
         EXPECT_EQ(Edit(name), QStringList());
         EXPECT_EQ(Box(u"年框")->Text(), u"1980"_s);
         EXPECT_EQ(Box(u"月框")->Text(), u"1"_s);
