@@ -6,6 +6,7 @@
 #include "app/ProgramExit.h"
 #include "app/ProgramWindows.h"
 #include "base/ProgramState.h"
+#include "base/StaleTemporaryFiles.h"
 #include "contacts/UpgradeSchema.h"
 #include "help/BuiltinImages.h"
 #include "help/HelpWindow.h"
@@ -81,6 +82,8 @@ void HostWindow::OnCreated()
         HandOverToRunningCopy(options_.instanceName);
         return;
     }
+    // What a copy killed mid-write left behind.
+    RemoveStaleTemporaryFiles(program.RunDirectory);
 
     // 2, 3. Arguments and version.
     program.Arguments = options_.arguments;

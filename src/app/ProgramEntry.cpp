@@ -5,12 +5,14 @@
 
 #include "app/HostWindow.h"
 #include "app/StartUp.h"
-#include "toolkit/Fonts.h"
 #include "data/MainData.h"
 #include "skin/DigitClock.h"
 #include "skin/Painters.h"
 #include "skin/SkinEntryTable.h"
 #include "skin/SkinFatalGui.h"
+#include "toolkit/Fonts.h"
+#include "toolkit/ProgramStyle.h"
+#include "toolkit/QtTranslations.h"
 
 namespace {
 
@@ -43,7 +45,9 @@ int RunProgram(QApplication& app)
 {
     // Only an explicit exit ends the program, never its last window closing.
     QApplication::setQuitOnLastWindowClosed(false);
+    tk::ApplyApplicationStyle();
     tk::ApplyApplicationFont();
+    tk::InstallQtTranslations();
     CreateProgramObjects();
     skin::InstallGuiSkinFatalHandler();
 

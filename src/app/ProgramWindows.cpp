@@ -4,11 +4,14 @@
 #include "app/ProgramExit.h"
 #include "app/SkinChoice.h"
 #include "base/ProgramState.h"
-#include "contacts/ContactCardWindow.h"
+#include "contacts/ContactEditor.h"
 #include "contacts/MainWindow.h"
 #include "help/AboutWindow.h"
 #include "help/HelpWindow.h"
+#include "maintenance/ExcelExchangeFlows.h"
 #include "maintenance/MaintenanceFlows.h"
+#include "search/MainSearch.h"
+#include "search/QueryWindow.h"
 
 MainWindow& LoadMainWindow(bool visible)
 {
@@ -19,9 +22,10 @@ MainWindow& LoadMainWindow(bool visible)
     QObject::connect(window, &MainWindow::skinChosen, window,
                      [](const QString& colourName) { ChooseSkin(colourName); });
     AttachAccess(*window);
+    AttachSearch(*window);
+    AttachContactEditor(*window);
     AttachMaintenance(*window);
-    QObject::connect(window, &MainWindow::cardRequested, window,
-                     [window](int) { ShowCard(window->通讯录列表框()); });
+    AttachExcelExchange(*window);
     // The window manager's close is the close button: the exit question, not a closed
     // window behind a program that keeps running.
     window->SetCloseRequestHandler([] { RequestExit(); });
@@ -70,4 +74,7 @@ void OpenAboutFromMenu()
     (new AboutWindow)->LoadModal();
 }
 
-void OpenQueryWindow() {}
+void OpenQueryWindow()
+{
+    QueryWindow::Open();
+}

@@ -5,8 +5,8 @@
 
 class MainWindow;
 
-// Creates MainWindow (shown or hidden) and connects its buttons to the shell and to the
-// login; the created event does the rest of its set-up.
+// Creates MainWindow (shown or hidden) and connects its buttons to the shell, the login and
+// the search; the created event does the rest of its set-up.
 MainWindow& LoadMainWindow(bool visible);
 
 // The tray's left click: MainWindow visible, in normal state and in front of the others
@@ -22,6 +22,6 @@ void OpenSplash();
 // The tray's "关于": AboutFromMenu set, AboutWindow modal until it is clicked away.
 void OpenAboutFromMenu();
 
-// The quick-query window, from the tray, the main window and the start-up sequence. The
-// quick-query window is not part of this build yet, so this opens nothing for now.
+// The quick-query window, from the tray, the main window and the start-up sequence: loaded,
+// or the open one brought to the front.
 void OpenQueryWindow();

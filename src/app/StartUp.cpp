@@ -113,8 +113,8 @@ bool LoadStartSkin()
 
     // The chosen file is damaged, empty or not a file: the program carries both skins, so
     // it writes the file again and, should even that fail, paints with the built-in copy.
-    const QString name = program.SkinFilePath == SkinFilePathOf(u"blue.hskn"_s) ? u"blue"_s
-                                                                                : u"orange"_s;
+    const QString name =
+        program.SkinFilePath == SkinFilePathOf(u"blue.hskn"_s) ? u"blue"_s : u"orange"_s;
     const QFileInfo place(program.SkinFilePath);
     if (place.isDir() && !place.isSymLink())
         QDir().rmdir(program.SkinFilePath); // only an empty folder; never the user's files

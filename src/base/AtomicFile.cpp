@@ -18,7 +18,7 @@ bool WriteFileAtomically(const QString& path, const QByteArray& bytes)
     }
     // The new file keeps the old one's mode bits; left alone, a read-only file that root
     // rewrites would come back writable.
-    struct stat old{};
+    struct stat old {};
     if (::stat(QFile::encodeName(path).constData(), &old) == 0 && S_ISREG(old.st_mode) &&
         ::fchmod(file.handle(), old.st_mode & 07777) != 0) {
         file.cancelWriting();

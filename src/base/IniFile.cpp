@@ -234,6 +234,9 @@ IniFile::IniFile(QString path) : path_(std::move(path)) {}
 
 QString IniFile::Read(const QString& section, const QString& key) const
 {
+    // No file at all before the run folder is known; Qt would warn about the empty name.
+    if (path_.isEmpty())
+        return {};
     QFile file(path_);
     if (!file.open(QIODevice::ReadOnly))
         return {};
@@ -247,6 +250,8 @@ bool IniFile::Write(const QString& section, const QString& key, const QString& v
 {
     // Two copies writing at once would each replace the file with their own reading of it
     // and lose the other's key: the read-change-replace runs under one lock.
+    if (path_.isEmpty())
+        return false;
     const FileLock lock(path_);
     IniDocument doc;
     QFile existing(path_);

@@ -41,7 +41,7 @@ bool PeerIsSameUser(const QLocalSocket& socket)
 // A real folder (not a link) of this user that no one else may enter.
 bool IsPrivateFolder(const QString& path)
 {
-    struct stat st{};
+    struct stat st {};
     if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &st) != 0)
         return false;
     return S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 077) == 0;

@@ -37,7 +37,8 @@ bool WriteBlankDatabase(const QString& path, const QString& password)
 {
     if (QFileInfo::exists(path))
         return false;
-    QTemporaryFile scratch(path + u".XXXXXX"_s);
+    // A name of its own, so a start after a crash can tell it from the user's files.
+    QTemporaryFile scratch(path + u".blank-XXXXXX"_s);
     if (!scratch.open())
         return false;
     scratch.close();

@@ -85,7 +85,8 @@ std::optional<QDateTime> BirthdayFrom(const BirthdayTexts& texts)
     const QDate date{int(year), int(month), int(day)};
     if (!date.isValid())
         return std::nullopt;
-    return QDateTime(date, QTime(0, 0, 0));
+    // A wall-clock value: midnight exists on every day, also where a zone skips it.
+    return QDateTime(date, QTime(0, 0, 0), Qt::UTC);
 }
 
 BirthdayTexts BirthdayForDisplay(const QDateTime& stored)
@@ -130,9 +131,8 @@ bool InsertContact(AdoConnection& connection, const ContactRecord& r)
     values << FormatDateTime(r.srdate, 0) << FormatDateTime(r.time, 0)
            << QVariant(r.kjj.isNull() ? u""_s : r.kjj);
     const QString marks = QStringList(qsizetype(columns.size()), u"?"_s).join(u", "_s);
-    return connection.Execute(u"insert into txlsj ("_s + columns.join(u", "_s) + u") values ("_s +
-                                  marks + u')',
-                              values);
+    return connection.Execute(
+        u"insert into txlsj ("_s + columns.join(u", "_s) + u") values ("_s + marks + u')', values);
 }
 
 bool UpdateContact(AdoConnection& connection, const ContactRecord& r)
@@ -142,9 +142,8 @@ bool UpdateContact(AdoConnection& connection, const ContactRecord& r)
     QVariantList values = TextValues(r);
     values << FormatDateTime(r.srdate, 0) << FormatDateTime(r.time1, 0)
            << QVariant(r.kjj.isNull() ? u""_s : r.kjj) << r.编号;
-    return connection.Execute(u"update txlsj set "_s + columns.join(u" = ?, "_s) +
-                                  u" = ? where 编号 = ?"_s,
-                              values);
+    return connection.Execute(
+        u"update txlsj set "_s + columns.join(u" = ?, "_s) + u" = ? where 编号 = ?"_s, values);
 }
 
 bool DeleteContact(AdoConnection& connection, int id)

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "contacts/ContactStore.h"
 #include "toolkit/ShapeBox.h"
 
 namespace Ui {
@@ -14,6 +15,8 @@ class EditorPanel;
 namespace tk {
 class ComboBox;
 } // namespace tk
+
+struct ContactRecord;
 
 class EditorPanel final : public tk::ShapeBox {
     Q_OBJECT
@@ -30,6 +33,22 @@ public:
     void ResetPageCaption();
     void FocusName();
 
+    // The boxes. Clear puts in every box's reset text; the group, identity type and company
+    // type stay as they are, so a new contact starts with the previous ones. ShowContact
+    // fills them from a stored contact (no age when it is not above 0, the birthday as plain
+    // numbers or empty); TypedContact gives the texts as typed.
+    void Clear();
+    void ShowContact(const ContactRecord& record);
+    ContactRecord TypedContact() const;
+    QString Name() const;
+    BirthdayTexts Birthday() const;
+    void SetBirthday(const BirthdayTexts& birthday);
+    // A saved identity type, company type and group become the last item of their list
+    // when it lacks them; true when the group was new.
+    bool OfferChoiceValues(const ContactRecord& record);
+    // 选项标签: the company page when it offers "公司信息", else the personal boxes again.
+    void SwitchPage();
+
     // The drop-down lists the contact list refills.
     tk::ComboBox& 分组组合框() const;
     tk::ComboBox& 证件类型组合框() const;
@@ -42,5 +61,8 @@ Q_SIGNALS:
     void cancelRequested();
 
 private:
+    // The page label, the Enter chain, the drop-down buttons and the note's scroll bar.
+    void ConnectBoxes();
+
     std::unique_ptr<Ui::EditorPanel> ui_;
 };

@@ -1,8 +1,11 @@
 #include "contacts/MainWindowPaint.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QImage>
+#include <QPixmap>
 
+#include "base/AtomicFile.h"
 #include "base/ProgramState.h"
 #include "base/Settings.h"
 #include "contacts/MainWindow.h"
@@ -97,7 +100,13 @@ void PaintListStripes(tk::ListView& list, tk::Canvas& scratch, const QColor& top
     const QString path = StripeFilePath(fileIndex);
     if (path.isEmpty())
         return;
-    // A file that cannot be written leaves whatever the last painting wrote.
-    picture.save(path, "BMP");
-    list.SetBackgroundPicture(path);
+    // Written whole or not at all: a full disk leaves the last painting's file, never an
+    // empty one; should no readable file be there, the list takes the picture from memory.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "BMP");
+    WriteFileAtomically(path, bytes);
+    if (!list.SetBackgroundPicture(path))
+        list.SetBackgroundPicture(QPixmap::fromImage(picture));
 }

@@ -34,6 +34,11 @@ void SearchStrip::FocusText()
     ui_->查询框->SetFocus();
 }
 
+void SearchStrip::SelectAllText()
+{
+    ui_->查询框->Select(0, -1);
+}
+
 QString SearchStrip::TypeCaption() const
 {
     return ui_->类型标签->Caption();

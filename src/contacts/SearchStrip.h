@@ -28,6 +28,8 @@ public:
     QString Text() const;
     void SetText(const QString& text);
     void FocusText();
+    // The whole text selected, so that the next typing replaces it.
+    void SelectAllText();
 
     // 类型标签: the search type shown, and red for the exact match mode, black otherwise.
     QString TypeCaption() const;

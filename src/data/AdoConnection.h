@@ -36,9 +36,11 @@ public:
     bool OpenExcel(const QString& workbookPath, int imexMode);
     // 1 when the connection is closed afterwards (also when it already was).
     bool Close();
-    // Runs a statement (several separated by ';' when no parameters are given) with
-    // positional '?' parameters: text as text, QDateTime as "yyyy-MM-dd HH:mm:ss",
-    // numbers as numbers, a null QVariant as NULL. 1 on success, 0 on failure.
+    // Runs a statement with positional '?' parameters: text as text, QDateTime as its wall
+    // clock "yyyy-MM-dd HH:mm:ss", numbers as numbers, a null QVariant as NULL. Without
+    // parameters several statements separated by ';' may be given: they run inside a
+    // savepoint, all or none, and may not begin or end transactions themselves. Text and
+    // command text holding a NUL character are refused. 1 on success, 0 on failure.
     bool Execute(const QString& commandText, const QVariantList& parameters = {});
 
     // ADO connect modes: 1 read, 2 write, 3 read/write, 0 unknown (read/write). The mode
@@ -69,9 +71,18 @@ public:
     bool ChangeServerPassword(const std::optional<QString>& oldPassword = std::nullopt,
                               const std::optional<QString>& newPassword = std::nullopt);
 
-    // Excel exchange through this connection is not available yet: each gives 0.
+    // Excel exchange (AdoConnectionExcel.cpp). Each gives 0 without doing anything for a
+    // workbook path holding "]" or ";" and for a column list that is given but empty.
+    // Export: the listed columns (every column without a list) of the table followed by
+    // one space and the trailing clause, into a new workbook with one sheet; an existing
+    // file is refused. Import: the sheet's rows under the listed headings into the listed
+    // columns, skipping each row for which "select <columns> from <table> <clause>" finds a
+    // row (the clause names the sheet row "ek", e.g. "where xm=ek.姓名"); all or nothing.
+    // Without a list every column is inserted by position, unchecked.
+    // Export to the sheet named after the table.
     bool ExportToExcel(const QString& workbookPath, const QString& table,
                        const std::optional<QStringList>& columns, const QString& trailingClause);
+    // Import from the named sheet, by default the one named after the table.
     bool ImportFromExcel(const QString& workbookPath, const QString& table,
                          const std::optional<QStringList>& columns, const QString& trailingClause,
                          const std::optional<QString>& sheetName = std::nullopt);
@@ -84,11 +95,14 @@ public:
     int CompactDatabase(const QString& filePath,
                         const std::optional<QString>& password = std::nullopt);
 
+    // As ImportFromExcel, the n-th sheet column feeding the n-th table column.
     bool ImportFromExcelMapped(const QString& workbookPath, const QString& table,
                                const std::optional<QStringList>& columns,
                                const QString& trailingClause,
                                const std::optional<QString>& sheetName,
                                const QStringList& sheetColumns);
+    // As ExportToExcel, each column under its caption (column AS caption), on the named
+    // sheet (by default the table's name).
     bool ExportToExcelMapped(const QString& workbookPath, const QString& table,
                              const std::optional<QStringList>& columns, const QStringList& captions,
                              const QString& trailingClause,
@@ -96,6 +110,15 @@ public:
 
 private:
     bool Fail(const QString& why) const;
+    // Runs fixed statements of the class itself (transaction control).
+    bool RunFixed(const char* sql);
+    bool ExportRows(const QString& workbookPath, const QString& table,
+                    const std::optional<QStringList>& columns,
+                    const std::optional<QStringList>& captions, const QString& trailingClause,
+                    const QString& sheetName);
+    bool ImportRows(const QString& workbookPath, const QString& table,
+                    const std::optional<QStringList>& columns, const QString& trailingClause,
+                    const QString& sheetName, const QStringList& sheetColumns);
 
     data::DbRef handle_;
     int mode_ = 0;

@@ -58,6 +58,83 @@ struct Token {
     char32_t literal;
 };
 
+// A pattern taken apart once; statements keep it while the bound pattern stays the same.
+struct Pattern {
+    std::vector<Token> tokens;
+    char32_t escape = 0;
+    bool matchesNothing = false; // ends in a lone escape
+};
+
+Pattern Parse(const char* bytes, int length, char32_t escape)
+{
+    Pattern pattern;
+    pattern.escape = escape;
+    const std::vector<char32_t> p = Decode(bytes, length);
+    pattern.tokens.reserve(p.size());
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        if (escape != 0 && p[i] == escape) {
+            if (++i == p.size()) {
+                pattern.matchesNothing = true;
+                break;
+            }
+            pattern.tokens.push_back({Kind::Literal, Folded(p[i])});
+        } else if (p[i] == U'%') {
+            // A run of '%' means no more than one.
+            if (pattern.tokens.empty() || pattern.tokens.back().kind != Kind::AnyRun)
+                pattern.tokens.push_back({Kind::AnyRun, 0});
+        } else if (p[i] == U'_') {
+            pattern.tokens.push_back({Kind::AnyOne, 0});
+        } else {
+            pattern.tokens.push_back({Kind::Literal, Folded(p[i])});
+        }
+    }
+    return pattern;
+}
+
+bool Matches(const Pattern& pattern, const char* text, int textBytes)
+{
+    if (pattern.matchesNothing)
+        return false;
+    const std::vector<Token>& tokens = pattern.tokens;
+    auto* const begin = reinterpret_cast<const unsigned char*>(text);
+    const unsigned char* const end = begin + textBytes;
+
+    // Greedy matching that, on a mismatch, only lets the last '%' take one more character:
+    // whatever an earlier '%' could absorb the last one can absorb as well.
+    std::size_t t = 0;
+    const unsigned char* c = begin;
+    std::size_t starToken = tokens.size();
+    const unsigned char* starText = begin;
+    while (c < end) {
+        if (t < tokens.size() && tokens[t].kind == Kind::AnyRun) {
+            starToken = t++;
+            starText = c;
+            continue;
+        }
+        const unsigned char* next = c;
+        const char32_t point = NextCodePoint(next, end);
+        if (t < tokens.size() &&
+            (tokens[t].kind == Kind::AnyOne || tokens[t].literal == Folded(point))) {
+            ++t;
+            c = next;
+        } else if (starToken < tokens.size()) {
+            t = starToken + 1;
+            NextCodePoint(starText, end);
+            c = starText;
+        } else {
+            return false;
+        }
+    }
+    while (t < tokens.size() && tokens[t].kind == Kind::AnyRun)
+        ++t;
+    return t == tokens.size();
+}
+
+void DeletePattern(void* pattern)
+{
+    delete static_cast<Pattern*>(pattern);
+}
+
 void LikeSql(sqlite3_context* context, int argc, sqlite3_value** argv)
 {
     for (int i = 0; i < argc; ++i)
@@ -73,19 +150,29 @@ void LikeSql(sqlite3_context* context, int argc, sqlite3_value** argv)
         }
         escape = points.front();
     }
-    const auto* pattern = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-    const int patternBytes = sqlite3_value_bytes(argv[0]);
-    if (patternBytes > sqlite3_limit(sqlite3_context_db_handle(context),
-                                     SQLITE_LIMIT_LIKE_PATTERN_LENGTH, -1)) {
-        sqlite3_result_error(context, "LIKE or GLOB pattern too complex", -1);
-        return;
+    auto* pattern = static_cast<Pattern*>(sqlite3_get_auxdata(context, 0));
+    if (pattern == nullptr || pattern->escape != escape) {
+        const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+        const int length = sqlite3_value_bytes(argv[0]);
+        if (length > sqlite3_limit(sqlite3_context_db_handle(context),
+                                   SQLITE_LIMIT_LIKE_PATTERN_LENGTH, -1)) {
+            sqlite3_result_error(context, "LIKE or GLOB pattern too complex", -1);
+            return;
+        }
+        sqlite3_set_auxdata(context, 0, new Pattern(Parse(bytes ? bytes : "", length, escape)),
+                            DeletePattern);
+        // SQLite may drop the pattern at once; then it is parsed again for the next row.
+        pattern = static_cast<Pattern*>(sqlite3_get_auxdata(context, 0));
+        if (pattern == nullptr) {
+            const Pattern once = Parse(bytes ? bytes : "", length, escape);
+            const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
+            sqlite3_result_int(context,
+                               Matches(once, text ? text : "", sqlite3_value_bytes(argv[1])));
+            return;
+        }
     }
     const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
-    const int textBytes = sqlite3_value_bytes(argv[1]);
-    sqlite3_result_int(context, LikeMatches(pattern ? pattern : "", patternBytes,
-                                            text ? text : "", textBytes, escape)
-                                    ? 1
-                                    : 0);
+    sqlite3_result_int(context, Matches(*pattern, text ? text : "", sqlite3_value_bytes(argv[1])));
 }
 
 } // namespace
@@ -93,49 +180,7 @@ void LikeSql(sqlite3_context* context, int argc, sqlite3_value** argv)
 bool LikeMatches(const char* pattern, int patternBytes, const char* text, int textBytes,
                  char32_t escape)
 {
-    std::vector<Token> tokens;
-    const std::vector<char32_t> p = Decode(pattern, patternBytes);
-    for (std::size_t i = 0; i < p.size(); ++i) {
-        if (escape != 0 && p[i] == escape) {
-            if (++i == p.size())
-                return false; // an escape with nothing after it matches nothing
-            tokens.push_back({Kind::Literal, Folded(p[i])});
-        } else if (p[i] == U'%') {
-            // A run of '%' means no more than one.
-            if (tokens.empty() || tokens.back().kind != Kind::AnyRun)
-                tokens.push_back({Kind::AnyRun, 0});
-        } else if (p[i] == U'_') {
-            tokens.push_back({Kind::AnyOne, 0});
-        } else {
-            tokens.push_back({Kind::Literal, Folded(p[i])});
-        }
-    }
-    const std::vector<char32_t> s = Decode(text, textBytes);
-
-    // Greedy matching that, on a mismatch, only lets the last '%' take one more character:
-    // whatever an earlier '%' could absorb the last one can absorb as well.
-    std::size_t t = 0;
-    std::size_t c = 0;
-    std::size_t starToken = tokens.size();
-    std::size_t starText = 0;
-    while (c < s.size()) {
-        if (t < tokens.size() && tokens[t].kind == Kind::AnyRun) {
-            starToken = t++;
-            starText = c;
-        } else if (t < tokens.size() &&
-                   (tokens[t].kind == Kind::AnyOne || tokens[t].literal == Folded(s[c]))) {
-            ++t;
-            ++c;
-        } else if (starToken < tokens.size()) {
-            t = starToken + 1;
-            c = ++starText;
-        } else {
-            return false;
-        }
-    }
-    while (t < tokens.size() && tokens[t].kind == Kind::AnyRun)
-        ++t;
-    return t == tokens.size();
+    return Matches(Parse(pattern, patternBytes, escape), text, textBytes);
 }
 
 bool RegisterLikeFunction(sqlite3* db)

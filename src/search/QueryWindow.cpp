@@ -1,5 +1,7 @@
 #include "search/QueryWindow.h"
 
+#include "ui_QueryWindow.h"
+
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -12,11 +14,11 @@
 #include "base/Settings.h"
 #include "contacts/ContactList.h"
 #include "data/MainData.h"
-#include "search/QueryWindowPaint.h"
 #include "search/SearchRun.h"
 #include "search/SearchStatement.h"
 #include "skin/DigitClock.h"
 #include "skin/MessageBoxes.h"
+#include "skin/WindowOrder.h"
 #include "toolkit/KeyCodes.h"
 
 using namespace Qt::StringLiterals;
@@ -60,9 +62,12 @@ int OpacityOfItem(const QString& item)
     return tens / 10 * 25;
 }
 
-QueryWindow::QueryWindow(QWidget* parent) : tk::Window(parent)
+QueryWindow::QueryWindow(QWidget* parent)
+    : tk::Window(parent), ui_(std::make_unique<Ui::QueryWindow>())
 {
-    ui.setupUi(this);
+    ui_->setupUi(this);
+    JoinShutdown(order::CloseQuery);
+    FollowSkinChanges(order::RepaintQuery);
     LiveWindow() = this;
     SetQueryLoginView(this);
     BuildMenus();
@@ -100,26 +105,26 @@ QueryWindow* QueryWindow::Open()
 
 void QueryWindow::BuildMenus()
 {
-    菜单 = new tk::PopupMenu(this);
-    菜单->setObjectName(u"菜单"_s);
-    tk::PopupMenu* opacity = 菜单->AddSubMenu(u"透明度"_s);
+    menu_ = new tk::PopupMenu(this);
+    menu_->setObjectName(u"菜单"_s);
+    tk::PopupMenu* opacity = menu_->AddSubMenu(u"透明度"_s);
     for (int tens = 10; tens <= 100; tens += 10)
         opacity->AddItem(QString::number(tens));
-    菜单->AddItem(u"-"_s);
-    菜单->AddItem(kShowClock);
-    菜单->AddItem(u"-"_s);
-    菜单->AddItem(kOnTop)->setCheckable(true);
-    菜单->AddItem(u"-"_s);
-    菜单->AddItem(kLogout);
-    菜单->AddItem(u"-"_s);
-    菜单->AddItem(kClose);
-    菜单->SetMenuStyle(ui.菜单风格1);
+    menu_->AddItem(u"-"_s);
+    menu_->AddItem(kShowClock);
+    menu_->AddItem(u"-"_s);
+    menu_->AddItem(kOnTop)->setCheckable(true);
+    menu_->AddItem(u"-"_s);
+    menu_->AddItem(kLogout);
+    menu_->AddItem(u"-"_s);
+    menu_->AddItem(kClose);
+    menu_->SetMenuStyle(ui_->菜单风格1);
 
-    菜单1 = new tk::PopupMenu(this);
-    菜单1->setObjectName(u"菜单1"_s);
-    菜单1->AddItem(kFuzzy)->setCheckable(true);
-    菜单1->AddItem(kExact)->setCheckable(true);
-    菜单1->SetMenuStyle(ui.菜单风格1);
+    menu1_ = new tk::PopupMenu(this);
+    menu1_->setObjectName(u"菜单1"_s);
+    menu1_->AddItem(kFuzzy)->setCheckable(true);
+    menu1_->AddItem(kExact)->setCheckable(true);
+    menu1_->SetMenuStyle(ui_->菜单风格1);
 
     // Each item reports through its own action, so a sub-menu item runs once however it
     // was chosen.
@@ -127,52 +132,52 @@ void QueryWindow::BuildMenus()
     for (int tens = 10; tens <= 100; tens += 10)
         items.append(QString::number(tens));
     for (const QString& name : items)
-        connect(菜单->Item(name), &QAction::triggered, this, [this, name] { RunMenuItem(name); });
-    connect(菜单1->Item(kExact), &QAction::triggered, this, [this] { SetExactSearch(true); });
-    connect(菜单1->Item(kFuzzy), &QAction::triggered, this, [this] { SetExactSearch(false); });
+        connect(menu_->Item(name), &QAction::triggered, this, [this, name] { RunMenuItem(name); });
+    connect(menu1_->Item(kExact), &QAction::triggered, this, [this] { SetExactSearch(true); });
+    connect(menu1_->Item(kFuzzy), &QAction::triggered, this, [this] { SetExactSearch(false); });
 }
 
 void QueryWindow::ConnectControls()
 {
-    connect(ui.图形按钮2, &QAbstractButton::clicked, this, [this] { 菜单->PopupAtMouse(); });
-    connect(ui.查询框, &tk::EditBox::keyPressed, this, &QueryWindow::OnBoxKey);
-    connect(ui.查询按钮, &QAbstractButton::clicked, this, &QueryWindow::Search);
-    connect(ui.登录按钮, &QAbstractButton::clicked, this, &QueryWindow::Login);
-    connect(ui.类型标签, &tk::Label::leftButtonPressed, this, [this] {
+    connect(ui_->图形按钮2, &QAbstractButton::clicked, this, [this] { menu_->PopupAtMouse(); });
+    connect(ui_->查询框, &tk::EditBox::keyPressed, this, &QueryWindow::OnBoxKey);
+    connect(ui_->查询按钮, &QAbstractButton::clicked, this, &QueryWindow::Search);
+    connect(ui_->登录按钮, &QAbstractButton::clicked, this, &QueryWindow::Login);
+    connect(ui_->类型标签, &tk::Label::leftButtonPressed, this, [this] {
         if (Program().LoggedIn == 1)
-            OpenDropDown(*ui.查询类型组合框);
+            OpenDropDown(*ui_->查询类型组合框);
     });
-    connect(ui.类型标签, &tk::Label::rightButtonPressed, this, [this] {
+    connect(ui_->类型标签, &tk::Label::rightButtonPressed, this, [this] {
         if (Program().LoggedIn == 1)
-            菜单1->PopupAtMouse();
+            menu1_->PopupAtMouse();
     });
-    connect(ui.查询类型组合框, &tk::ComboBox::itemChosen, this, &QueryWindow::ChooseSearchType);
-    connect(ui.密码提示标签, &tk::TransparentLabel::leftButtonPressed, this,
+    connect(ui_->查询类型组合框, &tk::ComboBox::itemChosen, this, &QueryWindow::ChooseSearchType);
+    connect(ui_->密码提示标签, &tk::TransparentLabel::leftButtonPressed, this,
             &QueryWindow::DismissPasswordHint);
-    connect(ui.时钟画板, &tk::Canvas::leftButtonReleased, this, &QueryWindow::HideClock);
-    connect(&时钟1, &tk::Timer::tick, this,
-            [this] { skin::ProgramClock().DrawTime(*ui.数字画板, *ui.时钟画板); });
+    connect(ui_->时钟画板, &tk::Canvas::leftButtonReleased, this, &QueryWindow::HideClock);
+    connect(&clock_, &tk::Timer::tick, this,
+            [this] { skin::ProgramClock().DrawTime(*ui_->数字画板, *ui_->时钟画板); });
 
-    connect(ui.联系人列表框, &tk::ListView::itemActivated, this, &QueryWindow::ShowPickedContact);
-    connect(ui.列表标签, &tk::TransparentLabel::leftButtonPressed, this, &QueryWindow::BackToList);
-    connect(ui.选项标签, &tk::TransparentLabel::leftButtonPressed, this,
+    connect(ui_->联系人列表框, &tk::ListView::itemActivated, this, &QueryWindow::ShowPickedContact);
+    connect(ui_->列表标签, &tk::TransparentLabel::leftButtonPressed, this, &QueryWindow::BackToList);
+    connect(ui_->选项标签, &tk::TransparentLabel::leftButtonPressed, this,
             &QueryWindow::ToggleCompanyFields);
-    connect(ui.选项标签1, &tk::TransparentLabel::leftButtonPressed, this,
+    connect(ui_->选项标签1, &tk::TransparentLabel::leftButtonPressed, this,
             &QueryWindow::CollapseToStrip);
-    connect(ui.选项标签2, &tk::TransparentLabel::leftButtonPressed, this,
+    connect(ui_->选项标签2, &tk::TransparentLabel::leftButtonPressed, this,
             &QueryWindow::CollapseToStrip);
 
     // Presses on the panels' free area reach the window; the field labels and the list's
     // headings count as free area too.
     connect(this, &tk::Window::leftButtonPressed, this, [this] { StartCaptionDrag(); });
     for (tk::Label* label : Controls<tk::Label>())
-        if (label != ui.类型标签)
+        if (label != ui_->类型标签)
             label->RedirectMouseTo(this);
 
     connect(this, &tk::Window::positionChanged, this, &QueryWindow::SavePosition);
     connect(this, &tk::Window::willBeDestroyed, this, [this] {
         Program().QueryWindowPlaced = 0;
-        时钟1.SetInterval(0);
+        clock_.SetInterval(0);
         if (CurrentQueryLoginView() == this)
             SetQueryLoginView(nullptr);
     });
@@ -184,23 +189,23 @@ void QueryWindow::OnCreated()
     // which is where the strip then stays above the taskbar.
     Move(std::max(0, ScreenWidth() - DesignWidth - 10), 0);
     Resize(DesignWidth, ExpandedHeight);
-    ui.公司信息框->Move(2, 131);
-    ui.联系人信息框->Move(0, 0);
-    ui.联系人信息列表框->Move(0, 0);
+    ui_->公司信息框->Move(2, 131);
+    ui_->联系人信息框->Move(0, 0);
+    ui_->联系人信息列表框->Move(0, 0);
     CollapseToStrip();
     RestorePosition();
 
-    Paint();
+    RepaintSkin();
     ShowClock();
 
-    ui.密码提示标签->SetVisible(!ReadSettingIsOne(u"tip"_s, u"cx2"_s));
+    ui_->密码提示标签->SetVisible(!ReadSettingIsOne(u"tip"_s, u"cx2"_s));
     if (Program().LoggedIn == 1) {
         ShowLoggedInLook();
     } else {
-        ui.登录按钮->SetVisible(true);
-        ui.查询按钮->SetVisible(false);
-        ui.类型标签->SetCaption(kPasswordCaption);
-        ui.查询框->SetMode(tk::EditMode::Password);
+        ui_->登录按钮->SetVisible(true);
+        ui_->查询按钮->SetVisible(false);
+        ui_->类型标签->SetCaption(kPasswordCaption);
+        ui_->查询框->SetMode(tk::EditMode::Password);
     }
 
     const int alpha = ReadSettingAsInteger(u"txl"_s, u"cxcktmd"_s);
@@ -208,7 +213,7 @@ void QueryWindow::OnCreated()
         ApplyOpacity(alpha);
     const bool onTop = ReadSetting(u"txl"_s, u"zzzq"_s) == u"1";
     SetAlwaysOnTop(onTop);
-    菜单->SetChecked(kOnTop, onTop);
+    menu_->SetChecked(kOnTop, onTop);
     setFocus();
 }
 
@@ -255,20 +260,20 @@ void QueryWindow::SavePosition()
 
 void QueryWindow::ExpandFromStrip()
 {
-    ui.查询外形框->Move(0, kStripDrop);
-    ui.联系人信息框->SetVisible(true);
+    ui_->查询外形框->Move(0, kStripDrop);
+    ui_->联系人信息框->SetVisible(true);
     setGeometry(Left(), Top() - kStripDrop, Width(), ExpandedHeight);
 }
 
 void QueryWindow::CollapseToStrip()
 {
-    ui.查询外形框->Move(0, 0);
-    ui.联系人信息框->SetVisible(false);
-    ui.联系人信息列表框->SetVisible(false);
+    ui_->查询外形框->Move(0, 0);
+    ui_->联系人信息框->SetVisible(false);
+    ui_->联系人信息列表框->SetVisible(false);
     // Only an expanded window moves down: the strip must not wander off on a second call.
     if (IsExpanded())
         setGeometry(Left(), Top() + kStripDrop, Width(), StripHeight);
-    ui.查询框->SetText(QString());
+    ui_->查询框->SetText(QString());
 }
 
 void QueryWindow::OnBoxKey(int code)
@@ -283,18 +288,18 @@ void QueryWindow::OnBoxKey(int code)
 
 void QueryWindow::Search()
 {
-    const QString text = ui.查询框->Text();
+    const QString text = ui_->查询框->Text();
     if (text.isEmpty()) {
         skin::ShowMessage(u"请输入要查询的内容！"_s);
         return;
     }
     const SearchStatement statement = BuildSearchStatement(
-        text, ui.类型标签->Caption(), Program().QueryExactSearch, /*ordered=*/false);
+        text, ui_->类型标签->Caption(), Program().QueryExactSearch, /*ordered=*/false);
     AdoRecordset& recordset = MainRecordset();
     const int found = RunSearch(MainConnection(), recordset, statement);
 
-    ui.联系人列表框->Clear();
-    ui.列表标签->SetVisible(false);
+    ui_->联系人列表框->Clear();
+    ui_->列表标签->SetVisible(false);
     if (found < 1) {
         skin::ShowMessage(u"没有找到相关信息！"_s);
     } else {
@@ -302,14 +307,14 @@ void QueryWindow::Search()
             ExpandFromStrip();
         recordset.MoveFirst();
         if (found == 1) {
-            ui.联系人信息框->SetVisible(true);
-            ui.联系人信息列表框->SetVisible(false);
+            ui_->联系人信息框->SetVisible(true);
+            ui_->联系人信息列表框->SetVisible(false);
             ShowContactDetails();
         } else {
-            ui.列表标签->SetVisible(true);
-            ui.联系人信息列表框->SetVisible(true);
-            ui.联系人信息框->SetVisible(false);
-            tk::ListView& list = *ui.联系人列表框;
+            ui_->列表标签->SetVisible(true);
+            ui_->联系人信息列表框->SetVisible(true);
+            ui_->联系人信息框->SetVisible(false);
+            tk::ListView& list = *ui_->联系人列表框;
             for (int i = 0; i < found; ++i) {
                 const int row = list.InsertRow(-1, recordset.GetInteger(u"编号"));
                 list.SetCellText(row, 1, recordset.GetText(u"xm"));
@@ -320,14 +325,14 @@ void QueryWindow::Search()
         }
     }
     FitNoteScrollBar();
-    ui.查询框->SetFocus();
-    ui.查询框->Select(0, -1);
+    ui_->查询框->SetFocus();
+    ui_->查询框->Select(0, -1);
 }
 
 void QueryWindow::ShowContactDetails()
 {
     const AdoRecordset& r = MainRecordset();
-    const auto& u = ui;
+    const auto& u = *ui_;
     const std::pair<tk::EditBox*, const char*> fields[] = {
         {u.姓名框, "xm"},         {u.分组框, "fl"},         {u.性别框, "xb"},
         {u.年龄框, "nl"},         {u.电话框, "dh"},         {u.传真框, "cz"},
@@ -349,16 +354,16 @@ void QueryWindow::ShowContactDetails()
 
 void QueryWindow::ShowPickedContact()
 {
-    const int row = ui.联系人列表框->CurrentRow();
+    const int row = ui_->联系人列表框->CurrentRow();
     if (row >= 0) {
         // The statement holds nothing but a number the list keeps.
         const QString sql = u"select * from txlsj where 编号="_s +
-                            QString::number(ui.联系人列表框->RowValue(row)) + u" order by xm"_s;
+                            QString::number(ui_->联系人列表框->RowValue(row)) + u" order by xm"_s;
         AdoRecordset& recordset = MainRecordset();
         if (recordset.OpenSql(sql) && recordset.RecordCount() >= 1) {
             recordset.MoveFirst();
-            ui.联系人信息框->SetVisible(true);
-            ui.联系人信息列表框->SetVisible(false);
+            ui_->联系人信息框->SetVisible(true);
+            ui_->联系人信息列表框->SetVisible(false);
             ShowContactDetails();
         }
     }
@@ -367,7 +372,7 @@ void QueryWindow::ShowPickedContact()
 
 void QueryWindow::FitNoteScrollBar()
 {
-    tk::EditBox& box = *ui.备注框;
+    tk::EditBox& box = *ui_->备注框;
     const QPlainTextEdit* editor = box.PlainTextEdit();
     if (editor == nullptr)
         return;
@@ -379,24 +384,24 @@ void QueryWindow::FitNoteScrollBar()
 
 void QueryWindow::ToggleCompanyFields()
 {
-    if (ui.选项标签->Caption() == u"公司") {
-        ui.公司信息框->SetVisible(true);
-        ui.选项标签->SetCaption(u"个人"_s);
+    if (ui_->选项标签->Caption() == u"公司") {
+        ui_->公司信息框->SetVisible(true);
+        ui_->选项标签->SetCaption(u"个人"_s);
     } else {
-        ui.公司信息框->SetVisible(false);
-        ui.选项标签->SetCaption(u"公司"_s);
+        ui_->公司信息框->SetVisible(false);
+        ui_->选项标签->SetCaption(u"公司"_s);
     }
 }
 
 void QueryWindow::BackToList()
 {
-    ui.联系人信息框->SetVisible(false);
-    ui.联系人信息列表框->SetVisible(true);
+    ui_->联系人信息框->SetVisible(false);
+    ui_->联系人信息列表框->SetVisible(true);
 }
 
 void QueryWindow::Login()
 {
-    const QString password = ui.查询框->Text();
+    const QString password = ui_->查询框->Text();
     if (password.isEmpty()) {
         skin::ShowMessage(u"请输入登录密码！初始密码：907918"_s);
         if (ClockShown())
@@ -404,29 +409,29 @@ void QueryWindow::Login()
         return;
     }
     if (PasswordMatches(password)) {
-        ui.登录按钮->SetVisible(false);
-        ui.查询按钮->SetVisible(true);
+        ui_->登录按钮->SetVisible(false);
+        ui_->查询按钮->SetVisible(true);
         Program().LoggedIn = 1;
-        ui.类型标签->SetCaption(TypeCaptionSetting());
-        ui.查询框->SetMode(tk::EditMode::Normal);
+        ui_->类型标签->SetCaption(TypeCaptionSetting());
+        ui_->查询框->SetMode(tk::EditMode::Normal);
         ShowMainWindowLoggedIn();
         Program().QueryExactSearch = ReadSettingAsInteger(u"txl"_s, u"cxfs"_s);
         ApplySearchMode();
     } else {
         skin::ShowMessage(u"密码错误，请重新输入！初始密码：907918"_s);
     }
-    ui.密码提示标签->SetVisible(false);
-    ui.查询框->SetText(QString());
+    ui_->密码提示标签->SetVisible(false);
+    ui_->查询框->SetText(QString());
 }
 
 void QueryWindow::ShowLoggedInLook()
 {
-    ui.登录按钮->SetVisible(false);
-    ui.查询按钮->SetVisible(true);
-    ui.类型标签->SetCaption(TypeCaptionSetting());
-    ui.查询框->SetText(QString());
-    ui.查询框->SetMode(tk::EditMode::Normal);
-    ui.密码提示标签->SetVisible(false);
+    ui_->登录按钮->SetVisible(false);
+    ui_->查询按钮->SetVisible(true);
+    ui_->类型标签->SetCaption(TypeCaptionSetting());
+    ui_->查询框->SetText(QString());
+    ui_->查询框->SetMode(tk::EditMode::Normal);
+    ui_->密码提示标签->SetVisible(false);
     ApplySearchMode();
 }
 
@@ -434,19 +439,19 @@ void QueryWindow::ShowLoggedOutLook()
 {
     if (Height() > ExpandedFrom)
         CollapseToStrip();
-    ui.登录按钮->SetVisible(true);
-    ui.查询按钮->SetVisible(false);
-    ui.类型标签->SetCaption(kPasswordCaption);
-    ui.查询框->SetMode(tk::EditMode::Password);
-    ui.查询框->SetText(QString());
+    ui_->登录按钮->SetVisible(true);
+    ui_->查询按钮->SetVisible(false);
+    ui_->类型标签->SetCaption(kPasswordCaption);
+    ui_->查询框->SetMode(tk::EditMode::Password);
+    ui_->查询框->SetText(QString());
 }
 
 void QueryWindow::ApplySearchMode()
 {
     const bool exact = Program().QueryExactSearch == 1;
-    ui.类型标签->SetTextColor(exact ? QColor(255, 128, 192) : QColor(88, 88, 88));
-    菜单1->SetChecked(kExact, exact);
-    菜单1->SetChecked(kFuzzy, !exact);
+    ui_->类型标签->SetTextColor(exact ? QColor(255, 128, 192) : QColor(88, 88, 88));
+    menu1_->SetChecked(kExact, exact);
+    menu1_->SetChecked(kFuzzy, !exact);
 }
 
 void QueryWindow::SetExactSearch(bool exact)
@@ -458,11 +463,11 @@ void QueryWindow::SetExactSearch(bool exact)
 
 void QueryWindow::ChooseSearchType(int index)
 {
-    const QString caption = ui.查询类型组合框->ItemText(index) + u"："_s;
-    ui.类型标签->SetCaption(caption);
+    const QString caption = ui_->查询类型组合框->ItemText(index) + u"："_s;
+    ui_->类型标签->SetCaption(caption);
     WriteSetting(u"txl"_s, u"cxlx"_s, caption);
-    ui.查询框->SetText(QString());
-    ui.查询框->SetFocus();
+    ui_->查询框->SetText(QString());
+    ui_->查询框->SetFocus();
 }
 
 void QueryWindow::RunMenuItem(const QString& name)
@@ -472,7 +477,7 @@ void QueryWindow::RunMenuItem(const QString& name)
         WriteSetting(u"txl"_s, u"cxcktmd"_s, QString::number(alpha));
     } else if (name == kShowClock) {
         ShowClock();
-        ui.查询框->SetText(QString());
+        ui_->查询框->SetText(QString());
     } else if (name == kOnTop) {
         ToggleAlwaysOnTop();
     } else if (name == kLogout) {
@@ -492,7 +497,7 @@ void QueryWindow::ToggleAlwaysOnTop()
     const bool on = ReadSetting(u"txl"_s, u"zzzq"_s) != u"1";
     SetAlwaysOnTop(on);
     WriteSetting(u"txl"_s, u"zzzq"_s, on ? u"1"_s : u"0"_s);
-    菜单->SetChecked(kOnTop, on);
+    menu_->SetChecked(kOnTop, on);
 }
 
 void QueryWindow::ShowClock()
@@ -500,33 +505,33 @@ void QueryWindow::ShowClock()
     QImage face;
     QImage strip = skin::BuiltinClockStripImage();
     skin::DigitClock& clock = skin::ProgramClock();
-    clock.Prepare(*this, *ui.数字画板, *ui.时钟画板, face, false, strip, true);
+    clock.Prepare(*this, *ui_->数字画板, *ui_->时钟画板, face, false, strip, true);
     // The face takes the ground of the strip's blank glyph, so the digits sit on one colour.
     if (clock.digitWidth > 0)
-        ui.时钟画板->SetBackgroundColor(strip.pixelColor(11 * clock.digitWidth, 0));
-    ui.时钟画板->Clear();
-    clock.DrawTime(*ui.数字画板, *ui.时钟画板);
-    ui.时钟画板->SetVisible(true);
-    ui.时钟画板->raise();
-    时钟1.SetInterval(1000);
+        ui_->时钟画板->SetBackgroundColor(strip.pixelColor(11 * clock.digitWidth, 0));
+    ui_->时钟画板->Clear();
+    clock.DrawTime(*ui_->数字画板, *ui_->时钟画板);
+    ui_->时钟画板->SetVisible(true);
+    ui_->时钟画板->raise();
+    clock_.SetInterval(1000);
 }
 
 void QueryWindow::HideClock()
 {
-    ui.时钟画板->SetVisible(false);
-    时钟1.SetInterval(0);
-    if (!ui.密码提示标签->Visible())
-        ui.查询框->SetFocus();
+    ui_->时钟画板->SetVisible(false);
+    clock_.SetInterval(0);
+    if (!ui_->密码提示标签->Visible())
+        ui_->查询框->SetFocus();
 }
 
 void QueryWindow::DismissPasswordHint()
 {
-    ui.密码提示标签->SetVisible(false);
+    ui_->密码提示标签->SetVisible(false);
     WriteSetting(u"tip"_s, u"cx2"_s, u"1"_s);
-    ui.查询框->SetFocus();
+    ui_->查询框->SetFocus();
 }
 
-void QueryWindow::Paint()
+bool QueryWindow::ClockShown() const
 {
-    PaintQueryWindow(*this);
+    return ui_->时钟画板->Visible();
 }

@@ -6,6 +6,8 @@
 // the strip. While logged out its search box is the password box of the login. At most
 // one exists.
 
+#include <memory>
+
 #include <QString>
 
 #include "access/QueryLoginView.h"
@@ -13,7 +15,9 @@
 #include "toolkit/Timer.h"
 #include "toolkit/Window.h"
 
-#include "ui_QueryWindow.h"
+namespace Ui {
+class QueryWindow;
+}
 
 class QueryWindow final : public tk::Window, public QueryLoginView {
     Q_OBJECT
@@ -61,20 +65,22 @@ public:
     // hidden by a click on it.
     void ShowClock();
     void HideClock();
-    bool ClockShown() const { return ui.时钟画板->Visible(); }
+    bool ClockShown() const;
+    // The clock's one-second timer 时钟1.
+    const tk::Timer& 时钟1() const { return clock_; }
     // A click on the password hint: hidden for good (tip/cx2), the box gets the focus.
     void DismissPasswordHint();
 
-    // Pictures and colours from the loaded skin and the skin's name.
-    void Paint();
+    // Pictures and colours from the loaded skin and the skin's name (at creation and after
+    // every skin change).
+    void RepaintSkin() override;
 
     void ShowLoggedInLook() override;
     void ShowLoggedOutLook() override;
 
-    Ui::QueryWindow ui;
-    tk::PopupMenu* 菜单 = nullptr;
-    tk::PopupMenu* 菜单1 = nullptr;
-    tk::Timer 时钟1;
+    // The window menu (图形按钮2) and the match-mode menu (the caption's right button).
+    tk::PopupMenu& 菜单() const { return *menu_; }
+    tk::PopupMenu& 菜单1() const { return *menu1_; }
 
 protected:
     void OnCreated() override;
@@ -91,6 +97,11 @@ private:
     void ShowContactDetails();
     void FitNoteScrollBar();
     void OnBoxKey(int code);
+
+    std::unique_ptr<Ui::QueryWindow> ui_;
+    tk::PopupMenu* menu_ = nullptr;
+    tk::PopupMenu* menu1_ = nullptr;
+    tk::Timer clock_;
 };
 
 // The opacity a transparency item of 菜单 gives: "10" 25 … "90" 225, "100" 255; 0 for any

@@ -1,12 +1,17 @@
-#include "search/QueryWindowPaint.h"
-
 #include <QPixmap>
 
 #include "base/ProgramState.h"
 #include "contacts/MainWindowPaint.h"
 #include "help/BuiltinImages.h"
 #include "search/QueryWindow.h"
+#include "toolkit/Canvas.h"
+#include "toolkit/EditBox.h"
+#include "toolkit/ListView.h"
+#include "toolkit/PictureButton.h"
 #include "skin/Painters.h"
+#include "toolkit/ShapeBox.h"
+
+#include "ui_QueryWindow.h"
 
 using namespace Qt::StringLiterals;
 
@@ -25,10 +30,9 @@ const QueryColours kBlue{{240, 252, 255}, {68, 213, 255}, {187, 239, 255}, {68, 
 const QueryColours kOrange{{255, 255, 223}, {255, 180, 0}, {254, 221, 105}, {255, 180, 0},
                            {164, 162, 158}, images::Skin::Orange, images::Skin::Blue};
 
-void ApplyColours(QueryWindow& w, const QueryColours& c)
+void ApplyColours(QueryWindow& w, Ui::QueryWindow& ui, const QueryColours& c)
 {
     skin::SkinPainter& painter = skin::QueryPainter();
-    auto& ui = w.ui;
     w.SetBackgroundColor(c.ground);
     painter.PaintShapeBoxes(w, c.outline, true, c.ground, true);
     painter.PaintLabels(w, c.ground, true);
@@ -51,19 +55,20 @@ void ApplyColours(QueryWindow& w, const QueryColours& c)
 
 } // namespace
 
-void PaintQueryWindow(QueryWindow& w)
+// The window's painting routine: its place in the skin changes is taken in the constructor.
+void QueryWindow::RepaintSkin()
 {
     skin::SkinPainter& painter = skin::QueryPainter();
-    auto& ui = w.ui;
-    painter.PaintPictureButtons(w, *ui.画板1, *ui.画板2, 0, true);
-    painter.PaintMenu(w);
+    Ui::QueryWindow& ui = *ui_;
+    painter.PaintPictureButtons(*this, *ui.画板1, *ui.画板2, 0, true);
+    painter.PaintMenu(*this);
 
     if (Program().SkinName == u"蓝色"_s)
-        ApplyColours(w, kBlue);
+        ApplyColours(*this, ui, kBlue);
     else if (Program().SkinName == u"橙色"_s)
-        ApplyColours(w, kOrange);
+        ApplyColours(*this, ui, kOrange);
 
-    PaintListStripes(*ui.联系人列表框, *ui.画板1, QColor(255, 255, 250), w.BackgroundColor(),
+    PaintListStripes(*ui.联系人列表框, *ui.画板1, QColor(255, 255, 250), BackgroundColor(),
                      tk::ListView::RowHeight, 0);
-    w.update();
+    update();
 }

@@ -29,6 +29,8 @@ QList<QByteArray> SplitAt(const QByteArray& bytes, const QByteArray& separator)
 
 QByteArray ReadWholeFile(const QString& path)
 {
+    if (path.isEmpty()) // no skin chosen; Qt would warn about the empty name
+        return {};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         return {};

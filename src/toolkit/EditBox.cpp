@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "toolkit/KeyCodes.h"
+#include "toolkit/ShapeBox.h"
 
 namespace tk {
 namespace {
@@ -87,12 +88,12 @@ void EditBox::ApplyLook()
     if (line_) {
         line_->setEchoMode(mode_ == EditMode::Password ? QLineEdit::Password : QLineEdit::Normal);
         line_->setReadOnly(mode_ == EditMode::ReadOnly);
-        line_->setFrame(frame_);
+        line_->setFrame(DrawsFrame());
         line_->setMaxLength(maxLength_ > 0 ? maxLength_ : 32767);
         line_->setAlignment(alignment_);
     } else {
         plain_->setReadOnly(mode_ == EditMode::ReadOnly);
-        plain_->setFrameShape(frame_ ? QFrame::StyledPanel : QFrame::NoFrame);
+        plain_->setFrameShape(DrawsFrame() ? QFrame::StyledPanel : QFrame::NoFrame);
         plain_->setVerticalScrollBarPolicy(vscroll_ ? Qt::ScrollBarAlwaysOn
                                                     : Qt::ScrollBarAlwaysOff);
     }
@@ -249,6 +250,43 @@ void EditBox::SetAlignment(Qt::Alignment alignment)
 {
     alignment_ = alignment;
     ApplyLook();
+}
+
+bool EditBox::DrawsFrame() const
+{
+    return frame_ && !InsideAnOutline();
+}
+
+bool EditBox::InsideAnOutline() const
+{
+    // As the layouts draw it: an outline hugging the box above and below. It may run on to
+    // the side, round a caption in front of the box.
+    constexpr int kMargin = 4;
+    const auto* outline = qobject_cast<const ShapeBox*>(parentWidget());
+    if (outline == nullptr || !outline->OutlineColor().isValid())
+        return false;
+    const QRect inner = geometry();
+    const QRect outer = outline->rect();
+    return outer.contains(inner) && inner.top() - outer.top() <= kMargin &&
+           outer.bottom() - inner.bottom() <= kMargin;
+}
+
+bool EditBox::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Polish:
+    case QEvent::ParentChange:
+    case QEvent::Move:
+    case QEvent::Resize:
+        if (line_ && line_->hasFrame() != DrawsFrame())
+            ApplyLook();
+        else if (plain_ && (plain_->frameShape() != QFrame::NoFrame) != DrawsFrame())
+            ApplyLook();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
 }
 
 bool EditBox::HasFocus() const

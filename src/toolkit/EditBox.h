@@ -42,8 +42,13 @@ public:
     bool IsReadOnly() const { return mode_ == EditMode::ReadOnly; }
     void SetReadOnly(bool on) { SetMode(on ? EditMode::ReadOnly : EditMode::Normal); }
 
+    // The frame property as the layout sets it. A box inside a shape box whose outline hugs
+    // it above and below (within a few pixels) draws no frame of its own all the same: the
+    // outline is its frame, and a second one inside it looks like a fault.
     bool HasFrame() const { return frame_; }
     void SetFrame(bool frame);
+    // Whether the box draws a frame now.
+    bool DrawsFrame() const;
     // 0 means no limit. Single-line boxes only.
     int MaxLength() const { return maxLength_; }
     void SetMaxLength(int length);
@@ -83,11 +88,13 @@ Q_SIGNALS:
     void focusLost();
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildEditor(bool multiLine);
     void ApplyLook();
+    bool InsideAnOutline() const;
 
     QLineEdit* line_ = nullptr;
     QPlainTextEdit* plain_ = nullptr;

@@ -289,6 +289,19 @@ void Window::SetBackgroundColor(const QColor& color)
     setAutoFillBackground(true);
 }
 
+QColor Window::SelectionColor() const
+{
+    return palette().color(QPalette::Active, QPalette::Highlight);
+}
+
+void Window::SetSelectionColors(const QColor& background, const QColor& text)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::Highlight, background);
+    p.setColor(QPalette::HighlightedText, text);
+    setPalette(p);
+}
+
 void Window::StartCaptionDrag()
 {
     if (manualDrag_)

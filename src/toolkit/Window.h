@@ -89,6 +89,10 @@ public:
     void SetCaption(const QString& caption) { setWindowTitle(caption); }
     QColor BackgroundColor() const;
     void SetBackgroundColor(const QColor& color);
+    // Selected rows, items and text in the window's controls, their drop-down lists
+    // included; the program style also draws the scroll bars' thumbs in the background one.
+    QColor SelectionColor() const;
+    void SetSelectionColors(const QColor& background, const QColor& text);
     // 0.0 (invisible) to 1.0 (opaque); needs a compositing window manager to show.
     // Wayland leaves opacity to the compositor: there the window stays opaque and only
     // remembers the value asked for.

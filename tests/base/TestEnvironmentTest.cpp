@@ -20,7 +20,8 @@ TEST(TestEnvironment, PointsEveryFolderIntoTheBuildTreeAndUsesOffscreen)
         {"QT_QPA_PLATFORM", QStringLiteral("offscreen")},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(QDir::cleanPath(qEnvironmentVariable(c.name)).toStdString(), c.expected.toStdString())
+        EXPECT_EQ(QDir::cleanPath(qEnvironmentVariable(c.name)).toStdString(),
+                  c.expected.toStdString())
             << c.name;
     EXPECT_TRUE(QDir::tempPath().startsWith(home)) << QDir::tempPath().toStdString();
 }

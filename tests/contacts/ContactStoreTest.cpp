@@ -1,7 +1,8 @@
+#include "contacts/ContactStore.h"
 #include "base/UserMessages.h"
 #include "contacts/ContactRecord.h"
-#include "contacts/ContactStore.h"
 #include "contacts/DatabaseKey.h"
+#include "contacts/DateTimeText.h"
 #include "contacts/UpgradeSchema.h"
 #include "data/AdoConnection.h"
 #include "data/AdoRecordset.h"
@@ -9,6 +10,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include "support/ScopedZone.h"
 
 using namespace Qt::StringLiterals;
 
@@ -20,8 +23,8 @@ TEST(ContactRules, AgeIsStoredOnlyWhenItsNumberIsAboveZero)
         QString typed, stored, shownAgain;
     };
     const Case cases[] = {
-        {u""_s, u"0"_s, u""_s},      {u"0"_s, u"0"_s, u""_s},      {u"-3"_s, u"0"_s, u""_s},
-        {u"abc"_s, u"0"_s, u""_s},   {u"12岁"_s, u"0"_s, u""_s},   {u"25"_s, u"25"_s, u"25"_s},
+        {u""_s, u"0"_s, u""_s},         {u"0"_s, u"0"_s, u""_s},    {u"-3"_s, u"0"_s, u""_s},
+        {u"abc"_s, u"0"_s, u""_s},      {u"12岁"_s, u"0"_s, u""_s}, {u"25"_s, u"25"_s, u"25"_s},
         {u"0.5"_s, u"0.5"_s, u"0.5"_s},
     };
     for (const Case& c : cases) {
@@ -62,6 +65,24 @@ TEST(ContactRules, BirthdayIsARealDateOrNothing)
         ASSERT_TRUE(got.has_value()) << label;
         EXPECT_EQ(got->date(), c.expected) << label;
         EXPECT_EQ(got->time(), QTime(0, 0)) << label;
+    }
+}
+
+TEST(ContactRules, BirthdayIsMidnightOfThatDayInEveryTimeZone)
+{
+    // Shanghai skipped the midnight of 1948-05-01, São Paulo that of 2018-11-04.
+    for (const char* zone : {"Asia/Shanghai", "America/Sao_Paulo", "UTC"}) {
+        const tests::ScopedZone local(zone);
+        for (const BirthdayTexts& day : {BirthdayTexts{u"1948"_s, u"5"_s, u"1"_s},
+                                         BirthdayTexts{u"2018"_s, u"11"_s, u"4"_s}}) {
+            const std::optional<QDateTime> birthday = BirthdayFrom(day);
+            ASSERT_TRUE(birthday.has_value()) << zone;
+            EXPECT_TRUE(birthday->isValid()) << zone;
+            const QString expected = day.year + u'-' + day.month.rightJustified(2, u'0') + u'-' +
+                                     day.day.rightJustified(2, u'0') + u" 00:00:00"_s;
+            EXPECT_EQ(FormatDateTime(*birthday, 0), expected) << zone;
+            EXPECT_EQ(BirthdayForDisplay(*birthday), day) << zone;
+        }
     }
 }
 
@@ -108,14 +129,12 @@ protected:
     {
         ContactRecord r;
         QString ContactRecord::*const texts[] = {
-            &ContactRecord::xm,   &ContactRecord::fl,   &ContactRecord::xb,
-            &ContactRecord::dh,   &ContactRecord::sj,   &ContactRecord::cz,
-            &ContactRecord::qq,   &ContactRecord::msn,  &ContactRecord::yx,
-            &ContactRecord::yb,   &ContactRecord::zz,   &ContactRecord::zjlx,
-            &ContactRecord::zjhm, &ContactRecord::khyh, &ContactRecord::yhzh,
-            &ContactRecord::khm,  &ContactRecord::gsmc, &ContactRecord::gsdh,
-            &ContactRecord::gscz, &ContactRecord::szbm, &ContactRecord::xzzw,
-            &ContactRecord::gslx, &ContactRecord::gsdz, &ContactRecord::gswz};
+            &ContactRecord::xm,   &ContactRecord::fl,   &ContactRecord::xb,   &ContactRecord::dh,
+            &ContactRecord::sj,   &ContactRecord::cz,   &ContactRecord::qq,   &ContactRecord::msn,
+            &ContactRecord::yx,   &ContactRecord::yb,   &ContactRecord::zz,   &ContactRecord::zjlx,
+            &ContactRecord::zjhm, &ContactRecord::khyh, &ContactRecord::yhzh, &ContactRecord::khm,
+            &ContactRecord::gsmc, &ContactRecord::gsdh, &ContactRecord::gscz, &ContactRecord::szbm,
+            &ContactRecord::xzzw, &ContactRecord::gslx, &ContactRecord::gsdz, &ContactRecord::gswz};
         int i = 0;
         for (QString ContactRecord::*field : texts)
             r.*field = u"值"_s + QString::number(++i);
@@ -208,8 +227,8 @@ TEST_F(ContactStoreDb, ChangedContactKeepsItsCreationTime)
     const ContactRecord back = ReadContactRecord(recordset);
     ExpectSameTexts(back, changed);
     EXPECT_EQ(back.srdate.date(), QDate(2000, 2, 29));
-    EXPECT_EQ(back.time, QDateTime(QDate(2012, 3, 7), QTime(9, 5, 4)));
-    EXPECT_EQ(back.time1, QDateTime(QDate(2013, 4, 5), QTime(6, 7, 8)));
+    EXPECT_EQ(FormatDateTime(back.time, 0), u"2012-03-07 09:05:04"_s);
+    EXPECT_EQ(FormatDateTime(back.time1, 0), u"2013-04-05 06:07:08"_s);
     // The other contact is untouched.
     EXPECT_EQ(StoredContactName(recordset, otherId), u"别人"_s);
     EXPECT_EQ(Rows(), 2);

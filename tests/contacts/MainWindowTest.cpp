@@ -5,7 +5,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <csignal>
 #include <functional>
+#include <sys/resource.h>
 
 #include "base/LinuxPlatform.h"
 #include "contacts/ContactList.h"
@@ -429,6 +431,41 @@ TEST_F(MainWindowTest, ListStripesAreWrittenAndRepaired)
     }
     EXPECT_TRUE(StripeFilePath(13).isEmpty());
     EXPECT_TRUE(StripeFilePath(0).endsWith(u"/bj.hzv"_s));
+}
+
+TEST_F(MainWindowTest, StripesSurviveAFullDisk)
+{
+    Window();
+    const QString path = QDir(dir.path()).filePath(u"bj1.hzv"_s);
+    const QByteArray before = [&] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    ASSERT_FALSE(before.isEmpty());
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    // The file size limit stops every write past 16 bytes, as a full disk would.
+    for (const bool gone : {false, true}) {
+        if (gone) {
+            ASSERT_TRUE(QFile::remove(path));
+        }
+        rlimit tight = saved;
+        tight.rlim_cur = 16;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
+        PaintMainWindow(Window());
+        setrlimit(RLIMIT_FSIZE, &saved);
+
+        QFile file(path);
+        EXPECT_EQ(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray(),
+                  gone ? QByteArray() : before)
+            << gone;
+        const QImage shown = Named<tk::ListView>(u"通讯录列表框")->BackgroundPicture().toImage();
+        ASSERT_EQ(shown.size(), QSize(1, 40)) << gone;
+        EXPECT_EQ(shown.pixelColor(0, 0), QColor(Qt::white)) << gone;
+        EXPECT_EQ(shown.pixelColor(0, 39), Window().BackgroundColor()) << gone;
+    }
+    std::signal(SIGXFSZ, previous);
 }
 
 TEST_F(MainWindowTest, FixedColoursFollowTheSkinName)

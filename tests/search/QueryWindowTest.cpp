@@ -10,10 +10,49 @@
 #include "access/QueryLoginView.h"
 #include "data/MainData.h"
 #include "search/QueryWindow.h"
+#include "support/Controls.h"
+#include "toolkit/Canvas.h"
+#include "toolkit/EditBox.h"
+#include "toolkit/Label.h"
+#include "toolkit/ListView.h"
+#include "toolkit/PictureButton.h"
+#include "toolkit/ShapeBox.h"
+#include "toolkit/TransparentLabel.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// The controls of the quick-query window the tests look at, found by their layout names.
+struct QueryControls {
+    explicit QueryControls(const QWidget& window) : c(window) {}
+    tests::Controls c;
+    tk::EditBox* 查询框 = c.Get<tk::EditBox>(u"查询框");
+    tk::EditBox* 姓名框 = c.Get<tk::EditBox>(u"姓名框");
+    tk::EditBox* 分组框 = c.Get<tk::EditBox>(u"分组框");
+    tk::EditBox* 电话框 = c.Get<tk::EditBox>(u"电话框");
+    tk::EditBox* 手机框 = c.Get<tk::EditBox>(u"手机框");
+    tk::EditBox* 证件号码框 = c.Get<tk::EditBox>(u"证件号码框");
+    tk::EditBox* 公司名称框 = c.Get<tk::EditBox>(u"公司名称框");
+    tk::EditBox* 公司传真框 = c.Get<tk::EditBox>(u"公司传真框");
+    tk::EditBox* 备注框 = c.Get<tk::EditBox>(u"备注框");
+    tk::Label* 类型标签 = c.Get<tk::Label>(u"类型标签");
+    tk::TransparentLabel* 密码提示标签 = c.Get<tk::TransparentLabel>(u"密码提示标签");
+    tk::TransparentLabel* 选项标签 = c.Get<tk::TransparentLabel>(u"选项标签");
+    tk::TransparentLabel* 选项标签1 = c.Get<tk::TransparentLabel>(u"选项标签1");
+    tk::TransparentLabel* 选项标签2 = c.Get<tk::TransparentLabel>(u"选项标签2");
+    tk::TransparentLabel* 列表标签 = c.Get<tk::TransparentLabel>(u"列表标签");
+    tk::ShapeBox* 查询外形框 = c.Get<tk::ShapeBox>(u"查询外形框");
+    tk::ShapeBox* 联系人信息框 = c.Get<tk::ShapeBox>(u"联系人信息框");
+    tk::ShapeBox* 联系人信息列表框 = c.Get<tk::ShapeBox>(u"联系人信息列表框");
+    tk::ShapeBox* 公司信息框 = c.Get<tk::ShapeBox>(u"公司信息框");
+    tk::ShapeBox* 外形框2 = c.Get<tk::ShapeBox>(u"外形框2");
+    tk::ListView* 联系人列表框 = c.Get<tk::ListView>(u"联系人列表框");
+    tk::PictureButton* 查询按钮 = c.Get<tk::PictureButton>(u"查询按钮");
+    tk::PictureButton* 登录按钮 = c.Get<tk::PictureButton>(u"登录按钮");
+    tk::PictureButton* 图形按钮2 = c.Get<tk::PictureButton>(u"图形按钮2");
+    tk::Canvas* 时钟画板 = c.Get<tk::Canvas>(u"时钟画板");
+};
 
 class QueryWindowTest : public tests::MainWindowFixture {
 protected:
@@ -44,18 +83,20 @@ protected:
         Query();
     }
 
+    QueryControls Ui() { return QueryControls(Query()); }
+
     void LogIn() { Program().LoggedIn = 1; }
 
     void PressEnter(const QString& text)
     {
-        Query().ui.查询框->SetText(text);
-        QTest::keyClick(Query().ui.查询框->Editor(), Qt::Key_Return);
+        Ui().查询框->SetText(text);
+        QTest::keyClick(Ui().查询框->Editor(), Qt::Key_Return);
     }
 
     QStringList Search(const QString& text)
     {
         return MessagesOf([&] {
-            Query().ui.查询框->SetText(text);
+            Ui().查询框->SetText(text);
             Query().Search();
         });
     }
@@ -63,7 +104,7 @@ protected:
     QStringList ListedNames()
     {
         QStringList names;
-        const tk::ListView& list = *Query().ui.联系人列表框;
+        const tk::ListView& list = *Ui().联系人列表框;
         for (int row = 0; row < list.RowCount(); ++row)
             names.append(list.CellText(row, 1));
         return names;
@@ -103,7 +144,7 @@ TEST_F(QueryWindowTest, CreationGivesTheLookOfTheLoginState)
         Program().QueryExactSearch = SettingAsInteger(c.mode);
         WriteSetting(u"tip"_s, u"cx2"_s, c.hintDismissed);
         WriteSetting(u"txl"_s, u"cxlx"_s, c.caption);
-        auto& ui = Query().ui;
+        const QueryControls ui = Ui();
         const std::string at = c.wantCaption.toStdString() + std::to_string(c.loggedIn);
         EXPECT_EQ(Query().size(), QSize(326, 32)) << at;
         EXPECT_EQ(ui.查询外形框->pos(), QPoint(0, 0)) << at;
@@ -116,12 +157,12 @@ TEST_F(QueryWindowTest, CreationGivesTheLookOfTheLoginState)
         EXPECT_EQ(ui.密码提示标签->Visible(), c.wantHint) << at;
         if (c.wantColour.isValid()) {
             EXPECT_EQ(ui.类型标签->TextColor(), c.wantColour) << at;
-            EXPECT_EQ(Query().菜单1->IsChecked(u"精确查询"_s), c.mode == u"1") << at;
-            EXPECT_EQ(Query().菜单1->IsChecked(u"模糊查询"_s), c.mode != u"1") << at;
+            EXPECT_EQ(Query().菜单1().IsChecked(u"精确查询"_s), c.mode == u"1") << at;
+            EXPECT_EQ(Query().菜单1().IsChecked(u"模糊查询"_s), c.mode != u"1") << at;
         }
         // The clock runs at every creation.
         EXPECT_TRUE(Query().ClockShown()) << at;
-        EXPECT_EQ(Query().时钟1.Interval(), 1000) << at;
+        EXPECT_EQ(Query().时钟1().Interval(), 1000) << at;
         EXPECT_EQ(Program().QueryWindowPlaced, 1) << at;
     }
 }
@@ -164,24 +205,24 @@ TEST_F(QueryWindowTest, SearchGrowsTheWindowUpwardAndTheStripStaysPut)
 
     EXPECT_EQ(Search(u"张三"_s), QStringList{});
     EXPECT_EQ(w.geometry(), QRect(100, 500 - 368, 326, 400));
-    EXPECT_EQ(w.ui.查询外形框->pos(), QPoint(0, 368));
+    EXPECT_EQ(Ui().查询外形框->pos(), QPoint(0, 368));
     // The whole text is selected for the next search.
-    EXPECT_EQ(w.ui.查询框->SelectedText(), u"张三"_s);
+    EXPECT_EQ(Ui().查询框->SelectedText(), u"张三"_s);
     // Searching again while expanded moves nothing.
     Search(u"5551"_s);
     EXPECT_EQ(w.geometry(), QRect(100, 500 - 368, 326, 400));
     EXPECT_EQ(ReadSetting(u"txl"_s, u"cxwzY"_s), u"500"_s);
 
     // "--" of either panel folds it back and empties the box.
-    for (tk::TransparentLabel* link : {w.ui.选项标签1, w.ui.选项标签2}) {
+    for (tk::TransparentLabel* link : {Ui().选项标签1, Ui().选项标签2}) {
         Search(u"张三"_s);
         ASSERT_TRUE(w.IsExpanded());
         QTest::mouseClick(link, Qt::LeftButton);
         EXPECT_EQ(w.geometry(), QRect(100, 500, 326, 32)) << link->objectName().toStdString();
-        EXPECT_EQ(w.ui.查询外形框->pos(), QPoint(0, 0));
-        EXPECT_EQ(w.ui.查询框->Text(), QString());
-        EXPECT_FALSE(w.ui.联系人信息框->Visible());
-        EXPECT_FALSE(w.ui.联系人信息列表框->Visible());
+        EXPECT_EQ(Ui().查询外形框->pos(), QPoint(0, 0));
+        EXPECT_EQ(Ui().查询框->Text(), QString());
+        EXPECT_FALSE(Ui().联系人信息框->Visible());
+        EXPECT_FALSE(Ui().联系人信息列表框->Visible());
     }
 
     // Moved, expanded and closed: the next creation puts the collapsed strip where it was.
@@ -201,8 +242,8 @@ TEST_F(QueryWindowTest, OneFoundShowsDetailsSeveralShowTheList)
     ASSERT_TRUE(MainConnection().Execute(
         u"update txlsj set zjhm = '1101', gsmc = '岚舟', bz = ? where xm = '张四'"_s,
         {u"一\n二\n三\n四\n五\n六"_s}));
-    QueryWindow& w = Query();
-    auto& ui = w.ui;
+    Query();
+    const QueryControls ui = Ui();
 
     Search(u"张三"_s);
     EXPECT_TRUE(ui.联系人信息框->Visible());
@@ -262,9 +303,9 @@ TEST_F(QueryWindowTest, NothingFoundEmptiesTheListAndKeepsTheSize)
     const QRect expanded = w.geometry();
     EXPECT_EQ(Search(u"李"_s), QStringList{u"没有找到相关信息！"_s});
     EXPECT_EQ(w.geometry(), expanded);
-    EXPECT_EQ(w.ui.联系人列表框->RowCount(), 0);
-    EXPECT_FALSE(w.ui.列表标签->Visible());
-    EXPECT_TRUE(w.ui.联系人信息列表框->Visible());
+    EXPECT_EQ(Ui().联系人列表框->RowCount(), 0);
+    EXPECT_FALSE(Ui().列表标签->Visible());
+    EXPECT_TRUE(Ui().联系人信息列表框->Visible());
 }
 
 TEST_F(QueryWindowTest, OneFieldSearchesKeepTheStoredOrderTheQuickSearchSortsByName)
@@ -291,27 +332,27 @@ TEST_F(QueryWindowTest, TypeAndModeAreRememberedForTheNextWindow)
 {
     LogIn();
     AddContact(u"张三"_s, u"朋友"_s);
-    Query().ui.查询框->SetText(u"x"_s);
+    Ui().查询框->SetText(u"x"_s);
     Query().ChooseSearchType(3);
-    EXPECT_EQ(Query().ui.类型标签->Caption(), u"传 真 ："_s);
-    EXPECT_EQ(Query().ui.查询框->Text(), QString());
-    Query().菜单1->Item(u"精确查询"_s)->trigger();
-    EXPECT_EQ(Query().ui.类型标签->TextColor(), QColor(255, 128, 192));
+    EXPECT_EQ(Ui().类型标签->Caption(), u"传 真 ："_s);
+    EXPECT_EQ(Ui().查询框->Text(), QString());
+    Query().菜单1().Item(u"精确查询"_s)->trigger();
+    EXPECT_EQ(Ui().类型标签->TextColor(), QColor(255, 128, 192));
     EXPECT_EQ(ReadSetting(u"txl"_s, u"cxfs"_s), u"1"_s);
 
     // A new start reads the mode from the file.
     Program().QueryExactSearch = ReadSettingAsInteger(u"txl"_s, u"cxfs"_s);
     Reopen();
-    EXPECT_EQ(Query().ui.类型标签->Caption(), u"传 真 ："_s);
-    EXPECT_TRUE(Query().菜单1->IsChecked(u"精确查询"_s));
-    EXPECT_FALSE(Query().菜单1->IsChecked(u"模糊查询"_s));
+    EXPECT_EQ(Ui().类型标签->Caption(), u"传 真 ："_s);
+    EXPECT_TRUE(Query().菜单1().IsChecked(u"精确查询"_s));
+    EXPECT_FALSE(Query().菜单1().IsChecked(u"模糊查询"_s));
     // Exact on the fax column: the whole fax finds, a part of it does not.
     EXPECT_EQ(Search(u"张三-传真"_s), QStringList{});
-    EXPECT_EQ(Query().ui.姓名框->Text(), u"张三"_s);
+    EXPECT_EQ(Ui().姓名框->Text(), u"张三"_s);
     EXPECT_EQ(Search(u"张三"_s), QStringList{u"没有找到相关信息！"_s});
 
-    Query().菜单1->Item(u"模糊查询"_s)->trigger();
-    EXPECT_EQ(Query().ui.类型标签->TextColor(), QColor(88, 88, 88));
+    Query().菜单1().Item(u"模糊查询"_s)->trigger();
+    EXPECT_EQ(Ui().类型标签->TextColor(), QColor(88, 88, 88));
     EXPECT_EQ(ReadSetting(u"txl"_s, u"cxfs"_s), u"0"_s);
     EXPECT_EQ(Search(u"传真"_s), QStringList{});
 }
@@ -320,7 +361,7 @@ TEST_F(QueryWindowTest, CompanyLinkSwitchesTheLowerHalfAndANewSearchKeepsIt)
 {
     LogIn();
     AddContact(u"张三"_s, u"朋友"_s);
-    auto& ui = Query().ui;
+    const QueryControls ui = Ui();
     Search(u"张三"_s);
     EXPECT_FALSE(ui.公司信息框->Visible());
     QTest::mouseClick(ui.选项标签, Qt::LeftButton);
@@ -367,7 +408,7 @@ TEST_F(QueryWindowTest, AlwaysOnTopTwiceReturnsToTheFirstState)
         const bool on = first == u"1";
         for (bool expected : {on, !on, on}) {
             EXPECT_EQ(Query().AlwaysOnTop(), expected);
-            EXPECT_EQ(Query().菜单->IsChecked(u"总在最前"_s), expected);
+            EXPECT_EQ(Query().菜单().IsChecked(u"总在最前"_s), expected);
             EXPECT_EQ(ReadSettingIsOne(u"txl"_s, u"zzzq"_s), expected);
             Query().RunMenuItem(u"总在最前"_s);
         }
@@ -381,36 +422,36 @@ TEST_F(QueryWindowTest, ClickOnTheClockHidesItAndMovesTheCaretUnlessTheHintShows
         WriteSetting(u"tip"_s, u"cx2"_s, hint ? QString() : u"1"_s);
         QueryWindow& w = Query(true);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-        w.ui.登录按钮->setFocus();
+        Ui().登录按钮->setFocus();
         ASSERT_TRUE(w.ClockShown());
-        QTest::mouseClick(w.ui.时钟画板, Qt::LeftButton);
+        QTest::mouseClick(Ui().时钟画板, Qt::LeftButton);
         EXPECT_FALSE(w.ClockShown());
-        EXPECT_FALSE(w.时钟1.IsRunning());
-        EXPECT_EQ(w.ui.查询框->HasFocus(), !hint) << hint;
+        EXPECT_FALSE(w.时钟1().IsRunning());
+        EXPECT_EQ(Ui().查询框->HasFocus(), !hint) << hint;
 
         // "显示数字时钟" brings it back and empties the box.
-        w.ui.查询框->SetText(u"abc"_s);
+        Ui().查询框->SetText(u"abc"_s);
         w.RunMenuItem(u"显示数字时钟"_s);
         EXPECT_TRUE(w.ClockShown());
-        EXPECT_EQ(w.时钟1.Interval(), 1000);
-        EXPECT_EQ(w.ui.查询框->Text(), QString());
+        EXPECT_EQ(w.时钟1().Interval(), 1000);
+        EXPECT_EQ(Ui().查询框->Text(), QString());
     }
 }
 
 TEST_F(QueryWindowTest, HintIsDismissedForGood)
 {
-    QTest::mouseClick(Query().ui.密码提示标签, Qt::LeftButton);
-    EXPECT_FALSE(Query().ui.密码提示标签->Visible());
+    QTest::mouseClick(Ui().密码提示标签, Qt::LeftButton);
+    EXPECT_FALSE(Ui().密码提示标签->Visible());
     EXPECT_EQ(ReadSetting(u"tip"_s, u"cx2"_s), u"1"_s);
     Reopen();
-    EXPECT_FALSE(Query().ui.密码提示标签->Visible());
+    EXPECT_FALSE(Ui().密码提示标签->Visible());
 }
 
 TEST_F(QueryWindowTest, EnterWhileLoggedOutTriesThePassword)
 {
     AddContact(u"张三"_s, u"朋友"_s);
     Window();
-    auto& ui = Query().ui;
+    const QueryControls ui = Ui();
     EXPECT_EQ(MessagesOf([&] { PressEnter(QString()); }),
               QStringList{u"请输入登录密码！初始密码：907918"_s});
     // The empty try clears the clock away so the box can be typed into; the hint stays.
@@ -445,7 +486,7 @@ TEST_F(QueryWindowTest, MainLoginAndLogoutReachTheOpenWindow)
 {
     AddContact(u"张三"_s, u"朋友"_s);
     Program().QueryExactSearch = 0;
-    auto& ui = Query().ui;
+    const QueryControls ui = Ui();
     Named<tk::EditBox>(u"密码框")->SetText(u"907918"_s);
     MainLogin(Window());
     ASSERT_EQ(Program().LoggedIn, 1);
@@ -494,8 +535,8 @@ TEST_F(QueryWindowTest, FixedColoursFollowTheSkinName)
     };
     for (const auto& c : cases) {
         UseSkin(c.skin);
-        Query().Paint();
-        auto& ui = Query().ui;
+        Query().RepaintSkin();
+        const QueryControls ui = Ui();
         const std::string at = c.skin.toStdString();
         EXPECT_EQ(Query().BackgroundColor(), c.ground) << at;
         EXPECT_EQ(ui.查询外形框->FillColor(), c.stripFill) << at;

@@ -44,6 +44,22 @@ TEST_F(StartUp, FirstStartWritesDefaultsSkinFilesAndProductKey)
     EXPECT_FALSE(host->Visible());
 }
 
+TEST_F(StartUp, LeftoversOfAKilledFirstStartAreRemoved)
+{
+    const QString leftovers[] = {RunPath(u"data/txl.dat.blank-Ab12Cd"_s),
+                                 RunPath(u"data/txl.dat.blank-Ab12Cd-journal"_s)};
+    for (const QString& path : leftovers) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-600),
+                                     QFileDevice::FileModificationTime));
+    }
+    Start();
+    for (const QString& path : leftovers)
+        EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
+    EXPECT_EQ(QDir(RunPath(u"data"_s)).entryList(QDir::Files), QStringList{u"txl.dat"_s});
+}
+
 TEST_F(StartUp, SkinFilesAreRefreshedByVersion)
 {
     const QByteArray userBlue = "blue changed by the user";

@@ -1,0 +1,182 @@
+#include "contacts/ContactEditor.h"
+
+#include <QDateTime>
+
+#include "base/ProgramState.h"
+#include "contacts/ChoiceLists.h"
+#include "contacts/ContactCardWindow.h"
+#include "contacts/ContactList.h"
+#include "contacts/ContactRecord.h"
+#include "contacts/ContactStore.h"
+#include "contacts/EditorPanel.h"
+#include "contacts/MainWindow.h"
+#include "contacts/PinyinInitials.h"
+#include "data/MainData.h"
+#include "skin/MessageBoxes.h"
+#include "toolkit/ComboBox.h"
+#include "toolkit/ListView.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kView = u"查看"_s;
+
+// The list panel is shown (alone or with the search strip).
+bool ListShown(const MainWindow& w)
+{
+    const QString panel = w.CurrentPanel();
+    return panel == kView || panel == u"查询"_s;
+}
+
+// The list row of a contact: the remembered row while it still holds that contact.
+int ListRowOf(const tk::ListView& list, int remembered, int id)
+{
+    if (remembered >= 0 && remembered < list.RowCount() && list.RowValue(remembered) == id)
+        return remembered;
+    for (int row = 0; row < list.RowCount(); ++row)
+        if (list.RowValue(row) == id)
+            return row;
+    return -1;
+}
+
+// A saved group, identity type or company type is offered at once, as the last item; a new
+// group joins the filter too.
+void AddChoiceValues(MainWindow& w, const ContactRecord& r)
+{
+    if (w.添加通讯录框().OfferChoiceValues(r) && w.分类选择框().FindItem(r.fl) < 0)
+        w.分类选择框().AddItem(r.fl);
+}
+
+} // namespace
+
+void LoadContactForEdit(MainWindow& w)
+{
+    if (!ListShown(w)) {
+        w.SwitchPanel(kView);
+        return;
+    }
+    if (Program().LoggedIn != 1) {
+        skin::ShowMessage(u"请先登录！"_s);
+        return;
+    }
+    tk::ListView& list = w.通讯录列表框();
+    const int row = list.CurrentRow();
+    if (row < 0) {
+        skin::ShowMessage(u"请选择要修改的联系人！"_s);
+        return;
+    }
+    EditorPanel& editor = w.添加通讯录框();
+    editor.Clear();
+    Program().CurrentRow = row;
+    Program().CurrentContactId = list.RowValue(row);
+
+    AdoRecordset& rs = MainRecordset();
+    if (!OpenContact(rs, Program().CurrentContactId)) {
+        skin::ShowMessage(u"联系人不存在,可能已经删除！"_s);
+        return;
+    }
+    editor.ShowContact(ReadContactRecord(rs));
+    w.SwitchPanel(u"修改"_s);
+}
+
+void SaveContact(MainWindow& w)
+{
+    EditorPanel& editor = w.添加通讯录框();
+    const QString name = editor.Name();
+    if (name.isEmpty()) {
+        skin::ShowMessage(u"姓名不能为空，请输入姓名！"_s);
+        return;
+    }
+    // An impossible birthday is refused before anything is asked or written, so it can
+    // neither be stored as garbage nor turn silently into another day.
+    const BirthdayTexts typed = editor.Birthday();
+    const bool noYear = BirthdayYearMissing(typed.year);
+    const std::optional<QDateTime> birthday = BirthdayFrom(noYear ? DefaultBirthday() : typed);
+    if (!birthday) {
+        skin::ShowMessage(u"生日不是有效的日期，请检查年、月、日！"_s);
+        return;
+    }
+
+    AdoRecordset& rs = MainRecordset();
+    const int id = Program().CurrentContactId;
+    // A contact keeps its own name without a question.
+    const bool ownName = id > 0 && StoredContactName(rs, id) == name;
+    if (!ownName && CountContactsNamed(rs, name) > 0 &&
+        !skin::AskConfirm(u"该联系人已存在，是否要再增加相同名字的联系人？"_s))
+        return;
+
+    if (noYear)
+        editor.SetBirthday(DefaultBirthday());
+    ContactRecord r = editor.TypedContact();
+    r.nl = AgeForStorage(r.nl);
+    r.srdate = *birthday;
+    r.kjj = PinyinInitials(name);
+    const QDateTime now = QDateTime::currentDateTime();
+    tk::ListView& list = w.通讯录列表框();
+
+    if (id <= 0) {
+        r.time = now;
+        if (!InsertContact(MainConnection(), r)) {
+            skin::ShowMessage(u"添加联系人失败！"_s);
+            return;
+        }
+        AddChoiceValues(w, r);
+        if (OpenLastAddedContact(rs))
+            AddListRow(list, rs);
+    } else {
+        r.编号 = id;
+        r.time1 = now;
+        // An update of a contact deleted meanwhile changes nothing; that is no success.
+        if (!UpdateContact(MainConnection(), r) || !OpenContact(rs, id)) {
+            skin::ShowMessage(u"修改联系人失败！"_s);
+            return;
+        }
+        AddChoiceValues(w, r);
+        if (const int row = ListRowOf(list, Program().CurrentRow, id); row >= 0)
+            AddListRow(list, rs, row);
+    }
+    w.SwitchPanel(kView);
+}
+
+void DeleteSelected(MainWindow& w)
+{
+    if (!ListShown(w)) {
+        w.SwitchPanel(kView);
+        return;
+    }
+    if (Program().LoggedIn != 1) {
+        skin::ShowMessage(u"请先登录！"_s);
+        return;
+    }
+    tk::ListView& list = w.通讯录列表框();
+    if (list.CurrentRow() < 0) {
+        skin::ShowMessage(u"请选择要修改的联系人！"_s);
+        return;
+    }
+    if (!skin::AskConfirm(u"是否真的要删除选中的联系人？"_s))
+        return;
+
+    const QList<int> selected = list.SelectedRows();
+    for (qsizetype i = 0; i < selected.size(); ++i) {
+        // Each row removed before this one moved it up by one.
+        const int row = selected[i] - int(i);
+        if (!DeleteContact(MainConnection(), list.RowValue(row))) {
+            // The contacts deleted so far stay deleted, and their rows are gone too.
+            skin::ShowMessage(u"删除联系人失败！"_s);
+            break;
+        }
+        list.RemoveRow(row);
+    }
+    ComboChoiceList filter(w.分类选择框());
+    FillGroupList(filter, true);
+}
+
+void AttachContactEditor(MainWindow& w)
+{
+    QObject::connect(&w, &MainWindow::editorResetRequested, &w, [&w] { w.添加通讯录框().Clear(); });
+    QObject::connect(&w, &MainWindow::editRequested, &w, [&w] { LoadContactForEdit(w); });
+    QObject::connect(&w, &MainWindow::saveRequested, &w, [&w] { SaveContact(w); });
+    QObject::connect(&w, &MainWindow::deleteRequested, &w, [&w] { DeleteSelected(w); });
+    QObject::connect(&w, &MainWindow::cardRequested, &w, [&w](int) { ShowCard(w.通讯录列表框()); });
+}

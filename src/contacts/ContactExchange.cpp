@@ -1,0 +1,75 @@
+#include "contacts/ContactExchange.h"
+
+#include "data/AdoConnection.h"
+
+#include <QHash>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct ExchangeColumn {
+    const char16_t* heading;
+    const char16_t* column;
+};
+
+// "time" is a reserved word, hence the brackets.
+constexpr ExchangeColumn kColumns[] = {
+    {u"姓名", u"xm"},       {u"年龄", u"nl"},       {u"性别", u"xb"},
+    {u"分组", u"fl"},       {u"电话", u"dh"},       {u"手机", u"sj"},
+    {u"传真", u"cz"},       {u"QQ", u"qq"},         {u"MSN", u"msn"},
+    {u"邮箱", u"yx"},       {u"邮编", u"yb"},       {u"证件类型", u"zjlx"},
+    {u"证件号码", u"zjhm"}, {u"银行帐号", u"yhzh"}, {u"开户银行", u"khyh"},
+    {u"开户名", u"khm"},    {u"家庭地址", u"zz"},   {u"公司名称", u"gsmc"},
+    {u"公司电话", u"gsdh"}, {u"公司传真", u"gscz"}, {u"部门名称", u"szbm"},
+    {u"职位名称", u"xzzw"}, {u"公司地址", u"gsdz"}, {u"公司网址", u"gswz"},
+    {u"备注", u"bz"},       {u"生日", u"srdate"},   {u"创建时间", u"[time]"},
+    {u"首拼", u"kjj"},
+};
+
+QStringList ExchangeColumnNames()
+{
+    QStringList columns;
+    for (const QString& heading : ExchangeHeadings())
+        columns.append(ColumnForHeading(heading));
+    return columns;
+}
+
+} // namespace
+
+QStringList ExchangeHeadings()
+{
+    QStringList headings;
+    for (const ExchangeColumn& c : kColumns)
+        headings.append(QString::fromUtf16(c.heading));
+    return headings;
+}
+
+QString ColumnForHeading(const QString& heading)
+{
+    static const QHash<QString, QString> columns = [] {
+        QHash<QString, QString> map;
+        for (const ExchangeColumn& c : kColumns)
+            map.insert(QString::fromUtf16(c.heading), QString::fromUtf16(c.column));
+        return map;
+    }();
+    return columns.value(heading);
+}
+
+QString ExchangeSheetName()
+{
+    return u"通讯录"_s;
+}
+
+bool ExportContacts(AdoConnection& connection, const QString& path)
+{
+    return connection.ExportToExcelMapped(path, u"txlsj"_s, ExchangeColumnNames(),
+                                          ExchangeHeadings(), QString(), ExchangeSheetName());
+}
+
+bool ImportContacts(AdoConnection& connection, const QString& path)
+{
+    return connection.ImportFromExcelMapped(path, u"txlsj"_s, ExchangeColumnNames(),
+                                            u"where xm=ek.姓名"_s, ExchangeSheetName(),
+                                            ExchangeHeadings());
+}

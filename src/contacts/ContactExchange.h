@@ -1,0 +1,22 @@
+#pragma once
+
+// Contacts to and from Excel workbooks: the exchange columns (a sheet heading and the
+// txlsj column under it) and the two calls of the connection that move them.
+
+#include <QString>
+#include <QStringList>
+
+class AdoConnection;
+
+// The 28 headings in the order export writes them; import finds them in any order.
+QStringList ExchangeHeadings();
+// The column of txlsj under a heading; empty for any other heading.
+QString ColumnForHeading(const QString& heading);
+// The sheet that export creates and import reads.
+QString ExchangeSheetName();
+
+// Every contact into a new workbook at path; 0 when the path exists or cannot be written.
+bool ExportContacts(AdoConnection& connection, const QString& path);
+// The sheet's rows into txlsj, skipping each row whose 姓名 is some contact's name; all or
+// nothing.
+bool ImportContacts(AdoConnection& connection, const QString& path);

@@ -1,0 +1,46 @@
+#pragma once
+
+// Moving rows between a table and a sheet of an Excel 97-2003 workbook, for the Excel
+// operations of AdoConnection. The statements come from the caller, never from user input.
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+struct sqlite3;
+
+namespace data {
+
+// Runs the query and writes its rows into a new workbook at path: one sheet, the result's
+// column names as headings, date-time columns as date cells, text as text. The file is
+// written through a temporary file renamed into place; an existing file is refused and
+// left as it was.
+bool ExportQueryToWorkbook(sqlite3* db, const QString& query, const QString& sheetName,
+                           const QString& path, QString& error);
+
+// Where the rows of a sheet go.
+struct SheetImport {
+    QString table;
+    // Table columns to fill; without them every column, by position, unchecked.
+    std::optional<QStringList> columns;
+    // The heading that feeds each table column, by position.
+    QStringList sheetColumns;
+    // Follows "select <columns> from <table> " in the NOT EXISTS test of each sheet row;
+    // the sheet row is "ek" there, for example "where xm=ek.姓名".
+    QString trailingClause;
+    QString sheetName;
+};
+
+// Appends the rows of the sheet to the table, all or nothing. The sheet is loaded into a
+// temporary table whose columns carry its headings and which is named "ek" in the
+// statement. Each cell keeps its value: in a text column a number becomes its plain
+// decimal text and a date its date text, a date-time column takes dates (and date texts),
+// other columns take the value as it is. Rows go in one by one in sheet order, so a name
+// that appears twice in the sheet is skipped the second time just as one already present.
+// False when the file cannot be read, the sheet or a heading is missing, or a value does
+// not fit its column; the table is then unchanged.
+bool ImportWorkbookSheet(sqlite3* db, const QString& path, const SheetImport& import,
+                         QString& error);
+
+} // namespace data

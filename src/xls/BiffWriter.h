@@ -1,0 +1,19 @@
+#pragma once
+
+// Builds the BIFF8 record stream of a one-sheet workbook.
+
+#include "xls/Workbook.h"
+
+#include <QByteArray>
+
+#include <optional>
+
+namespace xls {
+
+std::optional<QByteArray> BuildBiffStream(const SheetToWrite& sheet, QString& error);
+
+// Whether Excel accepts the text as a sheet name: 1 to 31 characters, none of : \ / ? * [ ]
+// and no apostrophe at either end.
+bool IsValidSheetName(const QString& name);
+
+} // namespace xls
