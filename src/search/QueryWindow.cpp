@@ -70,6 +70,8 @@ QueryWindow::QueryWindow(QWidget* parent)
     FollowSkinChanges(order::RepaintQuery);
     LiveWindow() = this;
     SetQueryLoginView(this);
+    // The hint reads as a hint, not as typed text.
+    ui_->密码提示标签->SetTextColor(QColor(128, 128, 128));
     BuildMenus();
     ConnectControls();
 }
