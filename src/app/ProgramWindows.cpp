@@ -8,6 +8,7 @@
 #include "contacts/MainWindow.h"
 #include "help/AboutWindow.h"
 #include "help/HelpWindow.h"
+#include "maintenance/ExcelExchangeFlows.h"
 #include "search/MainSearch.h"
 #include "search/QueryWindow.h"
 
@@ -22,6 +23,7 @@ MainWindow& LoadMainWindow(bool visible)
     AttachAccess(*window);
     AttachSearch(*window);
     AttachContactEditor(*window);
+    AttachExcelExchange(*window);
     // The window manager's close is the close button: the exit question, not a closed
     // window behind a program that keeps running.
     window->SetCloseRequestHandler([] { RequestExit(); });

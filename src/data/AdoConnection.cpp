@@ -7,7 +7,9 @@
 #define SQLITE_HAS_CODEC
 #include <sqlcipher/sqlite3.h>
 
+#include <cctype>
 #include <climits>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -124,45 +126,114 @@ bool AdoConnection::Close()
     return true;
 }
 
+namespace {
+
+// Skips blanks and SQL comments.
+const char* SkipBlanks(const char* at)
+{
+    for (;;) {
+        while (*at == ' ' || *at == '\t' || *at == '\n' || *at == '\r' || *at == '\f')
+            ++at;
+        if (at[0] == '-' && at[1] == '-') {
+            while (*at != '\0' && *at != '\n')
+                ++at;
+        } else if (at[0] == '/' && at[1] == '*') {
+            const char* close = std::strstr(at + 2, "*/");
+            at = close != nullptr ? close + 2 : at + std::strlen(at);
+        } else {
+            return at;
+        }
+    }
+}
+
+// Statements that begin or end transactions would undo the guard around a batch.
+bool IsTransactionControl(sqlite3_stmt* statement)
+{
+    const char* at = SkipBlanks(sqlite3_sql(statement));
+    for (const char* word : {"begin", "commit", "end", "rollback", "savepoint", "release"}) {
+        const size_t length = std::strlen(word);
+        if (sqlite3_strnicmp(at, word, static_cast<int>(length)) == 0 &&
+            !std::isalnum(static_cast<unsigned char>(at[length])) && at[length] != '_')
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool AdoConnection::RunFixed(const char* sql)
+{
+    sqlite3* db = handle_->Db();
+    if (db == nullptr)
+        return Fail(u"The connection is closed"_s);
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        return Fail(data::ErrorText(db));
+    lastError_.clear();
+    return true;
+}
+
 bool AdoConnection::Execute(const QString& commandText, const QVariantList& parameters)
 {
     sqlite3* db = handle_->Db();
     if (db == nullptr)
         return Fail(u"The connection is closed"_s);
+    // SQLite stops reading at a NUL, so whatever follows one would never run or be checked.
+    if (data::HasNul(commandText))
+        return Fail(data::NulRefusedText());
     const QByteArray sql = commandText.toUtf8();
     const char* next = sql.constData();
     const char* const end = next + sql.size();
+    // Several statements run inside a savepoint, so that they take effect all together or
+    // not at all, as one statement does.
+    bool batch = false;
+    const auto fail = [&](const QString& why) {
+        if (batch)
+            sqlite3_exec(db, "rollback to execute_batch; release execute_batch", nullptr, nullptr,
+                         nullptr);
+        return Fail(why);
+    };
     int statements = 0;
     while (next < end) {
         data::Statement statement;
         const char* tail = nullptr;
         if (sqlite3_prepare_v2(db, next, static_cast<int>(end - next), statement.Out(), &tail) !=
             SQLITE_OK)
-            return Fail(data::ErrorText(db));
+            return fail(data::ErrorText(db));
+        if (tail == nullptr || tail <= next)
+            break; // nothing more that SQLite can read
         next = tail;
         if (statement.Get() == nullptr)
             continue; // only blanks or a comment
-        if (!parameters.isEmpty()) {
-            // Bound values belong to one statement; anything after it would run unbound.
+        if (statements == 0) {
             data::Statement rest;
-            const char* restTail = nullptr;
-            if (sqlite3_prepare_v2(db, next, static_cast<int>(end - next), rest.Out(), &restTail) !=
-                    SQLITE_OK ||
-                rest.Get() != nullptr)
+            const bool more = sqlite3_prepare_v2(db, next, static_cast<int>(end - next), rest.Out(),
+                                                 nullptr) != SQLITE_OK ||
+                              rest.Get() != nullptr;
+            // Bound values belong to one statement; anything after it would run unbound.
+            if (more && !parameters.isEmpty())
                 return Fail(u"Only one statement may be run with parameter values"_s);
-            next = end;
+            if (more) {
+                if (sqlite3_exec(db, "savepoint execute_batch", nullptr, nullptr, nullptr) !=
+                    SQLITE_OK)
+                    return Fail(data::ErrorText(db));
+                batch = true;
+            }
         }
+        if (batch && IsTransactionControl(statement.Get()))
+            return fail(u"Transaction statements cannot be run together with others"_s);
         // Also without values: SQLite would run a placeholder left unbound as NULL.
         QString error;
         if (!data::BindParameters(statement.Get(), parameters, error))
-            return Fail(error);
+            return fail(error);
         int rc = SQLITE_ROW;
         while (rc == SQLITE_ROW)
             rc = sqlite3_step(statement.Get());
         if (rc != SQLITE_DONE)
-            return Fail(data::ErrorText(db));
+            return fail(data::ErrorText(db));
         ++statements;
     }
+    if (batch && sqlite3_exec(db, "release execute_batch", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return fail(data::ErrorText(db));
     if (statements == 0)
         return Fail(u"The command text is empty"_s);
     lastError_.clear();
@@ -208,8 +279,9 @@ bool AdoConnection::SetTimeout(int seconds, bool command)
 int AdoConnection::BeginTrans()
 {
     const int level = handle_->TransactionLevel();
-    const QString sql = level == 0 ? u"begin"_s : u"savepoint level%1"_s.arg(level + 1);
-    if (!Execute(sql))
+    const QByteArray sql =
+        level == 0 ? QByteArray("begin") : "savepoint level" + QByteArray::number(level + 1);
+    if (!RunFixed(sql.constData()))
         return 0;
     handle_->SetTransactionLevel(level + 1);
     return level + 1;
@@ -220,7 +292,9 @@ bool AdoConnection::CommitTrans()
     const int level = handle_->TransactionLevel();
     if (level == 0)
         return Fail(u"No transaction is active"_s);
-    if (!Execute(level == 1 ? u"commit"_s : u"release level%1"_s.arg(level)))
+    const QByteArray sql =
+        level == 1 ? QByteArray("commit") : "release level" + QByteArray::number(level);
+    if (!RunFixed(sql.constData()))
         return false;
     handle_->SetTransactionLevel(level - 1);
     return true;
@@ -231,7 +305,10 @@ bool AdoConnection::RollbackTrans()
     const int level = handle_->TransactionLevel();
     if (level == 0)
         return Fail(u"No transaction is active"_s);
-    if (!Execute(level == 1 ? u"rollback"_s : u"rollback to level%1; release level%1"_s.arg(level)))
+    const QByteArray name = "level" + QByteArray::number(level);
+    const QByteArray sql =
+        level == 1 ? QByteArray("rollback") : "rollback to " + name + "; release " + name;
+    if (!RunFixed(sql.constData()))
         return false;
     handle_->SetTransactionLevel(level - 1);
     return true;

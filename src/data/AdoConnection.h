@@ -36,9 +36,11 @@ public:
     bool OpenExcel(const QString& workbookPath, int imexMode);
     // 1 when the connection is closed afterwards (also when it already was).
     bool Close();
-    // Runs a statement (several separated by ';' when no parameters are given) with
-    // positional '?' parameters: text as text, QDateTime as "yyyy-MM-dd HH:mm:ss",
-    // numbers as numbers, a null QVariant as NULL. 1 on success, 0 on failure.
+    // Runs a statement with positional '?' parameters: text as text, QDateTime as its wall
+    // clock "yyyy-MM-dd HH:mm:ss", numbers as numbers, a null QVariant as NULL. Without
+    // parameters several statements separated by ';' may be given: they run inside a
+    // savepoint, all or none, and may not begin or end transactions themselves. Text and
+    // command text holding a NUL character are refused. 1 on success, 0 on failure.
     bool Execute(const QString& commandText, const QVariantList& parameters = {});
 
     // ADO connect modes: 1 read, 2 write, 3 read/write, 0 unknown (read/write). The mode
@@ -108,6 +110,8 @@ public:
 
 private:
     bool Fail(const QString& why) const;
+    // Runs fixed statements of the class itself (transaction control).
+    bool RunFixed(const char* sql);
     bool ExportRows(const QString& workbookPath, const QString& table,
                     const std::optional<QStringList>& columns,
                     const std::optional<QStringList>& captions, const QString& trailingClause,

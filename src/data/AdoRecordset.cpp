@@ -79,6 +79,8 @@ bool AdoRecordset::Impl::Read(const QString& sql, const QVariantList& values, Re
 {
     if (!db || !db->IsOpen())
         return Fail(u"The connection is closed"_s);
+    if (data::HasNul(sql))
+        return Fail(data::NulRefusedText());
     sqlite3* handle = db->Db();
     const QByteArray text = sql.toUtf8();
     const char* const end = text.constData() + text.size();

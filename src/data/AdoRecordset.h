@@ -71,7 +71,8 @@ public:
     // affect: 1 the current row, 2 or 3 every row the filter lets through.
     bool Delete(int affect = 1);
 
-    // Writers: 1 when the value was taken.
+    // Writers: 1 when the value was taken. Text holding a NUL character is refused; a
+    // date-time is stored as its wall clock (see SqlSupport.h), an invalid one as NULL.
     bool SetText(const FieldKey& field, const QString& value);
     bool SetNumber(const FieldKey& field, double value);
     bool SetDouble(const FieldKey& field, double value);
@@ -83,6 +84,7 @@ public:
 
     // Readers: NULL, a missing field or a value that does not convert gives the default
     // ("", 0, false, 100-01-01 00:00:00, empty bytes). GetInteger truncates toward zero.
+    // GetDate gives the stored wall clock as a UTC date-time: use its date() and time().
     QString GetText(const FieldKey& field) const;
     double GetNumber(const FieldKey& field) const;
     double GetDouble(const FieldKey& field) const;

@@ -260,6 +260,8 @@ bool AdoRecordset::Delete(int affect)
 
 bool AdoRecordset::SetText(const FieldKey& field, const QString& value)
 {
+    if (data::HasNul(value))
+        return d->Fail(data::NulRefusedText());
     CellValue cell;
     cell.type = CellType::Text;
     cell.bytes = value.toUtf8();
@@ -303,7 +305,7 @@ bool AdoRecordset::SetBool(const FieldKey& field, bool value)
 bool AdoRecordset::SetDate(const FieldKey& field, const QDateTime& value)
 {
     CellValue cell;
-    if (value.isValid()) {
+    if (data::HasWallClock(value)) {
         cell.type = CellType::Text;
         cell.bytes = data::DateTimeText(value).toUtf8();
     }

@@ -43,9 +43,16 @@ std::optional<double> CellNumber(const Cell& cell)
     }
 }
 
+// Wall-clock values are kept as UTC date-times: UTC has no gaps and no repeated hours, so
+// every stored date and time of day exists and arithmetic on it never shifts.
+static QDateTime WallClock(const QDate& date, const QTime& time)
+{
+    return QDateTime(date, time, Qt::UTC);
+}
+
 QDateTime NoDate()
 {
-    return QDateTime(QDate(100, 1, 1), QTime(0, 0, 0));
+    return WallClock(QDate(100, 1, 1), QTime(0, 0, 0));
 }
 
 std::optional<QDateTime> CellDate(const Cell& cell)
@@ -60,7 +67,7 @@ std::optional<QDateTime> CellDate(const Cell& cell)
         const double fraction = std::fabs(days - whole);
         const QDate date = QDate(1899, 12, 30).addDays(static_cast<qint64>(whole));
         const int seconds = static_cast<int>(std::lround(fraction * 86400.0));
-        return QDateTime(date, QTime(0, 0, 0)).addSecs(seconds);
+        return WallClock(date, QTime(0, 0, 0)).addSecs(seconds);
     }
     if (cell.type != CellType::Text)
         return std::nullopt;
@@ -75,7 +82,7 @@ std::optional<QDateTime> CellDate(const Cell& cell)
                      match.captured(6).toInt());
     if (!date.isValid() || !time.isValid())
         return std::nullopt;
-    return QDateTime(date, time);
+    return WallClock(date, time);
 }
 
 std::optional<bool> CellBool(const Cell& cell)

@@ -18,6 +18,8 @@ QString CellText(const Cell& cell);
 std::optional<double> CellNumber(const Cell& cell);
 // A date-time from stored text ("yyyy-MM-dd HH:mm:ss", also without seconds or time, with
 // '/' or unpadded fields) or from a number of days since 1899-12-30; nothing otherwise.
+// The result is the stored wall clock as a UTC date-time (no zone applies to it): read its
+// date() and time(), never convert it to local time.
 std::optional<QDateTime> CellDate(const Cell& cell);
 // Truth of a cell: a non-zero number, or the text "true"/"false".
 std::optional<bool> CellBool(const Cell& cell);

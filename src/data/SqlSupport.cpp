@@ -9,9 +9,26 @@ using namespace Qt::StringLiterals;
 
 namespace data {
 
+bool HasWallClock(const QDateTime& value)
+{
+    return value.date().isValid() && value.time().isValid();
+}
+
 QString DateTimeText(const QDateTime& value)
 {
-    return value.toString(u"yyyy-MM-dd HH:mm:ss"_s);
+    if (!HasWallClock(value))
+        return QString();
+    return value.date().toString(u"yyyy-MM-dd"_s) + u' ' + value.time().toString(u"HH:mm:ss"_s);
+}
+
+bool HasNul(const QString& text)
+{
+    return text.contains(QChar(0));
+}
+
+QString NulRefusedText()
+{
+    return u"Text cannot contain the character U+0000"_s;
 }
 
 QString ErrorText(sqlite3* db)
@@ -99,13 +116,14 @@ static int BindOne(sqlite3_stmt* statement, int index, const QVariant& value)
         return BindText(statement, index, value.toString());
     case QMetaType::QDateTime: {
         const QDateTime dateTime = value.toDateTime();
-        return dateTime.isValid() ? BindText(statement, index, DateTimeText(dateTime))
-                                  : sqlite3_bind_null(statement, index);
+        return HasWallClock(dateTime) ? BindText(statement, index, DateTimeText(dateTime))
+                                      : sqlite3_bind_null(statement, index);
     }
     case QMetaType::QDate: {
         const QDate date = value.toDate();
-        return date.isValid() ? BindText(statement, index, DateTimeText(date.startOfDay()))
-                              : sqlite3_bind_null(statement, index);
+        return date.isValid()
+                   ? BindText(statement, index, DateTimeText(QDateTime(date, QTime(0, 0))))
+                   : sqlite3_bind_null(statement, index);
     }
     case QMetaType::Bool:
         return sqlite3_bind_int(statement, index, value.toBool() ? 1 : 0);
@@ -148,7 +166,13 @@ bool BindParameters(sqlite3_stmt* statement, const QVariantList& values, QString
         return false;
     }
     for (int i = 0; i < values.size(); ++i) {
-        if (BindOne(statement, i + 1, values.at(i)) != SQLITE_OK) {
+        const QVariant& value = values.at(i);
+        const bool binary = value.typeId() == QMetaType::QByteArray;
+        if (!binary && value.isValid() && !value.isNull() && HasNul(value.toString())) {
+            error = NulRefusedText();
+            return false;
+        }
+        if (BindOne(statement, i + 1, value) != SQLITE_OK) {
             error = ErrorText(sqlite3_db_handle(statement));
             return false;
         }

@@ -14,7 +14,8 @@ struct sqlite3_stmt;
 namespace data {
 
 // Binds the values to the statement's positional parameters, in order: null → NULL,
-// text → text, QDateTime → "yyyy-MM-dd HH:mm:ss", QDate → the same at midnight,
+// text → text (refused when it holds a NUL), QDateTime → its wall clock as
+// "yyyy-MM-dd HH:mm:ss", QDate → the same at midnight,
 // bool and integers → integer, floating point → real, bytes → blob, anything else → its
 // text. The number of values must match the placeholders.
 bool BindParameters(sqlite3_stmt* statement, const QVariantList& values, QString& error);
@@ -22,8 +23,18 @@ bool BindParameters(sqlite3_stmt* statement, const QVariantList& values, QString
 // The connection's last error message.
 QString ErrorText(sqlite3* db);
 
-// The text form in which date-times are stored.
+// Date-times are wall-clock values without a zone: what is stored, bound and compared is
+// the date and time of day as the user sees them. A local QDateTime that falls into a
+// daylight-saving gap is invalid to Qt but still carries those fields, so they are used
+// whenever both are valid.
+bool HasWallClock(const QDateTime& value);
+// The text form in which date-times are stored: "yyyy-MM-dd HH:mm:ss" of the fields.
 QString DateTimeText(const QDateTime& value);
+
+// SQLite's length() and the width checks built on it stop at a NUL character, so text
+// holding one could slip any amount past them: bound text and command text refuse it.
+bool HasNul(const QString& text);
+QString NulRefusedText();
 
 // An identifier in double quotes, inner quotes doubled.
 QString Quoted(const QString& identifier);

@@ -21,6 +21,9 @@ public:
     // The name proposed when opening; the chosen path afterwards.
     QString fileName;
     QString directory;
+    // Whether saving over an existing file asks first; a caller that refuses existing
+    // names itself turns it off.
+    bool confirmOverwrite = true;
 
     // True when the user chose a file (then fileName holds its path).
     bool ShowOpen(QWidget* parent = nullptr);

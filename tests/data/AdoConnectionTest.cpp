@@ -97,7 +97,7 @@ TEST_F(ConnectionTest, BoundValuesKeepQuotesAndTheirTypes)
     EXPECT_EQ(rs.GetText("xm"), name);
     EXPECT_EQ(rs.GetText("dhtype"), u"text"_s); // an empty text is stored as '', not NULL
     EXPECT_EQ(rs.GetText("srdate"), u"1985-03-09 07:05:00"_s);
-    EXPECT_EQ(rs.GetDate("srdate"), birthday);
+    EXPECT_EQ(rs.GetDate("srdate"), QDateTime(birthday.date(), birthday.time(), Qt::UTC));
     EXPECT_EQ(rs.GetText("nltype"), u"integer"_s);
     rs.MoveNext();
     EXPECT_EQ(rs.GetText("dhtype"), u"null"_s);
@@ -112,6 +112,82 @@ TEST_F(ConnectionTest, SeveralStatementsRunOnlyWithoutParameters)
     AdoRecordset rs;
     ASSERT_TRUE(rs.Attach(connection));
     EXPECT_EQ(rs.CountRows(u"txlsj"_s), 2);
+}
+
+// A NUL would end the text for SQLite's length(), so the width checks would only see what
+// stands before it; such text is refused wherever it is bound.
+TEST_F(ConnectionTest, TextWithANulCharacterIsRefused)
+{
+    const QString hidden = u"a"_s + QChar(0) + QString(10000, u'x');
+    EXPECT_FALSE(connection.Execute(u"insert into txlsj (xm) values (?)"_s, {hidden}));
+    EXPECT_FALSE(connection.LastErrorText().isEmpty());
+    EXPECT_FALSE(connection.Execute(u"insert into txlsj (xm, dh) values (?, ?)"_s,
+                                    {u"ok"_s, QString(QChar(0))}));
+
+    AdoRecordset rs;
+    ASSERT_TRUE(rs.Attach(connection));
+    EXPECT_FALSE(rs.OpenSql(u"select * from txlsj where xm = ?"_s, {hidden}));
+    ASSERT_TRUE(rs.OpenSql(u"select * from txlsj"_s));
+    ASSERT_TRUE(rs.AddNew());
+    EXPECT_FALSE(rs.SetText("xm", hidden));
+    ASSERT_TRUE(rs.SetText("xm", u"王"_s));
+    ASSERT_TRUE(rs.Update());
+    EXPECT_EQ(rs.CountRows(u"txlsj"_s), 1);
+    // Bytes are another matter: a blob may hold any byte.
+    EXPECT_TRUE(connection.Execute(u"update txlsj set dh = ?"_s, {QByteArray("a\0b", 3)}));
+}
+
+// SQLite stops preparing at a NUL; the rest of the text would never be read.
+TEST_F(ConnectionTest, CommandTextWithANulCharacterIsRefused)
+{
+    ASSERT_TRUE(connection.Execute(u"insert into txlsj (xm) values ('keep')"_s));
+    const QString texts[] = {
+        u"delete from txlsj"_s + QChar(0),
+        u"delete from txlsj"_s + QChar(0) + u"; insert into txlsj (xm) values ('x')"_s,
+        QString(QChar(0)),
+    };
+    for (const QString& text : texts)
+        EXPECT_FALSE(connection.Execute(text));
+    AdoRecordset rs;
+    ASSERT_TRUE(rs.Attach(connection));
+    EXPECT_FALSE(rs.OpenSql(u"select * from txlsj"_s + QChar(0) + u"garbage"_s));
+    EXPECT_EQ(rs.CountRows(u"txlsj"_s), 1);
+}
+
+// Several statements in one call run as a whole or not at all.
+TEST_F(ConnectionTest, SeveralStatementsAreAllOrNothing)
+{
+    AdoRecordset rs;
+    ASSERT_TRUE(rs.Attach(connection));
+    const QString failing[] = {
+        u"insert into txlsj (xm) values ('a'); insert into nosuchtable values (1)"_s,
+        u"insert into txlsj (xm) values ('a'); insert into txlsj (xm) values (?)"_s,
+        u"insert into txlsj (xm) values ('a'); insert into txlsj (xm) values "
+        u"('twenty-one characters')"_s,
+        u"insert into txlsj (xm) values ('a'); delet from txlsj"_s,
+        // Transaction control inside a batch would end the batch's own guard.
+        u"insert into txlsj (xm) values ('a'); commit"_s,
+        u"begin; insert into txlsj (xm) values ('a')"_s,
+        u"insert into txlsj (xm) values ('a'); rollback"_s,
+    };
+    for (const QString& text : failing) {
+        EXPECT_FALSE(connection.Execute(text)) << text.toStdString();
+        EXPECT_EQ(rs.CountRows(u"txlsj"_s), 0) << text.toStdString();
+    }
+
+    // Inside the caller's transaction a failed batch leaves that transaction and its work.
+    ASSERT_EQ(connection.BeginTrans(), 1);
+    ASSERT_TRUE(connection.Execute(u"insert into txlsj (xm) values ('mine')"_s));
+    EXPECT_FALSE(connection.Execute(failing[0]));
+    ASSERT_TRUE(connection.Execute(
+        u"insert into txlsj (xm) values ('b'); insert into txlsj (xm) values ('c')"_s));
+    ASSERT_TRUE(connection.CommitTrans());
+    EXPECT_EQ(rs.CountRows(u"txlsj"_s), 3);
+    // The caller's own transaction statements still work one at a time.
+    EXPECT_TRUE(connection.Execute(u"begin"_s));
+    EXPECT_TRUE(connection.Execute(u"delete from txlsj"_s));
+    EXPECT_TRUE(connection.Execute(u"rollback"_s));
+    EXPECT_EQ(rs.CountRows(u"txlsj"_s), 3);
 }
 
 TEST_F(ConnectionTest, NestedTransactionsRollBackOnlyTheirOwnWork)

@@ -90,8 +90,9 @@ TEST(FileDialog, SaveAddsTheDefaultExtensionBeforeAskingToReplace)
         tk::FileDialog dialog{u"备份"_s, u"备份文件|*.txl"_s, u"txl"_s, QString(), folder.path()};
         const bool chosen = dialog.ShowSave();
         EXPECT_EQ(chosen, c.chosen);
-        if (c.chosen)
+        if (c.chosen) {
             EXPECT_EQ(dialog.fileName, folder.filePath(c.result));
+        }
         if (c.answer == QMessageBox::NoButton)
             EXPECT_TRUE(asked->isEmpty());
         else

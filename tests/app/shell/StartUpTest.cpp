@@ -156,8 +156,9 @@ TEST_F(StartUp, ChosenSkinThatDoesNotLoadIsRepairedFromTheBuiltInCopy)
         QFile::remove(file);
         if (c.folder) {
             ASSERT_TRUE(QDir().mkpath(file));
-            if (c.folderHasFile)
+            if (c.folderHasFile) {
                 ASSERT_TRUE(WriteFileBytes(file + u"/keep"_s, "user's"));
+            }
         } else {
             ASSERT_TRUE(WriteFileBytes(file, c.bytes));
         }

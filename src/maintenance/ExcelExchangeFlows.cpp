@@ -1,0 +1,79 @@
+#include "maintenance/ExcelExchangeFlows.h"
+
+#include "contacts/ContactExchange.h"
+#include "contacts/ContactList.h"
+#include "contacts/DateTimeText.h"
+#include "contacts/MainWindow.h"
+#include "data/MainData.h"
+#include "maintenance/MaintenancePanel.h"
+#include "skin/MessageBoxes.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+double ContactCount()
+{
+    AdoRecordset& recordset = MainRecordset();
+    if (!recordset.OpenSql(u"select count(*) from txlsj"_s))
+        return 0;
+    const double count = recordset.GetText(0).toDouble();
+    recordset.Close();
+    return count;
+}
+
+} // namespace
+
+void AttachExcelExchange(MainWindow& window)
+{
+    QObject::connect(&window, &MainWindow::exportRequested, &window,
+                     [&window] { ExportContactsFlow(window); });
+    QObject::connect(&window, &MainWindow::importRequested, &window,
+                     [&window] { ImportContactsFlow(window); });
+}
+
+void ExportContactsFlow(MainWindow& window)
+{
+    tk::FileDialog& dialog = window.备份外形框().通用对话框2();
+    dialog.fileName =
+        u"通讯录数据("_s + FormatDateTime(QDateTime::currentDateTime(), 1) + u')';
+    // An existing name gets the program's own refusal below, not the dialog's offer to
+    // replace it.
+    dialog.confirmOverwrite = false;
+    if (!dialog.ShowSave(&window))
+        return;
+    const QString path = dialog.fileName;
+    if (QFileInfo::exists(path)) {
+        skin::ShowMessage(u"文件已存在，请重新命名新导出文件名!"_s);
+        return;
+    }
+    if (ExportContacts(MainConnection(), path))
+        skin::ShowMessage(u"导出Excel文件成功！"_s);
+    else
+        skin::ShowMessage(u"导出Excel文件失败！"_s);
+}
+
+void ImportContactsFlow(MainWindow& window)
+{
+    if (!skin::AskConfirm(
+            u"导入数据前，请先备份好原来的数据(新版暂时不支持旧版数据导入)，是否继续？"_s))
+        return;
+    if (!skin::AskConfirm(u"导入数据中，如果遇到相同的姓名的数据，将自动跳过！是否继续？"_s))
+        return;
+    const double before = ContactCount();
+    tk::FileDialog& dialog = window.备份外形框().通用对话框2();
+    if (!dialog.ShowOpen(&window))
+        return;
+    if (!ImportContacts(MainConnection(), dialog.fileName)) {
+        skin::ShowMessage(u"导入Excel文件失败！"_s);
+        return;
+    }
+    const double after = ContactCount();
+    skin::ShowMessage(u"导入Excel文件成功！导入记录数量："_s +
+                      QString::number(static_cast<qint64>(after - before)));
+    FillContactList(window);
+    window.SwitchPanel(u"查看"_s);
+}

@@ -1,0 +1,315 @@
+// Contacts to and from workbooks: round trips through the program's own workbooks, the file
+// read back by xlrd, and workbooks that LibreOffice, xlwt and SheetJS wrote.
+#include "contacts/ContactExchange.h"
+#include "contacts/Schema.h"
+#include "data/AdoConnection.h"
+#include "data/AdoRecordset.h"
+#include "data/TestDatabase.h"
+#include "xls/Workbook.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+const QString kFixtures = QStringLiteral(HZVTXL_XLS_FIXTURES);
+
+class ContactExchangeTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+
+    // A fresh, up-to-date contact database, open on the given connection.
+    void OpenFresh(AdoConnection& connection, const QString& name)
+    {
+        const QString path = dir.filePath(name);
+        QStringList statements = BlankDatabaseStatements();
+        statements << u"alter table txlsj add srdate DATETIME"_s
+                   << u"alter table txlsj add nldate varchar(15) NULL"_s;
+        ASSERT_TRUE(testdb::Create(path, u"key"_s, statements));
+        ASSERT_TRUE(connection.OpenAccess(path, u"key"_s));
+    }
+
+    // The 28 exchanged columns of every contact, as SQL writes each value (NULL, 'text').
+    static std::vector<QStringList> Contacts(AdoConnection& connection)
+    {
+        QStringList columns;
+        for (const QString& heading : ExchangeHeadings())
+            columns.append(u"quote("_s + ColumnForHeading(heading) + u')');
+        AdoRecordset recordset;
+        EXPECT_TRUE(recordset.Attach(connection));
+        EXPECT_TRUE(recordset.OpenSql(u"select "_s + columns.join(u',') +
+                                      u" from txlsj order by 编号"_s));
+        std::vector<QStringList> rows;
+        for (int r = 0; r < recordset.RecordCount(); ++r, recordset.MoveNext()) {
+            QStringList row;
+            for (int c = 0; c < recordset.FieldCount(); ++c)
+                row.append(recordset.GetText(c));
+            rows.push_back(row);
+        }
+        return rows;
+    }
+
+    static int Count(AdoConnection& connection)
+    {
+        AdoRecordset recordset;
+        EXPECT_TRUE(recordset.Attach(connection));
+        return recordset.CountRows(u"txlsj"_s);
+    }
+
+    QTemporaryDir dir;
+};
+
+// Contacts with every exchanged field filled, the awkward values among them.
+void AddContacts(AdoConnection& connection, int count)
+{
+    const QString dates[] = {u"1900-01-01 00:00:00"_s, u"1996-02-29 00:00:00"_s,
+                             u"2099-12-31 00:00:00"_s, u"1900-02-28 00:00:00"_s,
+                             u"1900-03-01 00:00:00"_s};
+    const QString moments[] = {u"2012-03-07 09:05:04"_s, u"1900-01-01 00:00:01"_s,
+                               u"2099-12-31 23:59:59"_s};
+    QStringList placeholders;
+    QStringList columns;
+    for (const QString& heading : ExchangeHeadings()) {
+        columns.append(ColumnForHeading(heading));
+        placeholders.append(u"?"_s);
+    }
+    const QString insert = u"insert into txlsj ("_s + columns.join(u',') + u") values ("_s +
+                           placeholders.join(u',') + u')';
+    ASSERT_EQ(connection.BeginTrans(), 1);
+    for (int i = 0; i < count; ++i) {
+        QVariantList values;
+        for (const QString& heading : ExchangeHeadings()) {
+            const QString column = ColumnForHeading(heading);
+            if (column == u"xm"_s)
+                values.append(i % 3 == 0 ? QString(QString(16, QChar(u'欧' + i)) + u"阳%1"_s.arg(i, 3, 10, QChar(u'0')))
+                                         : u"O'Neil \"Jr\" %1"_s.arg(i));
+            else if (column == u"srdate"_s)
+                values.append(dates[i % 5]);
+            else if (column == u"[time]"_s)
+                values.append(moments[i % 3]);
+            else if (column == u"yhzh"_s)
+                values.append(u"62220212345678%1"_s.arg(90123 + i));
+            else if (column == u"nl"_s)
+                values.append(QString::number(i % 120));
+            else if (column == u"bz"_s)
+                values.append(QString(u"第一行\r\n第二行 \"引号\" 'x'\n"_s + QString(300 + i, u'长')));
+            else if (column == u"dh"_s)
+                values.append(i % 2 ? u"13800138000"_s : u"010-1234567%1"_s.arg(i % 10));
+            else if (column == u"xb"_s || column == u"kjj"_s || column == u"yb"_s)
+                values.append(QString::number(i % 10));
+            else
+                values.append(QString(heading + u" %1 "_s.arg(i) + u"值"_s));
+        }
+        ASSERT_TRUE(connection.Execute(insert, values)) << connection.LastErrorText().toStdString();
+    }
+    ASSERT_TRUE(connection.CommitTrans());
+}
+
+TEST_F(ContactExchangeTest, ExportedContactsImportIntoAnEmptyDatabaseUnchangedAndOnlyOnce)
+{
+    AdoConnection source;
+    OpenFresh(source, u"source.dat"_s);
+    AddContacts(source, 60);
+    const QString workbook = dir.filePath(u"通讯录数据(2026-12-22).xls"_s);
+    ASSERT_TRUE(ExportContacts(source, workbook)) << source.LastErrorText().toStdString();
+
+    AdoConnection target;
+    OpenFresh(target, u"target.dat"_s);
+    ASSERT_TRUE(ImportContacts(target, workbook)) << target.LastErrorText().toStdString();
+    const std::vector<QStringList> exported = Contacts(source);
+    EXPECT_EQ(Contacts(target), exported);
+    ASSERT_TRUE(ImportContacts(target, workbook));
+    EXPECT_EQ(Count(target), 60);
+    // Exporting to the same name again is refused and leaves the workbook alone.
+    const QByteArray bytes = testdb::FileBytes(workbook);
+    EXPECT_FALSE(ExportContacts(source, workbook));
+    EXPECT_EQ(testdb::FileBytes(workbook), bytes);
+}
+
+TEST_F(ContactExchangeTest, XlrdReadsTheExportedWorkbookAsWritten)
+{
+    AdoConnection source;
+    OpenFresh(source, u"source.dat"_s);
+    AddContacts(source, 12);
+    const QString workbook = dir.filePath(u"out.xls"_s);
+    ASSERT_TRUE(ExportContacts(source, workbook));
+
+    // Each cell as [type, value]; dates as their ISO text.
+    const QString script = uR"(
+import json, sys, xlrd
+book = xlrd.open_workbook(sys.argv[1])
+sheet = book.sheet_by_index(0)
+rows = [[sheet.name, book.nsheets]]
+for r in range(sheet.nrows):
+    row = []
+    for c in sheet.row(r):
+        if c.ctype == xlrd.XL_CELL_DATE:
+            row.append([c.ctype, xlrd.xldate.xldate_as_datetime(c.value, book.datemode).isoformat(' ')])
+        else:
+            row.append([c.ctype, c.value])
+    rows.append(row)
+print(json.dumps(rows))
+)"_s;
+    QProcess python;
+    python.start(u"/usr/bin/python3"_s, {u"-c"_s, u"import xlrd"_s});
+    if (!python.waitForFinished(30000) || python.exitCode() != 0)
+        GTEST_SKIP() << "python3 with xlrd is not installed (apt-get install python3-xlrd)";
+    python.start(u"/usr/bin/python3"_s, {u"-c"_s, script, workbook});
+    ASSERT_TRUE(python.waitForFinished(60000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    const QJsonArray rows = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+    ASSERT_EQ(rows.size(), 1 + 1 + 12);
+    EXPECT_EQ(rows[0].toArray()[0].toString(), u"通讯录"_s);
+    EXPECT_EQ(rows[0].toArray()[1].toInt(), 1);
+    const QStringList headings = ExchangeHeadings();
+    for (int c = 0; c < headings.size(); ++c)
+        EXPECT_EQ(rows[1].toArray()[c].toArray()[1].toString(), headings[c]);
+
+    const std::vector<QStringList> contacts = Contacts(source);
+    for (int r = 0; r < 12; ++r) {
+        const QJsonArray row = rows[r + 2].toArray();
+        for (int c = 0; c < headings.size(); ++c) {
+            SCOPED_TRACE(testing::Message() << "row " << r << " " << headings[c].toStdString());
+            QString stored = contacts[r][c];
+            stored = stored.mid(1, stored.size() - 2).replace(u"''"_s, u"'"_s); // unquote
+            const bool date = headings[c] == u"生日"_s || headings[c] == u"创建时间"_s;
+            EXPECT_EQ(row[c].toArray()[0].toInt(), date ? 3 : 1); // XL_CELL_DATE, XL_CELL_TEXT
+            EXPECT_EQ(row[c].toArray()[1].toString(), stored);
+        }
+    }
+}
+
+// What the contact sheets of the fixtures hold (tools/xlsfixtures/contacts.json), as the
+// contacts they make: 王小明 a second time is skipped.
+std::vector<QStringList> FixtureContacts()
+{
+    const auto contact = [](std::initializer_list<std::pair<const char16_t*, QString>> values) {
+        QStringList row;
+        for (const QString& heading : ExchangeHeadings())
+            row.append(heading == u"生日"_s ? u"NULL"_s : u"''"_s);
+        for (const auto& [heading, value] : values)
+            row[ExchangeHeadings().indexOf(QString::fromUtf16(heading))] = value;
+        return row;
+    };
+    return {
+        contact({{u"姓名", u"'王小明'"_s}, {u"年龄", u"'32'"_s}, {u"性别", u"'男'"_s},
+                 {u"分组", u"'同事'"_s}, {u"电话", u"'13800138000'"_s},
+                 {u"手机", u"'13912345678'"_s}, {u"传真", u"'010-12345678'"_s},
+                 {u"QQ", u"'123456789'"_s}, {u"MSN", u"'wxm@example.com'"_s},
+                 {u"邮箱", u"'wxm@example.com'"_s}, {u"邮编", u"'100080'"_s},
+                 {u"证件类型", u"'身份证'"_s}, {u"证件号码", u"'110101199001011234'"_s},
+                 {u"银行帐号", u"'6222021234567890123'"_s}, {u"开户银行", u"'工商银行'"_s},
+                 {u"开户名", u"'王小明'"_s}, {u"家庭地址", u"'北京市海淀区\n中关村大街1号'"_s},
+                 {u"公司名称", u"'岚舟科技'"_s}, {u"公司电话", u"'010-88886666'"_s},
+                 {u"部门名称", u"'研发部'"_s}, {u"职位名称", u"'工程师'"_s},
+                 {u"公司地址", u"'北京市'"_s}, {u"公司网址", u"'http://example.com'"_s},
+                 {u"备注", u"'第一行\n第二行 \"引号\"'"_s}, {u"生日", u"'1990-05-01 00:00:00'"_s},
+                 {u"创建时间", u"'2012-03-07 09:05:04'"_s}, {u"首拼", u"'wxm'"_s}}),
+        contact({{u"姓名", u"'Li Lei'"_s}, {u"年龄", u"'0'"_s}, {u"电话", u"'(021) 555'"_s},
+                 {u"创建时间", u"'2099-12-31 23:59:59'"_s}, {u"首拼", u"'lilei'"_s}}),
+        contact({{u"姓名", u"'赵六'"_s}, {u"生日", u"'1996-02-29 00:00:00'"_s},
+                 {u"备注", u"'3.5'"_s}, {u"首拼", u"'zl'"_s},
+                 {u"创建时间", u"'1900-03-01 00:00:00'"_s}}),
+    };
+}
+
+TEST_F(ContactExchangeTest, WorkbooksOfOtherWritersImportExactly)
+{
+    const char* const files[] = {"xlwt-contacts.xls", "libreoffice-contacts.xls",
+                                 "sheetjs-contacts.xls"};
+    for (const char* file : files) {
+        SCOPED_TRACE(file);
+        AdoConnection connection;
+        OpenFresh(connection, QString::fromLatin1(file) + u".dat"_s);
+        ASSERT_TRUE(ImportContacts(connection, kFixtures + u'/' + QString::fromLatin1(file)))
+            << connection.LastErrorText().toStdString();
+        EXPECT_EQ(Contacts(connection), FixtureContacts());
+        // A name already present is skipped, whatever the rest of its row says.
+        ASSERT_TRUE(connection.Execute(u"delete from txlsj where xm <> 'Li Lei'"_s));
+        ASSERT_TRUE(connection.Execute(u"update txlsj set dh = 'mine'"_s));
+        ASSERT_TRUE(ImportContacts(connection, kFixtures + u'/' + QString::fromLatin1(file)));
+        const std::vector<QStringList> contacts = Contacts(connection);
+        ASSERT_EQ(contacts.size(), 3u);
+        EXPECT_EQ(contacts[0][0], u"'Li Lei'"_s);
+        EXPECT_EQ(contacts[0][ExchangeHeadings().indexOf(u"电话"_s)], u"'mine'"_s);
+        EXPECT_EQ(contacts[1], FixtureContacts()[0]);
+        EXPECT_EQ(contacts[2], FixtureContacts()[2]);
+    }
+}
+
+TEST_F(ContactExchangeTest, LargeWorkbooksOfOtherWritersImportEveryRow)
+{
+    struct Case {
+        const char* file;
+        QString (*name)(int);
+        int column; // a second heading filled in every row
+        QString (*value)(int);
+    };
+    const Case cases[] = {
+        {"libreoffice-large.xls", [](int i) { return u"联系人%1"_s.arg(i, 4, 10, QChar(u'0')); },
+         24, [](int i) { return u"第%1位联系人的备注"_s.arg(i); }},
+        {"sheetjs-large.xls", [](int i) { return u"SheetJS联系人%1"_s.arg(i); },
+         5, [](int i) { return QString::number(13900000000LL + i); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        AdoConnection connection;
+        OpenFresh(connection, QString::fromLatin1(c.file) + u".dat"_s);
+        ASSERT_TRUE(ImportContacts(connection, kFixtures + u'/' + QString::fromLatin1(c.file)))
+            << connection.LastErrorText().toStdString();
+        const std::vector<QStringList> contacts = Contacts(connection);
+        ASSERT_EQ(contacts.size(), 2000u);
+        for (int i = 0; i < 2000; ++i) {
+            ASSERT_EQ(contacts[i][0], u'\'' + c.name(i) + u'\'') << i;
+            ASSERT_EQ(contacts[i][c.column], u'\'' + c.value(i) + u'\'') << i;
+        }
+    }
+}
+
+TEST_F(ContactExchangeTest, WorkbooksThatCannotBeImportedChangeNothing)
+{
+    AdoConnection connection;
+    OpenFresh(connection, u"txl.dat"_s);
+    ASSERT_TRUE(connection.Execute(u"insert into txlsj (xm, dh) values ('张三', '1')"_s));
+    const std::vector<QStringList> before = Contacts(connection);
+
+    const QByteArray good = testdb::FileBytes(kFixtures + u"/libreoffice-contacts.xls"_s);
+    ASSERT_FALSE(good.isEmpty());
+    xls::SheetToWrite longName{ExchangeSheetName(), ExchangeHeadings(), {{u"甲"_s}, {QString(21, u'名')}}};
+    const std::pair<const char*, QByteArray> made[] = {
+        {"truncated workbook", good.left(good.size() / 2)},
+        {"text file", QByteArray("姓名,电话\n张三,138\n")},
+        {"empty file", QByteArray()},
+        {"the database file", testdb::FileBytes(dir.filePath(u"txl.dat"_s))},
+        {"a name of 21 characters", xls::WorkbookBytes(longName)},
+    };
+    QStringList paths{kFixtures + u"/xlwt-missing-heading.xls"_s,
+                      kFixtures + u"/xlwt-other-sheet.xls"_s, dir.filePath(u"missing.xls"_s)};
+    for (const auto& [what, bytes] : made) {
+        const QString path = dir.filePath(QString::fromLatin1(what) + u".xls"_s);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        paths.append(path);
+    }
+    for (const QString& path : paths) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_FALSE(ImportContacts(connection, path));
+        EXPECT_EQ(Contacts(connection), before);
+    }
+}
+
+} // namespace

@@ -1,0 +1,228 @@
+// The Excel buttons of the maintenance panel, through the real questions, messages and file
+// dialog.
+#include "contacts/MainWindowFixture.h"
+
+#include "contacts/ContactList.h"
+#include "maintenance/ExcelExchangeFlows.h"
+#include "xls/Workbook.h"
+
+#include <QDate>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTest>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Answers the modal windows that show, one step per window, in order; a window beyond the
+// steps is recorded and closed.
+class ModalScript final {
+public:
+    using Step = std::function<void(QWidget*)>;
+    explicit ModalScript(std::vector<Step> steps) : steps_(std::move(steps))
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
+        timer_.start(5);
+    }
+    bool Finished() const { return next_ == steps_.size(); }
+    QStringList unexpected;
+
+private:
+    void Poll()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || !modal->isVisible() || modal == last_)
+            return;
+        last_ = modal;
+        if (next_ < steps_.size()) {
+            steps_[next_++](modal);
+        } else {
+            unexpected.append(QString::fromLatin1(modal->metaObject()->className()));
+            modal->close();
+        }
+    }
+
+    std::vector<Step> steps_;
+    std::size_t next_ = 0;
+    QPointer<QWidget> last_;
+    QTimer timer_;
+};
+
+class ExcelFlowsTest : public tests::MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        catcher.stop(); // the script below answers every window itself
+        Program().LoggedIn = 1;
+        AttachExcelExchange(Window());
+        Window().SwitchPanel(u"备份"_s);
+    }
+
+    void Click(const char16_t* button) { Named<tk::PictureButton>(button)->click(); }
+
+    // Steps: answer a question, read a message, use the file dialog.
+    ModalScript::Step Answer(bool yes)
+    {
+        return [this, yes](QWidget* w) {
+            auto* confirm = qobject_cast<skin::ConfirmWindow*>(w);
+            ASSERT_NE(confirm, nullptr) << w->metaObject()->className();
+            asked.append(skin::PendingText);
+            confirm->ControlNamed<tk::PictureButton>(yes ? u"确定按钮"_s : u"取消按钮"_s)->click();
+        };
+    }
+    ModalScript::Step Message()
+    {
+        return [this](QWidget* w) {
+            auto* message = qobject_cast<skin::MessageWindow*>(w);
+            ASSERT_NE(message, nullptr) << w->metaObject()->className();
+            shown.append(skin::PendingText);
+            message->ControlNamed<tk::PictureButton>(u"确定按钮"_s)->click();
+        };
+    }
+    // Chooses the typed name, or cancels with an empty one; proposed receives the name the
+    // dialog offered.
+    ModalScript::Step Dialog(const QString& typed, QString* proposed = nullptr)
+    {
+        return [typed, proposed](QWidget* w) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            ASSERT_NE(dialog, nullptr) << w->metaObject()->className();
+            auto* name = dialog->findChild<QLineEdit*>(u"fileNameEdit"_s);
+            ASSERT_NE(name, nullptr);
+            if (proposed)
+                *proposed = name->text();
+            if (typed.isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            name->setText(typed);
+            auto* box = dialog->findChild<QDialogButtonBox*>();
+            for (QAbstractButton* button : box->buttons())
+                if (box->buttonRole(button) == QDialogButtonBox::AcceptRole)
+                    button->click();
+        };
+    }
+
+    void Run(const char16_t* button, std::vector<ModalScript::Step> steps)
+    {
+        ModalScript script(std::move(steps));
+        Click(button);
+        QTRY_VERIFY_WITH_TIMEOUT(script.Finished(), 5000);
+        QTest::qWait(50); // nothing more may show
+        EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(u' ').toStdString();
+    }
+
+    QString File(const QString& name) const { return dir.filePath(name); }
+
+    QStringList asked;
+    QStringList shown;
+};
+
+TEST_F(ExcelFlowsTest, ExportProposesTodaysNameAndWritesEveryContact)
+{
+    AddContact(u"张三"_s, u"同事"_s, u"13800138000"_s);
+    AddContact(u"李四"_s, u"朋友"_s);
+    QString proposed;
+    Run(u"导出按钮", {Dialog(File(u"导出"_s), &proposed), Message()});
+    EXPECT_EQ(proposed, u"通讯录数据("_s + QDate::currentDate().toString(u"yyyy-MM-dd"_s) + u')');
+    EXPECT_EQ(shown, QStringList{u"导出Excel文件成功！"_s});
+    QFile file(File(u"导出.xls"_s));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const auto workbook = xls::ReadWorkbook(file);
+    ASSERT_TRUE(workbook);
+    const xls::Sheet* sheet = workbook->FindSheet(u"通讯录"_s);
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_EQ(sheet->rows.size(), 3u);
+    EXPECT_EQ(sheet->At(0, 0).text, u"姓名"_s);
+    EXPECT_EQ(sheet->At(1, 0).text, u"张三"_s);
+    EXPECT_EQ(sheet->At(1, 4).text, u"13800138000"_s);
+    EXPECT_EQ(sheet->At(2, 0).text, u"李四"_s);
+}
+
+TEST_F(ExcelFlowsTest, ExportRefusesAnExistingNameAndFailsOnAPathItCannotUse)
+{
+    QFile existing(File(u"old.xls"_s));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("keep");
+    existing.close();
+    Run(u"导出按钮", {Dialog(File(u"old.xls"_s)), Message()});
+    EXPECT_EQ(shown, QStringList{u"文件已存在，请重新命名新导出文件名!"_s});
+    EXPECT_EQ(FileBytes(File(u"old.xls"_s)), "keep");
+
+    shown.clear();
+    Run(u"导出按钮", {Dialog(File(u"a;b.xls"_s)), Message()});
+    EXPECT_EQ(shown, QStringList{u"导出Excel文件失败！"_s});
+    EXPECT_FALSE(QFile::exists(File(u"a;b.xls"_s)));
+
+    shown.clear();
+    Run(u"导出按钮", {Dialog(QString())}); // cancelled: nothing shown
+    EXPECT_TRUE(shown.isEmpty());
+}
+
+TEST_F(ExcelFlowsTest, ImportAsksTwiceThenReportsTheCountAndShowsTheReloadedList)
+{
+    AddContact(u"张三"_s, u"同事"_s);
+    xls::SheetToWrite sheet{u"通讯录"_s, {}, {}};
+    sheet.headings = {u"姓名"_s, u"年龄"_s, u"性别"_s, u"分组"_s, u"电话"_s, u"手机"_s,
+                      u"传真"_s, u"QQ"_s, u"MSN"_s, u"邮箱"_s, u"邮编"_s, u"证件类型"_s,
+                      u"证件号码"_s, u"银行帐号"_s, u"开户银行"_s, u"开户名"_s, u"家庭地址"_s,
+                      u"公司名称"_s, u"公司电话"_s, u"公司传真"_s, u"部门名称"_s, u"职位名称"_s,
+                      u"公司地址"_s, u"公司网址"_s, u"备注"_s, u"生日"_s, u"创建时间"_s,
+                      u"首拼"_s};
+    sheet.rows = {{u"王五"_s}, {u"张三"_s}, {u"赵六"_s}};
+    {
+        QFile file(File(u"in.xls"_s));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(xls::WriteWorkbook(file, sheet));
+    }
+    Window().SwitchPanel(u"备份"_s);
+    Run(u"导入按钮", {Answer(true), Answer(true), Dialog(File(u"in.xls"_s)), Message()});
+    EXPECT_EQ(asked,
+              QStringList({u"导入数据前，请先备份好原来的数据(新版暂时不支持旧版数据导入)，是否继续？"_s,
+                           u"导入数据中，如果遇到相同的姓名的数据，将自动跳过！是否继续？"_s}));
+    EXPECT_EQ(shown, QStringList{u"导入Excel文件成功！导入记录数量：2"_s});
+    EXPECT_EQ(Window().CurrentPanel(), u"查看"_s);
+    QStringList names = ListedNames();
+    names.sort();
+    EXPECT_EQ(names, QStringList({u"张三"_s, u"王五"_s, u"赵六"_s}));
+
+    // The same file again adds nothing; the dialog offers the file chosen last.
+    shown.clear();
+    Window().SwitchPanel(u"备份"_s);
+    QString offered;
+    Run(u"导入按钮", {Answer(true), Answer(true), Dialog(File(u"in.xls"_s), &offered), Message()});
+    EXPECT_EQ(offered, u"in.xls"_s);
+    EXPECT_EQ(shown, QStringList{u"导入Excel文件成功！导入记录数量：0"_s});
+}
+
+TEST_F(ExcelFlowsTest, ImportStopsQuietlyOnNoOrCancelAndSaysSoWhenTheFileFails)
+{
+    AddContact(u"张三"_s, u"同事"_s);
+    FillContactList(Window());
+    Run(u"导入按钮", {Answer(false)});
+    Run(u"导入按钮", {Answer(true), Answer(false)});
+    Run(u"导入按钮", {Answer(true), Answer(true), Dialog(QString())});
+    EXPECT_TRUE(shown.isEmpty());
+
+    QFile text(File(u"not.xls"_s));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("姓名\n王五\n");
+    text.close();
+    Run(u"导入按钮", {Answer(true), Answer(true), Dialog(File(u"not.xls"_s)), Message()});
+    EXPECT_EQ(shown, QStringList{u"导入Excel文件失败！"_s});
+    EXPECT_EQ(Window().CurrentPanel(), u"备份"_s); // no reload, no view panel
+    EXPECT_EQ(ListedNames(), QStringList{u"张三"_s});
+}
+
+} // namespace
