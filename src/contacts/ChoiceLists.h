@@ -1,6 +1,7 @@
 #pragma once
 
-// Fill a combo box with the distinct values of one column of txlsj. Each runs its query
+// Fill a combo box with the distinct values of one column of txlsj, in pinyin order, values
+// that differ only in case counting as one, as Jet gave them. Each runs its query
 // through the given recordset (replacing its result), falls back to a default when no
 // row comes back (also when the query fails), and ends with the first item as the text.
 

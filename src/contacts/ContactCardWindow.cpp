@@ -2,12 +2,15 @@
 
 #include "ui_ContactCardWindow.h"
 
+#include <algorithm>
+
 #include <QPointer>
 
 #include "base/ProgramState.h"
 #include "contacts/ContactRecord.h"
 #include "contacts/ContactStore.h"
 #include "contacts/FitScrollBar.h"
+#include "contacts/MainWindow.h"
 #include "data/MainData.h"
 #include "skin/MessageBoxes.h"
 #include "skin/Painters.h"
@@ -66,11 +69,27 @@ void ContactCardWindow::OnCreated()
     ui_->关闭按钮->Move(Width() - ui_->关闭按钮->Width() - 10, 10);
     LoadCard();
     Paint();
-    // Beside the main window's usual place in the middle of the screen, not over it.
-    Move(std::max(0, std::min(ScreenWidth() - Width(), (ScreenWidth() + 760) / 2 - 40)),
-         std::max(0, (ScreenHeight() - Height()) / 2));
+    PlaceBesideMainWindow();
     SetVisible(true);
     ui_->备注框->SetFocus();
+}
+
+void ContactCardWindow::PlaceBesideMainWindow()
+{
+    // Right of the main window where the screen has room, else left of it, else as far
+    // right as the screen allows; level with its top.
+    constexpr int gap = 8;
+    const int maxLeft = std::max(0, ScreenWidth() - Width());
+    const int maxTop = std::max(0, ScreenHeight() - Height());
+    const MainWindow* main = MainWindow::Instance();
+    if (main == nullptr) {
+        Move(maxLeft / 2, maxTop / 2);
+        return;
+    }
+    int left = main->Left() + main->Width() + gap;
+    if (left > maxLeft)
+        left = main->Left() - Width() - gap >= 0 ? main->Left() - Width() - gap : maxLeft;
+    Move(left, std::clamp(main->Top(), 0, maxTop));
 }
 
 void ContactCardWindow::LoadCard()
@@ -135,6 +154,9 @@ void ShowCard(tk::ListView& list)
     Program().CurrentContactId = list.RowValue(row);
     if (ContactCardWindow* card = ContactCardWindow::Instance()) {
         card->LoadCard();
+        // Where it stands, but in front: the user asked to see this contact.
+        card->raise();
+        card->activateWindow();
         return;
     }
     (new ContactCardWindow)->LoadModeless();

@@ -41,6 +41,8 @@ protected:
     void OnCreated() override;
 
 private:
+    void PlaceBesideMainWindow();
+
     std::unique_ptr<Ui::ContactCardWindow> ui_;
 };
 

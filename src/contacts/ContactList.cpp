@@ -97,8 +97,9 @@ void FilterByGroup(MainWindow& window, int index)
     if (index == 0) {
         opened = rs.OpenSql(u"select * from txlsj order by xm"_s);
     } else {
-        // The group travels as a parameter, so any text (quotes included) matches itself.
-        opened = rs.OpenSql(u"select * from txlsj where fl = ? order by xm"_s,
+        // The group travels as a parameter, so any text (quotes included) matches itself;
+        // it matches without regard to case, as Jet compared and as the group list merges.
+        opened = rs.OpenSql(u"select * from txlsj where foldcase(fl) = foldcase(?) order by xm"_s,
                             {window.分类选择框().ItemText(index)});
     }
     tk::ListView& list = window.通讯录列表框();

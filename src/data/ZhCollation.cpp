@@ -4,9 +4,11 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <unicode/ucol.h>
+#include <unicode/ustring.h>
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace data {
 namespace {
@@ -23,6 +25,59 @@ int CompareZh(void* collator, int lengthA, const void* a, int lengthB, const voi
     const int common = std::min(lengthA, lengthB);
     const int bytes = common > 0 ? std::memcmp(a, b, static_cast<size_t>(common)) : 0;
     return bytes != 0 ? bytes : lengthA - lengthB;
+}
+
+// foldcase(text): UTF-8 in, UTF-8 out, through ICU's default full case folding.
+void FoldCase(sqlite3_context* context, int, sqlite3_value** arguments)
+{
+    if (sqlite3_value_type(arguments[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(arguments[0]));
+    const int bytes = sqlite3_value_bytes(arguments[0]);
+    // Nothing to fold in text without letters that have case, which is most Chinese text;
+    // ASCII is folded here directly.
+    bool ascii = true;
+    for (int i = 0; i < bytes && ascii; ++i)
+        ascii = static_cast<unsigned char>(text[i]) < 0x80;
+    if (ascii) {
+        std::vector<char> folded(text, text + bytes);
+        for (char& c : folded)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        sqlite3_result_text(context, folded.data(), bytes, SQLITE_TRANSIENT);
+        return;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t length = 0;
+    u_strFromUTF8(nullptr, 0, &length, text, bytes, &status);
+    std::vector<UChar> wide(static_cast<size_t>(length) + 1);
+    status = U_ZERO_ERROR;
+    u_strFromUTF8(wide.data(), length + 1, nullptr, text, bytes, &status);
+    // Folding may lengthen the text (ß → ss); a second pass gets the room it needs.
+    std::vector<UChar> folded(wide.size() * 3 + 1);
+    UErrorCode foldStatus = U_ZERO_ERROR;
+    const int32_t foldedLength =
+        U_SUCCESS(status) ? u_strFoldCase(folded.data(), static_cast<int32_t>(folded.size()),
+                                          wide.data(), length, U_FOLD_CASE_DEFAULT, &foldStatus)
+                          : 0;
+    if (U_FAILURE(status) || U_FAILURE(foldStatus)) {
+        // Malformed UTF-8: compare it as it stands.
+        sqlite3_result_text(context, text, bytes, SQLITE_TRANSIENT);
+        return;
+    }
+    int32_t outLength = 0;
+    status = U_ZERO_ERROR;
+    u_strToUTF8(nullptr, 0, &outLength, folded.data(), foldedLength, &status);
+    std::vector<char> out(static_cast<size_t>(outLength) + 1);
+    status = U_ZERO_ERROR;
+    u_strToUTF8(out.data(), outLength + 1, nullptr, folded.data(), foldedLength, &status);
+    if (U_FAILURE(status)) {
+        sqlite3_result_text(context, text, bytes, SQLITE_TRANSIENT);
+        return;
+    }
+    sqlite3_result_text(context, out.data(), outLength, SQLITE_TRANSIENT);
 }
 
 void CloseCollator(void* collator)
@@ -53,7 +108,8 @@ bool RegisterZhCollation(sqlite3* db)
         ucol_close(collator);
         return false;
     }
-    return true;
+    return sqlite3_create_function_v2(db, "foldcase", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                      nullptr, FoldCase, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 } // namespace data

@@ -225,3 +225,19 @@ TEST_F(ContactCardTest, PaintingFollowsTheSkin)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ContactCardTest, JoinsTheSkinRepaintAndTheShutDownAfterTheMainWindow)
+{
+    AddContact(u"甲"_s, u"朋友"_s);
+    ContactCardWindow* card = Activate(u"甲"_s);
+    ASSERT_NE(card, nullptr);
+    for (const QList<tk::Window*>& order :
+         {tk::Window::SkinFollowers(), tk::Window::ShutdownOrder()}) {
+        ASSERT_TRUE(order.contains(card));
+        EXPECT_LT(order.indexOf(&Window()), order.indexOf(card));
+    }
+}
+
+} // namespace

@@ -148,8 +148,10 @@ TEST_F(ContactEditorTest, AddingPutsTheNewContactLastInTheListAndGoesBackToIt)
     EXPECT_EQ(r.kjj, u"li4h"_s);
     EXPECT_EQ(r.xb, u"女"_s);
     EXPECT_EQ(r.nl, u"30"_s);
-    EXPECT_EQ(r.srdate, QDateTime(QDate(1990, 2, 28), QTime(0, 0)));
-    EXPECT_LE(qAbs(r.time.secsTo(QDateTime::currentDateTime())), 5);
+    // Stored times read back as wall clocks (UTC date-times holding the local fields).
+    EXPECT_EQ(r.srdate, QDateTime(QDate(1990, 2, 28), QTime(0, 0), Qt::UTC));
+    const QDateTime now = QDateTime::currentDateTime();
+    EXPECT_LE(qAbs(r.time.secsTo(QDateTime(now.date(), now.time(), Qt::UTC))), 5);
     EXPECT_LT(r.time1.date().year(), 1900);
 }
 
@@ -241,7 +243,7 @@ TEST_F(ContactEditorTest, MissingOrEarlyYearBecomesTheFirstOfJanuary1980)
         EXPECT_EQ(Box(u"年框")->Text(), u"1980"_s);
         EXPECT_EQ(Box(u"月框")->Text(), u"01"_s);
         EXPECT_EQ(Box(u"日框")->Text(), u"01"_s);
-        EXPECT_EQ(Stored(name).srdate, QDateTime(QDate(1980, 1, 1), QTime(0, 0)));
+        EXPECT_EQ(Stored(name).srdate, QDateTime(QDate(1980, 1, 1), QTime(0, 0), Qt::UTC));
         EXPECT_EQ(Edit(name), QStringList());
         EXPECT_EQ(Box(u"年框")->Text(), u"1980"_s);
         EXPECT_EQ(Box(u"月框")->Text(), u"1"_s);
@@ -456,23 +458,35 @@ TEST_F(ContactEditorTest, EnterWalksThroughEveryBoxAndEndsInTheNote)
     EXPECT_EQ(Window().focusWidget(), Box(u"备注框")->Editor());
 }
 
-TEST_F(ContactEditorTest, DropDownChoiceGoesIntoTheEditBox)
+TEST_F(ContactEditorTest, DropDownButtonsOpenTheirListAndTheChoiceGoesIntoTheBox)
 {
     AddContact(u"甲"_s, u"家人"_s);
+    ASSERT_TRUE(
+        MainConnection().Execute(u"update txlsj set zjlx = ?, gslx = ?"_s, {u"护照"_s, u"外企"_s}));
     FillContactList(Window());
+    Window().SetVisible(true);
     StartAdding();
+    Q_EMIT Label(u"选项标签")->leftButtonPressed(QPoint(1, 1)); // company type's page
     struct Case {
-        tk::ComboBox* combo;
-        tk::EditBox* box;
+        const char16_t* button;
+        const char16_t* combo;
+        const char16_t* box;
         int index;
         QString text;
     };
-    const Case cases[] = {{Combo(u"性别框"), Box(u"性别框1"), 1, u"女"_s},
-                          {Combo(u"分组组合框"), Box(u"分组框"), 0, u"家人"_s}};
+    const Case cases[] = {{u"下拉按钮4", u"性别框", u"性别框1", 1, u"女"_s},
+                          {u"下拉按钮3", u"分组组合框", u"分组框", 0, u"家人"_s},
+                          {u"下拉按钮1", u"证件类型组合框", u"证件类型框", 0, u"护照"_s},
+                          {u"下拉按钮2", u"公司类型组合框", u"公司类型框", 0, u"外企"_s}};
     for (const Case& c : cases) {
-        c.box->SetText(u"x"_s);
-        Q_EMIT c.combo->itemChosen(c.index);
-        EXPECT_EQ(c.box->Text(), c.text);
+        tk::ComboBox* combo = Combo(c.combo);
+        Box(c.box)->SetText(u"x"_s);
+        Button(c.button)->click();
+        ASSERT_TRUE(combo->view()->isVisible()) << QString::fromUtf16(c.combo).toStdString();
+        combo->view()->setCurrentIndex(combo->model()->index(c.index, 0));
+        QTest::keyClick(combo->view(), Qt::Key_Return);
+        EXPECT_FALSE(combo->view()->isVisible());
+        EXPECT_EQ(Box(c.box)->Text(), c.text) << QString::fromUtf16(c.box).toStdString();
     }
 }
 

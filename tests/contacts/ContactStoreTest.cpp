@@ -206,8 +206,9 @@ TEST_F(ContactStoreDb, ChangedContactKeepsItsCreationTime)
     const ContactRecord back = ReadContactRecord(recordset);
     ExpectSameTexts(back, changed);
     EXPECT_EQ(back.srdate.date(), QDate(2000, 2, 29));
-    EXPECT_EQ(back.time, QDateTime(QDate(2012, 3, 7), QTime(9, 5, 4)));
-    EXPECT_EQ(back.time1, QDateTime(QDate(2013, 4, 5), QTime(6, 7, 8)));
+    // Read back as wall clocks: UTC date-times holding the stored fields.
+    EXPECT_EQ(back.time, QDateTime(QDate(2012, 3, 7), QTime(9, 5, 4), Qt::UTC));
+    EXPECT_EQ(back.time1, QDateTime(QDate(2013, 4, 5), QTime(6, 7, 8), Qt::UTC));
     // The other contact is untouched.
     EXPECT_EQ(StoredContactName(recordset, otherId), u"别人"_s);
     EXPECT_EQ(Rows(), 2);

@@ -447,8 +447,9 @@ TEST_F(MainWindowTest, StripesSurviveAFullDisk)
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
     // The file size limit stops every write past 16 bytes, as a full disk would.
     for (const bool gone : {false, true}) {
-        if (gone)
+        if (gone) {
             ASSERT_TRUE(QFile::remove(path));
+        }
         rlimit tight = saved;
         tight.rlim_cur = 16;
         ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);

@@ -275,6 +275,34 @@ TEST_F(ContactStore, FillListsGiveEachStoredValueOnce)
     EXPECT_EQ(idTypes.items, QStringList{u"身份证"_s});
 }
 
+// The lists come as Jet's DISTINCT gives them: in the Chinese (pinyin) order, Latin names
+// first, and one item for values that differ only in case (the first one stored).
+TEST_F(ContactStore, FillListsComeInPinyinOrderWithOneItemPerCaseVariant)
+{
+    OpenUpgraded();
+    for (const QString& group : {u"同学"_s, u"客户"_s, u"ACME"_s, u"同事"_s, u"O'Brien's"_s,
+                                 u"acme"_s, u"阿姨"_s, u"朋友"_s, u"Acme"_s, u"o'brien's"_s})
+        ASSERT_TRUE(Insert(u"fl"_s, group));
+    for (const QString& type : {u"护照"_s, u"身份证"_s, u"军官证"_s, u"PASSPORT"_s, u"passport"_s})
+        ASSERT_TRUE(
+            connection.Execute(u"insert into txlsj (fl, zjlx) values ('同学', ?)"_s, {type}));
+    ASSERT_TRUE(connection.Execute(u"update txlsj set gslx = ? where fl in ('同学', '客户')"_s,
+                                   {u"私企"_s}));
+    ASSERT_TRUE(connection.Execute(u"update txlsj set gslx = ? where fl in ('同事', '阿姨')"_s,
+                                   {u"国企"_s}));
+
+    FakeChoiceList groups, idTypes, companyTypes;
+    FillGroupList(recordset, groups, true);
+    FillIdTypeList(recordset, idTypes);
+    FillCompanyTypeList(recordset, companyTypes);
+    EXPECT_EQ(groups.items, (QStringList{u"全部"_s, u"ACME"_s, u"O'Brien's"_s, u"阿姨"_s, u"客户"_s,
+                                         u"朋友"_s, u"同事"_s, u"同学"_s}));
+    // The rows without a value give one empty item, first.
+    EXPECT_EQ(idTypes.items,
+              (QStringList{QString(), u"PASSPORT"_s, u"护照"_s, u"军官证"_s, u"身份证"_s}));
+    EXPECT_EQ(companyTypes.items, (QStringList{QString(), u"国企"_s, u"私企"_s}));
+}
+
 TEST_F(ContactStore, ContactRecordReadsNullsAsEmpty)
 {
     OpenUpgraded();
@@ -290,8 +318,8 @@ TEST_F(ContactStore, ContactRecordReadsNullsAsEmpty)
     EXPECT_EQ(r.gswz, u"example.cn"_s);
     EXPECT_EQ(r.bz, u"第一行\n第二行"_s);
     EXPECT_EQ(r.dh, QString());
-    EXPECT_EQ(r.srdate, QDateTime(QDate(1990, 5, 6), QTime(0, 0)));
-    EXPECT_LT(r.time.date().year(), 1900); // no date
+    EXPECT_EQ(r.srdate, QDateTime(QDate(1990, 5, 6), QTime(0, 0), Qt::UTC)); // a wall clock
+    EXPECT_LT(r.time.date().year(), 1900);                                   // no date
 }
 
 } // namespace

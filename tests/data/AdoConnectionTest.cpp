@@ -97,7 +97,7 @@ TEST_F(ConnectionTest, BoundValuesKeepQuotesAndTheirTypes)
     EXPECT_EQ(rs.GetText("xm"), name);
     EXPECT_EQ(rs.GetText("dhtype"), u"text"_s); // an empty text is stored as '', not NULL
     EXPECT_EQ(rs.GetText("srdate"), u"1985-03-09 07:05:00"_s);
-    EXPECT_EQ(rs.GetDate("srdate"), birthday);
+    EXPECT_EQ(rs.GetDate("srdate"), QDateTime(birthday.date(), birthday.time(), Qt::UTC));
     EXPECT_EQ(rs.GetText("nltype"), u"integer"_s);
     rs.MoveNext();
     EXPECT_EQ(rs.GetText("dhtype"), u"null"_s);

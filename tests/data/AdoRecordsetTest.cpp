@@ -41,7 +41,8 @@ protected:
     AdoRecordset rs;
 };
 
-const QDateTime kNoDate(QDate(100, 1, 1), QTime(0, 0, 0));
+// Dates read back are wall-clock values, given as UTC date-times with the stored fields.
+const QDateTime kNoDate(QDate(100, 1, 1), QTime(0, 0, 0), Qt::UTC);
 
 TEST_F(RecordsetTest, ReadersConvertAndDefaultAsTheTableSays)
 {
@@ -56,7 +57,8 @@ TEST_F(RecordsetTest, ReadersConvertAndDefaultAsTheTableSays)
         QDateTime date;
     };
     const Row rows[] = {
-        {u"2.7"_s, 2, 2.7, true, u"30"_s, 30, QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6))},
+        {u"2.7"_s, 2, 2.7, true, u"30"_s, 30,
+         QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC)},
         {u"-2.7"_s, -2, -2.7, true, u"25"_s, 25, kNoDate}, // NULL date
         {QString(), 0, 0, false, QString(), 0, kNoDate},   // NULLs, unreadable date
         {u"x1"_s, 0, 0, false, u"40"_s, 40, kNoDate},      // text that is no number

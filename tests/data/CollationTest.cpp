@@ -47,4 +47,31 @@ TEST(ZhCollation, OrdersNamesByPinyinAndKeepsEqualityExact)
     }
 }
 
+TEST(ZhCollation, FoldCaseIgnoresCaseAndNothingElse)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"txl.dat"_s);
+    ASSERT_TRUE(testdb::Create(path, u"k"_s, {u"create table t (a text, b text)"_s}));
+    AdoConnection connection;
+    ASSERT_TRUE(connection.OpenAccess(path, u"k"_s));
+    const struct {
+        QString a, b;
+        bool same;
+    } cases[] = {
+        {u"ACME"_s, u"acme"_s, true},   {u"O'Brien's"_s, u"o'BRIEN'S"_s, true},
+        {u"ÄRZTE"_s, u"ärzte"_s, true}, {u"STRASSE"_s, u"straße"_s, true},
+        {u"ΣΟΦΙΑ"_s, u"σοφια"_s, true}, {u"ＡＢ"_s, u"ａｂ"_s, true}, // full width stays full
+        {u"ＡＢ"_s, u"ab"_s, false},    {u"arzte"_s, u"ärzte"_s, false},
+        {u"同事"_s, u"同事"_s, true},   {u"同事"_s, u"同学"_s, false},
+        {u"acme "_s, u"acme"_s, false}, {QString(), QString(), false}, // NULL is no value
+    };
+    AdoRecordset rs;
+    ASSERT_TRUE(rs.Attach(connection));
+    for (const auto& c : cases) {
+        ASSERT_TRUE(rs.OpenSql(u"select foldcase(?) = foldcase(?)"_s, {c.a, c.b}));
+        EXPECT_EQ(rs.GetInteger(0), c.same ? 1 : 0)
+            << c.a.toStdString() << " / " << c.b.toStdString();
+    }
+}
+
 } // namespace

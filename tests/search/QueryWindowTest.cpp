@@ -242,7 +242,7 @@ TEST_F(QueryWindowTest, OneFoundShowsDetailsSeveralShowTheList)
     ASSERT_TRUE(MainConnection().Execute(
         u"update txlsj set zjhm = '1101', gsmc = '岚舟', bz = ? where xm = '张四'"_s,
         {u"一\n二\n三\n四\n五\n六"_s}));
-    QueryWindow& w = Query();
+    Query();
     const QueryControls ui = Ui();
 
     Search(u"张三"_s);

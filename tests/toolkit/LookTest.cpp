@@ -3,6 +3,8 @@
 #include <QAbstractItemView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +12,7 @@
 
 #include "toolkit/ComboBox.h"
 #include "toolkit/EditBox.h"
+#include "toolkit/Label.h"
 #include "toolkit/ShapeBox.h"
 #include "toolkit/Window.h"
 
@@ -48,6 +51,39 @@ TEST(Look, DropDownListsOpenBelowTheirBox)
         EXPECT_EQ(list->geometry().left(), below.x());
         box->hidePopup();
     }
+}
+
+TEST(Look, DropDownOpenedByALabelPressStaysOpenAfterTheRelease)
+{
+    // The list header's labels open the column choosers lying under them.
+    auto window = std::make_unique<tk::Window>();
+    window->setGeometry(200, 150, 300, 200);
+    auto* box = new tk::ComboBox(window.get());
+    box->setGeometry(20, 30, 130, 20);
+    for (const QString& item : {u"手机"_s, u"传真"_s, u"公司传真"_s})
+        box->AddItem(item);
+    auto* header = new tk::Label(window.get());
+    header->setGeometry(box->geometry());
+    QObject::connect(header, &tk::Label::leftButtonPressed, box, [box] { box->ShowDropDown(); });
+    window->show();
+
+    const QPoint on = header->rect().center();
+    QTest::mousePress(header, Qt::LeftButton, {}, on);
+    QWidget* list = box->view()->window();
+    ASSERT_TRUE(list->isVisible());
+    // The release goes to the open list, outside its rows.
+    const QPoint release = list->mapFromGlobal(header->mapToGlobal(on));
+    QTest::mouseRelease(list, Qt::LeftButton, {}, release);
+    EXPECT_TRUE(list->isVisible());
+
+    // A later click on a row chooses it and closes the list.
+    QSignalSpy chosen(box, &tk::ComboBox::itemChosen);
+    QAbstractItemView* rows = box->view();
+    const QRect second = rows->visualRect(rows->model()->index(1, 0));
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, second.center());
+    EXPECT_FALSE(list->isVisible());
+    ASSERT_EQ(chosen.count(), 1);
+    EXPECT_EQ(chosen.first().first().toInt(), 1);
 }
 
 TEST(Look, EditBoxInsideAnOutlineDrawsNoFrameOfItsOwn)
