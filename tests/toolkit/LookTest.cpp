@@ -99,6 +99,9 @@ TEST(Look, EditBoxInsideAnOutlineDrawsNoFrameOfItsOwn)
     const Case cases[] = {
         {"password box in its strip", {78, 4, 202, 22}, true, {2, 2, 198, 18}, false, false},
         {"flush with the outline", {10, 10, 100, 20}, true, {0, 0, 100, 20}, false, false},
+        {"strip with a caption in front", {33, 4, 222, 24}, true, {70, 2, 148, 20}, false, false},
+        {"row of a taller box", {10, 10, 300, 60}, true, {60, 2, 200, 20}, false, true},
+        {"sticking out of the outline", {10, 10, 100, 20}, true, {2, 2, 120, 18}, false, true},
         {"multi-line inside an outline", {10, 10, 200, 80}, true, {3, 3, 194, 74}, true, false},
         {"field on a panel", {95, 44, 657, 409}, true, {90, 44, 200, 20}, false, true},
         {"outline box without an outline", {78, 4, 202, 22}, false, {2, 2, 198, 18}, false, true},
