@@ -29,12 +29,12 @@ set(CPACK_PACKAGE_CONTACT "vozuvov <hzvtxl@vozuvov.invalid>")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The libraries the program links (Qt Widgets, SQLCipher, ICU) come from dpkg-shlibdeps.
-# Named here: libgsf for the Excel exchange, and what the program loads or shows at run
-# time: the X platform plugin, Qt's own Chinese texts and a Chinese font.
+# The libraries the program links (Qt Widgets, SQLCipher, ICU, libgsf) come from
+# dpkg-shlibdeps. Named here is what it loads or shows at run time: the X platform plugin,
+# Qt's own Chinese texts and a Chinese font.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libgsf-1-114, qt6-qpa-plugins, qt6-translations-l10n, fonts-noto-cjk | fonts-wqy-microhei")
+    "qt6-qpa-plugins, qt6-translations-l10n, fonts-noto-cjk | fonts-wqy-microhei")
 # Without X (a Wayland session with no XWayland) the program runs on Qt's Wayland plugin.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 set(CPACK_STRIP_FILES ON)

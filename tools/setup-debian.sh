@@ -1,13 +1,14 @@
 #!/bin/sh
 # Installs what building (and, with --tests, testing) needs on Debian 12.
-# Runs apt directly as root, through sudo otherwise.
+# Runs apt directly as root, through sudo otherwise. qt6-translations-l10n gives Qt's own
+# texts (edit menus, dialog buttons) in Chinese at run time, and its test checks them.
 set -e
 run() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
 
 pkgs="build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libsqlcipher-dev libicu-dev libgsf-1-dev
-  fonts-noto-cjk fonts-wqy-microhei dpkg-dev file"
+  fonts-noto-cjk fonts-wqy-microhei qt6-translations-l10n dpkg-dev file"
 if [ "$1" = "--tests" ]; then
   pkgs="$pkgs libgtest-dev libgmock-dev libbenchmark-dev python3 python3-xlrd python3-xlwt
     desktop-file-utils appstream"

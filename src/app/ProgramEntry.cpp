@@ -5,13 +5,14 @@
 
 #include "app/HostWindow.h"
 #include "app/StartUp.h"
-#include "toolkit/Fonts.h"
-#include "toolkit/ProgramStyle.h"
 #include "data/MainData.h"
 #include "skin/DigitClock.h"
 #include "skin/Painters.h"
 #include "skin/SkinEntryTable.h"
 #include "skin/SkinFatalGui.h"
+#include "toolkit/Fonts.h"
+#include "toolkit/ProgramStyle.h"
+#include "toolkit/QtTranslations.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ int RunProgram(QApplication& app)
     QApplication::setQuitOnLastWindowClosed(false);
     tk::ApplyApplicationStyle();
     tk::ApplyApplicationFont();
+    tk::InstallQtTranslations();
     CreateProgramObjects();
     skin::InstallGuiSkinFatalHandler();
 

@@ -85,7 +85,8 @@ std::optional<QDateTime> BirthdayFrom(const BirthdayTexts& texts)
     const QDate date{int(year), int(month), int(day)};
     if (!date.isValid())
         return std::nullopt;
-    return QDateTime(date, QTime(0, 0, 0));
+    // A wall-clock value: midnight exists on every day, also where a zone skips it.
+    return QDateTime(date, QTime(0, 0, 0), Qt::UTC);
 }
 
 BirthdayTexts BirthdayForDisplay(const QDateTime& stored)

@@ -3,11 +3,14 @@
 #include <QFont>
 #include <QImage>
 #include <QPixmap>
+#include <QRegion>
 #include <QStringList>
 
 #include <array>
 
 #include "base/Gbk.h"
+#include "skin/FaceGeometry.h"
+#include "skin/SkinEntryTable.h"
 #include "toolkit/Canvas.h"
 #include "toolkit/EditBox.h"
 #include "toolkit/Label.h"
@@ -17,8 +20,6 @@
 #include "toolkit/ShapeBox.h"
 #include "toolkit/TransparentLabel.h"
 #include "toolkit/Window.h"
-#include "skin/FaceGeometry.h"
-#include "skin/SkinEntryTable.h"
 
 using namespace Qt::StringLiterals;
 
@@ -94,6 +95,29 @@ char FirstByte(const QString& tag)
     return bytes.isEmpty() ? '\0' : bytes.front();
 }
 
+// The part of a w × h window its frame covers: everything but the fully transparent pixels
+// at the ends of the top rows of the two corner pictures.
+QRegion FrameRegion(int w, int h)
+{
+    QRegion region(0, 0, w, h);
+    const QImage left = EntryPicture(u"左上"_s).toImage().scaled(kCornerWidth, kStripHeight);
+    const QImage right = EntryPicture(u"右上"_s).toImage().scaled(kCornerWidth, kStripHeight);
+    for (int y = 0; y < kStripHeight; ++y) {
+        int cutLeft = 0;
+        while (!left.isNull() && cutLeft < kCornerWidth && qAlpha(left.pixel(cutLeft, y)) == 0)
+            ++cutLeft;
+        int cutRight = 0;
+        while (!right.isNull() && cutRight < kCornerWidth &&
+               qAlpha(right.pixel(kCornerWidth - 1 - cutRight, y)) == 0)
+            ++cutRight;
+        if (cutLeft == 0 && cutRight == 0)
+            break;
+        region -= QRegion(0, y, cutLeft, 1);
+        region -= QRegion(w - cutRight, y, cutRight, 1);
+    }
+    return region;
+}
+
 } // namespace
 
 void SkinPainter::PaintWindowFrame(tk::Window& window, int frameWidth, int frameHeight,
@@ -108,8 +132,10 @@ void SkinPainter::PaintWindowFrame(tk::Window& window, int frameWidth, int frame
     const int w = frameWidth;
     const int h = frameHeight;
 
+    bool rounded = false;
     for (tk::Label* label : window.Controls<tk::Label>()) {
         const QString tag = label->Tag();
+        rounded = rounded || tag == u"左上" || tag == u"右上";
         if (tag == u"左上") {
             label->SetGeometry(0, 0, kCornerWidth, kStripHeight);
             label->SetBackgroundPicture(EntryPicture(tag), tk::PictureMode::Stretch);
@@ -133,6 +159,10 @@ void SkinPainter::PaintWindowFrame(tk::Window& window, int frameWidth, int frame
             label->SetBackgroundColor(GetEntryColour(tag));
         }
     }
+    // Outside the curve of the rounded corners the desktop shows, not the window's own
+    // light background.
+    if (rounded && window.isWindow())
+        window.setMask(FrameRegion(w, h));
     window.SetBackgroundColor(GetEntryColour(u"窗口底色"_s));
     // Selections take the skin's highlight, not the desktop's blue: the colour its menus
     // light an item with, under the colour of its label text.

@@ -1,5 +1,7 @@
 #include "toolkit/ComboBox.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QKeyEvent>
 
 #include "toolkit/KeyCodes.h"
@@ -51,8 +53,33 @@ void ComboBox::SetBackgroundColor(const QColor& color)
     setPalette(p);
 }
 
+void ComboBox::ShowDropDown()
+{
+    // The list drops below the box, so the release of the press that opened it lands
+    // outside the list, which would take it for a click away and close at once.
+    swallowRelease_ = QApplication::mouseButtons() != Qt::NoButton;
+    showPopup();
+    if (!swallowRelease_)
+        return;
+    for (QObject* target : {static_cast<QObject*>(view()->window()),
+                            static_cast<QObject*>(view()->viewport())}) {
+        if (!watchedForRelease_.contains(target)) {
+            target->installEventFilter(this);
+            watchedForRelease_.append(target);
+        }
+    }
+}
+
 bool ComboBox::eventFilter(QObject* watched, QEvent* event)
 {
+    if (swallowRelease_ && watchedForRelease_.contains(watched)) {
+        if (event->type() == QEvent::MouseButtonRelease) {
+            swallowRelease_ = false;
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::Hide)
+            swallowRelease_ = false;
+    }
     return QComboBox::eventFilter(watched, event);
 }
 

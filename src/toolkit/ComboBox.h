@@ -30,8 +30,10 @@ public:
     void SetText(const QString& text);
     int FindItem(const QString& text) const { return findText(text, Qt::MatchExactly); }
 
-    // Opens the drop-down list as a click on the box would.
-    void ShowDropDown() { showPopup(); }
+    // Opens the drop-down list as a click on the box would. Called from a button press on
+    // another control (a header label over the box), the release of that same press does
+    // not close the list again.
+    void ShowDropDown();
 
     QColor TextColor() const;
     void SetTextColor(const QColor& color);
@@ -45,7 +47,12 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    bool swallowRelease_ = false;
+    QList<QObject*> watchedForRelease_;
 };
 
 } // namespace tk

@@ -259,15 +259,15 @@ bool EditBox::DrawsFrame() const
 
 bool EditBox::InsideAnOutline() const
 {
-    // As the layouts draw it: the outline box a little larger than the edit box.
+    // As the layouts draw it: an outline hugging the box above and below. It may run on to
+    // the side, round a caption in front of the box.
     constexpr int kMargin = 4;
     const auto* outline = qobject_cast<const ShapeBox*>(parentWidget());
     if (outline == nullptr || !outline->OutlineColor().isValid())
         return false;
     const QRect inner = geometry();
     const QRect outer = outline->rect();
-    return outer.contains(inner) && inner.left() - outer.left() <= kMargin &&
-           inner.top() - outer.top() <= kMargin && outer.right() - inner.right() <= kMargin &&
+    return outer.contains(inner) && inner.top() - outer.top() <= kMargin &&
            outer.bottom() - inner.bottom() <= kMargin;
 }
 

@@ -42,9 +42,9 @@ public:
     bool IsReadOnly() const { return mode_ == EditMode::ReadOnly; }
     void SetReadOnly(bool on) { SetMode(on ? EditMode::ReadOnly : EditMode::Normal); }
 
-    // The frame property as the layout sets it. A box that fills a shape box with an
-    // outline (within a few pixels on every side) draws no frame of its own all the same:
-    // the outline is its frame, and a second one inside it looks like a fault.
+    // The frame property as the layout sets it. A box inside a shape box whose outline hugs
+    // it above and below (within a few pixels) draws no frame of its own all the same: the
+    // outline is its frame, and a second one inside it looks like a fault.
     bool HasFrame() const { return frame_; }
     void SetFrame(bool frame);
     // Whether the box draws a frame now.

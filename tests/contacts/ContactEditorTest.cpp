@@ -7,6 +7,8 @@
 #include "contacts/ContactList.h"
 #include "contacts/ContactRecord.h"
 #include "contacts/ContactStore.h"
+#include "contacts/DateTimeText.h"
+#include "support/ScopedZone.h"
 
 using namespace Qt::StringLiterals;
 
@@ -148,8 +150,8 @@ TEST_F(ContactEditorTest, AddingPutsTheNewContactLastInTheListAndGoesBackToIt)
     EXPECT_EQ(r.kjj, u"li4h"_s);
     EXPECT_EQ(r.xb, u"女"_s);
     EXPECT_EQ(r.nl, u"30"_s);
-    // Stored times read back as wall clocks (UTC date-times holding the local fields).
-    EXPECT_EQ(r.srdate, QDateTime(QDate(1990, 2, 28), QTime(0, 0), Qt::UTC));
+    EXPECT_EQ(FormatDateTime(r.srdate, 0), u"1990-02-28 00:00:00"_s);
+    // The creation time is the local wall clock.
     const QDateTime now = QDateTime::currentDateTime();
     EXPECT_LE(qAbs(r.time.secsTo(QDateTime(now.date(), now.time(), Qt::UTC))), 5);
     EXPECT_LT(r.time1.date().year(), 1900);
@@ -243,13 +245,28 @@ TEST_F(ContactEditorTest, MissingOrEarlyYearBecomesTheFirstOfJanuary1980)
         EXPECT_EQ(Box(u"年框")->Text(), u"1980"_s);
         EXPECT_EQ(Box(u"月框")->Text(), u"01"_s);
         EXPECT_EQ(Box(u"日框")->Text(), u"01"_s);
-        EXPECT_EQ(Stored(name).srdate, QDateTime(QDate(1980, 1, 1), QTime(0, 0), Qt::UTC));
+        EXPECT_EQ(FormatDateTime(Stored(name).srdate, 0), u"1980-01-01 00:00:00"_s);
         EXPECT_EQ(Edit(name), QStringList());
         EXPECT_EQ(Box(u"年框")->Text(), u"1980"_s);
         EXPECT_EQ(Box(u"月框")->Text(), u"1"_s);
         EXPECT_EQ(Box(u"日框")->Text(), u"1"_s);
         Button(u"取消按钮1")->click();
     }
+}
+
+TEST_F(ContactEditorTest, BirthdayOnADayWithoutMidnightKeepsItsDay)
+{
+    const tests::ScopedZone shanghai("Asia/Shanghai");
+    StartAdding({{Box(u"姓名框"), u"夏令时"_s},
+                 {Box(u"年框"), u"1948"_s},
+                 {Box(u"月框"), u"5"_s},
+                 {Box(u"日框"), u"1"_s}});
+    ASSERT_EQ(Save(), QStringList());
+    EXPECT_EQ(Count(u"srdate = ?"_s, {u"1948-05-01 00:00:00"_s}), 1);
+    EXPECT_EQ(Edit(u"夏令时"_s), QStringList());
+    EXPECT_EQ(Box(u"年框")->Text(), u"1948"_s);
+    EXPECT_EQ(Box(u"月框")->Text(), u"5"_s);
+    EXPECT_EQ(Box(u"日框")->Text(), u"1"_s);
 }
 
 TEST_F(ContactEditorTest, ImpossibleBirthdayIsRefusedWithTheEditorKept)

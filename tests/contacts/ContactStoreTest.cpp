@@ -2,6 +2,7 @@
 #include "base/UserMessages.h"
 #include "contacts/ContactRecord.h"
 #include "contacts/DatabaseKey.h"
+#include "contacts/DateTimeText.h"
 #include "contacts/UpgradeSchema.h"
 #include "data/AdoConnection.h"
 #include "data/AdoRecordset.h"
@@ -9,6 +10,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include "support/ScopedZone.h"
 
 using namespace Qt::StringLiterals;
 
@@ -62,6 +65,24 @@ TEST(ContactRules, BirthdayIsARealDateOrNothing)
         ASSERT_TRUE(got.has_value()) << label;
         EXPECT_EQ(got->date(), c.expected) << label;
         EXPECT_EQ(got->time(), QTime(0, 0)) << label;
+    }
+}
+
+TEST(ContactRules, BirthdayIsMidnightOfThatDayInEveryTimeZone)
+{
+    // Shanghai skipped the midnight of 1948-05-01, São Paulo that of 2018-11-04.
+    for (const char* zone : {"Asia/Shanghai", "America/Sao_Paulo", "UTC"}) {
+        const tests::ScopedZone local(zone);
+        for (const BirthdayTexts& day : {BirthdayTexts{u"1948"_s, u"5"_s, u"1"_s},
+                                         BirthdayTexts{u"2018"_s, u"11"_s, u"4"_s}}) {
+            const std::optional<QDateTime> birthday = BirthdayFrom(day);
+            ASSERT_TRUE(birthday.has_value()) << zone;
+            EXPECT_TRUE(birthday->isValid()) << zone;
+            const QString expected = day.year + u'-' + day.month.rightJustified(2, u'0') + u'-' +
+                                     day.day.rightJustified(2, u'0') + u" 00:00:00"_s;
+            EXPECT_EQ(FormatDateTime(*birthday, 0), expected) << zone;
+            EXPECT_EQ(BirthdayForDisplay(*birthday), day) << zone;
+        }
     }
 }
 
@@ -206,9 +227,8 @@ TEST_F(ContactStoreDb, ChangedContactKeepsItsCreationTime)
     const ContactRecord back = ReadContactRecord(recordset);
     ExpectSameTexts(back, changed);
     EXPECT_EQ(back.srdate.date(), QDate(2000, 2, 29));
-    // Read back as wall clocks: UTC date-times holding the stored fields.
-    EXPECT_EQ(back.time, QDateTime(QDate(2012, 3, 7), QTime(9, 5, 4), Qt::UTC));
-    EXPECT_EQ(back.time1, QDateTime(QDate(2013, 4, 5), QTime(6, 7, 8), Qt::UTC));
+    EXPECT_EQ(FormatDateTime(back.time, 0), u"2012-03-07 09:05:04"_s);
+    EXPECT_EQ(FormatDateTime(back.time1, 0), u"2013-04-05 06:07:08"_s);
     // The other contact is untouched.
     EXPECT_EQ(StoredContactName(recordset, otherId), u"别人"_s);
     EXPECT_EQ(Rows(), 2);

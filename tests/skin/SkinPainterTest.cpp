@@ -5,12 +5,14 @@
 #include <memory>
 
 #include "TestSkin.h"
+#include "skin/BuiltinSkins.h"
+#include "skin/SkinEntryTable.h"
+#include "skin/SkinFile.h"
+#include "skin/SkinPainter.h"
 #include "toolkit/Canvas.h"
 #include "toolkit/Label.h"
 #include "toolkit/PictureButton.h"
 #include "toolkit/Window.h"
-#include "skin/SkinEntryTable.h"
-#include "skin/SkinPainter.h"
 
 using namespace Qt::StringLiterals;
 using skin::SkinPainter;
@@ -90,6 +92,37 @@ TEST_F(PainterTest, FrameOfA249By153Window)
     EXPECT_EQ(labels[1]->TextColor(), QColor(255, 0, 0));
     EXPECT_TRUE(labels[1]->font().bold());
     EXPECT_EQ(labels[1]->font().pointSize(), 10);
+}
+
+TEST_F(PainterTest, RoundedCornersCutTheWindowToTheirCurve)
+{
+    for (const char16_t* name : {u"blue", u"orange"}) {
+        SCOPED_TRACE(QString::fromUtf16(name).toStdString());
+        ASSERT_TRUE(skin::LoadSkin(skin::BuiltinSkin(name), skin::SkinVersionText()));
+        auto frame = std::make_unique<tk::Window>();
+        for (const QString& tag : {u"左上"_s, u"中间"_s, u"右上"_s}) {
+            auto* label = new tk::Label(frame.get());
+            label->SetTag(tag);
+        }
+        frame->Resize(300, 200);
+        painter.PaintWindowFrame(*frame, 0, 0, false);
+
+        const QRegion mask = frame->mask();
+        for (const QPoint outside : {QPoint(0, 0), QPoint(299, 0), QPoint(1, 1), QPoint(298, 1)})
+            EXPECT_FALSE(mask.contains(outside)) << outside.x() << "," << outside.y();
+        for (const QPoint inside : {QPoint(150, 0), QPoint(0, 24), QPoint(299, 24), QPoint(12, 12),
+                                    QPoint(0, 199), QPoint(299, 199)})
+            EXPECT_TRUE(mask.contains(inside)) << inside.x() << "," << inside.y();
+        // What the mask keeps of a corner is drawn fully opaque: no pixel lets the window's
+        // own background through.
+        const QImage corner = QImage::fromData(skin::FindEntry(u"左上"_s));
+        for (int y = 0; y < corner.height(); ++y)
+            for (int x = 0; x < corner.width(); ++x) {
+                const int alpha = qAlpha(corner.pixel(x, y));
+                EXPECT_TRUE(alpha == 0 || alpha == 255) << x << "," << y << " " << alpha;
+                EXPECT_EQ(alpha == 255, mask.contains(QPoint(x, y))) << x << "," << y;
+            }
+    }
 }
 
 TEST_F(PainterTest, GivenSizeWinsOverTheWindowsSize)

@@ -3,6 +3,8 @@
 #include <QAbstractItemView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +12,7 @@
 
 #include "toolkit/ComboBox.h"
 #include "toolkit/EditBox.h"
+#include "toolkit/Label.h"
 #include "toolkit/ShapeBox.h"
 #include "toolkit/Window.h"
 
@@ -50,6 +53,39 @@ TEST(Look, DropDownListsOpenBelowTheirBox)
     }
 }
 
+TEST(Look, DropDownOpenedByALabelPressStaysOpenAfterTheRelease)
+{
+    // The list header's labels open the column choosers lying under them.
+    auto window = std::make_unique<tk::Window>();
+    window->setGeometry(200, 150, 300, 200);
+    auto* box = new tk::ComboBox(window.get());
+    box->setGeometry(20, 30, 130, 20);
+    for (const QString& item : {u"手机"_s, u"传真"_s, u"公司传真"_s})
+        box->AddItem(item);
+    auto* header = new tk::Label(window.get());
+    header->setGeometry(box->geometry());
+    QObject::connect(header, &tk::Label::leftButtonPressed, box, [box] { box->ShowDropDown(); });
+    window->show();
+
+    const QPoint on = header->rect().center();
+    QTest::mousePress(header, Qt::LeftButton, {}, on);
+    QWidget* list = box->view()->window();
+    ASSERT_TRUE(list->isVisible());
+    // The release goes to the open list, outside its rows.
+    const QPoint release = list->mapFromGlobal(header->mapToGlobal(on));
+    QTest::mouseRelease(list, Qt::LeftButton, {}, release);
+    EXPECT_TRUE(list->isVisible());
+
+    // A later click on a row chooses it and closes the list.
+    QSignalSpy chosen(box, &tk::ComboBox::itemChosen);
+    QAbstractItemView* rows = box->view();
+    const QRect second = rows->visualRect(rows->model()->index(1, 0));
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, second.center());
+    EXPECT_FALSE(list->isVisible());
+    ASSERT_EQ(chosen.count(), 1);
+    EXPECT_EQ(chosen.first().first().toInt(), 1);
+}
+
 TEST(Look, EditBoxInsideAnOutlineDrawsNoFrameOfItsOwn)
 {
     struct Case {
@@ -63,6 +99,9 @@ TEST(Look, EditBoxInsideAnOutlineDrawsNoFrameOfItsOwn)
     const Case cases[] = {
         {"password box in its strip", {78, 4, 202, 22}, true, {2, 2, 198, 18}, false, false},
         {"flush with the outline", {10, 10, 100, 20}, true, {0, 0, 100, 20}, false, false},
+        {"strip with a caption in front", {33, 4, 222, 24}, true, {70, 2, 148, 20}, false, false},
+        {"row of a taller box", {10, 10, 300, 60}, true, {60, 2, 200, 20}, false, true},
+        {"sticking out of the outline", {10, 10, 100, 20}, true, {2, 2, 120, 18}, false, true},
         {"multi-line inside an outline", {10, 10, 200, 80}, true, {3, 3, 194, 74}, true, false},
         {"field on a panel", {95, 44, 657, 409}, true, {90, 44, 200, 20}, false, true},
         {"outline box without an outline", {78, 4, 202, 22}, false, {2, 2, 198, 18}, false, true},

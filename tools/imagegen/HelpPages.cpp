@@ -32,8 +32,8 @@ void PageFrame(QPainter& p, int page, const QString& subtitle)
     p.fillRect(QRect(kLeftX, 48, 772 - kLeftX, 2), rule);
     p.fillRect(QRect(400, 64, 1, 504), ink::kPanelLine);
     Text(p, QRect(kLeftX, 574, 744, 18),
-         QStringLiteral("提示：点击右上角的页号切换说明页。主窗口左侧的「帮助」按钮、"
-                        "标题栏的帮助按钮和托盘菜单「帮助」都能打开本说明。"),
+         QStringLiteral("提示：点击右上角的页号切换说明页。主窗口左侧的“帮助”按钮、"
+                        "标题栏的帮助按钮和托盘菜单“帮助”都能打开本说明。"),
          Font(12), ink::kMuted);
 }
 
@@ -78,21 +78,21 @@ QImage Page1()
     Flow left(p, kLeftX, kContentTop, kColumnW);
     left.Heading(QStringLiteral("一、登录"));
     left.Step(1, QStringLiteral("启动程序后先显示启动画面，随后打开主窗口。"));
-    left.Step(2, QStringLiteral("在联系人列表下方的登录框中输入密码，按回车键或点击「登录」。"));
+    left.Step(2, QStringLiteral("在联系人列表下方的登录框中输入密码，按回车键或点击“登录”。"));
     MainStrip(p, QPoint(kLeftX, left.Top()), QStringLiteral("登录密码："),
               QStringLiteral("初始密码：907918"), QColor(150, 150, 150), QStringLiteral("登录"));
     left.Gap(40);
-    left.Step(3, QStringLiteral("初始密码为 907918。登录后请尽快在左侧「密码」中改成自己的密码。"));
-    left.Step(4, QStringLiteral("未登录时列表为空，只能更换皮肤；托盘菜单中的「退出登录」"
+    left.Step(3, QStringLiteral("初始密码为 907918。登录后请尽快在左侧“密码”中改成自己的密码。"));
+    left.Step(4, QStringLiteral("未登录时列表为空，只能更换皮肤；托盘菜单中的“退出登录”"
                                 "可随时锁定通讯录。"));
     left.Gap(6);
     left.Heading(QStringLiteral("二、添加联系人"));
-    left.Step(1, QStringLiteral("点击左侧「添加」，打开联系人编辑页。"));
+    left.Step(1, QStringLiteral("点击左侧“添加”，打开联系人编辑页。"));
     left.Step(2, QStringLiteral("填写姓名、分组、性别、生日、电话、手机、QQ、电子邮箱、地址等，"
                                 "姓名不能为空。按回车键跳到下一项。"));
-    left.Step(3, QStringLiteral("点击「公司信息」切换到公司资料页，填写公司名称、部门、职务、"
+    left.Step(3, QStringLiteral("点击“公司信息”切换到公司资料页，填写公司名称、部门、职务、"
                                 "公司电话和备注；再点一次回到个人资料。"));
-    left.Step(4, QStringLiteral("点击「确定」保存，点击「取消」返回列表。已有同名联系人时，"
+    left.Step(4, QStringLiteral("点击“确定”保存，点击“取消”返回列表。已有同名联系人时，"
                                 "会先询问是否继续保存。"));
     left.Gap(4);
     // Where the data lives, as the program chooses its run folder.
@@ -125,7 +125,7 @@ QImage Page1()
     Flow right(p, kRightX, diagramBottom + 8, kColumnW);
     p.setFont(Font(12));
     const QStringList legend = {QStringLiteral("① 功能按钮：添加、修改、删除、查询、备份、设置等"),
-                                QStringLiteral("② 点击「★」刷新列表　③ 点击「分组」按分组筛选"),
+                                QStringLiteral("② 点击“★”刷新列表　③ 点击“分组”按分组筛选"),
                                 QStringLiteral("④ 联系人列表：双击一行打开名片")};
     for (const QString& line : legend) {
         Text(p, QRect(kRightX, right.Top(), kColumnW, 18), line, Font(12), ink::kText);
@@ -133,11 +133,11 @@ QImage Page1()
     }
     right.Gap(8);
     right.Heading(QStringLiteral("三、修改、删除与名片"));
-    right.Step(1, QStringLiteral("修改：在列表中选中联系人，点击「修改」，改好后点击「确定」。"));
+    right.Step(1, QStringLiteral("修改：在列表中选中联系人，点击“修改”，改好后点击“确定”。"));
     right.Step(2, QStringLiteral("删除：选中一个或多个联系人（按住 Ctrl 或 Shift 可多选），"
-                                 "点击「删除」并确认。删除后无法找回。"));
+                                 "点击“删除”并确认。删除后无法找回。"));
     right.Step(3, QStringLiteral("名片：双击联系人，或选中后按回车键，打开名片查看全部资料。"));
-    right.Step(4, QStringLiteral("点击表头「电话」「手机」可改为显示公司电话、传真或公司传真。"));
+    right.Step(4, QStringLiteral("点击表头“电话”“手机”可改为显示公司电话、传真或公司传真。"));
     return img;
 }
 
@@ -150,14 +150,14 @@ QImage Page2()
 
     Flow left(p, kLeftX, kContentTop, kColumnW);
     left.Heading(QStringLiteral("一、在主窗口中查询"));
-    left.Step(1, QStringLiteral("点击左侧「查询」，列表右下方出现查询栏。"));
+    left.Step(1, QStringLiteral("点击左侧“查询”，列表右下方出现查询栏。"));
     MainStrip(p, QPoint(kLeftX, left.Top()), QStringLiteral("快速查询："), QStringLiteral("zs"),
               Qt::black, QStringLiteral("查询"));
     left.Gap(40);
-    left.Step(2, QStringLiteral("点击查询栏左端的文字，选择「快速查询」或按「姓名」「电话」"
-                                "「传真」查询。"));
-    left.Step(3, QStringLiteral("输入内容后按回车键或点击「查询」，结果显示在列表中；"
-                                "点击「查看」恢复显示全部联系人。"));
+    left.Step(2, QStringLiteral("点击查询栏左端的文字，选择“快速查询”或按“姓名”“电话”"
+                                "“传真”查询。"));
+    left.Step(3, QStringLiteral("输入内容后按回车键或点击“查询”，结果显示在列表中；"
+                                "点击“查看”恢复显示全部联系人。"));
     Note(p, left, kLeftX, kColumnW,
          QStringLiteral("快速查询同时查找：姓名、姓名首拼、分组、电话、传真、公司电话、"
                         "公司传真、手机、证件号码、银行账号、公司名称。"));
@@ -184,7 +184,7 @@ QImage Page2()
     }
     left.Gap(40);
     left.Heading(QStringLiteral("三、模糊查询与精确查询"));
-    left.Bullet(QStringLiteral("在查询栏左端的文字上单击右键，选择「模糊查询」或「精确查询」。"));
+    left.Bullet(QStringLiteral("在查询栏左端的文字上单击右键，选择“模糊查询”或“精确查询”。"));
     left.Bullet(QStringLiteral("模糊查询（默认）：包含所输内容即可，输入“张”能找到“张三”"
                                "“小张”。"));
     left.Bullet(QStringLiteral("精确查询：内容必须完全相同，此时类型文字显示为红色。"));
@@ -201,15 +201,15 @@ QImage Page2()
     Callout(p, QPointF(kRightX + 16 + 290, right.Top() + 6), 4, 16);
     right.Gap(54);
     right.Paragraph(QStringLiteral("① 菜单　② 查询类型　③ 查询框与数字时钟　④ 查询"), ink::kMuted);
-    right.Step(1, QStringLiteral("打开：托盘菜单「查询窗口」或主窗口标题栏的查询按钮，"
+    right.Step(1, QStringLiteral("打开：托盘菜单“查询窗口”或主窗口标题栏的查询按钮，"
                                  "也可设为开机显示。"));
     right.Step(2, QStringLiteral("未登录时，查询框即密码框：输入密码按回车键登录。"));
     right.Step(3, QStringLiteral("输入姓名、首拼或号码按回车键：找到一人时直接显示资料，"
-                                 "找到多人时显示列表，双击一行查看。「公司」切换公司资料，"
-                                 "「列表」返回列表，「--」收起窗口。"));
-    right.Step(4, QStringLiteral("单击数字时钟即可输入；菜单「显示数字时钟」让它重新出现。"));
-    right.Step(5, QStringLiteral("菜单还有「透明度」10～100、「总在最前」、「退出登录」和"
-                                 "「关闭」。拖动空白处可移动窗口，位置自动记住。"));
+                                 "找到多人时显示列表，双击一行查看。“公司”切换公司资料，"
+                                 "“列表”返回列表，“--”收起窗口。"));
+    right.Step(4, QStringLiteral("单击数字时钟即可输入；菜单“显示数字时钟”让它重新出现。"));
+    right.Step(5, QStringLiteral("菜单还有“透明度”10～100、“总在最前”、“退出登录”和"
+                                 "“关闭”。拖动空白处可移动窗口，位置自动记住。"));
     right.Heading(QStringLiteral("五、托盘图标"));
     // A small picture of the tray menu.
     const QRect menu(kRightX + 4, right.Top(), 104, 98);
@@ -229,7 +229,7 @@ QImage Page2()
     }
     Flow side(p, menu.right() + 14, right.Top(), kRightX + kColumnW - menu.right() - 14);
     side.Bullet(QStringLiteral("左键单击托盘图标：显示主窗口。"));
-    side.Bullet(QStringLiteral("右键单击：弹出左边的菜单；「帮助说明」下有「帮助」和「关于」。"));
+    side.Bullet(QStringLiteral("右键单击：弹出左边的菜单；“帮助说明”下有“帮助”和“关于”。"));
     side.Bullet(QStringLiteral("主窗口最小化后隐藏到托盘，程序继续运行。"));
     return img;
 }
@@ -243,7 +243,7 @@ QImage Page3()
     const Palette pal = BluePalette();
 
     Flow left(p, kLeftX, kContentTop, kColumnW);
-    left.Heading(QStringLiteral("一、数据库维护（左侧「备份」）"));
+    left.Heading(QStringLiteral("一、数据库维护（左侧“备份”）"));
     const QRect panel(kLeftX, left.Top(), kColumnW, 98);
     Panel(p, panel, pal.background, pal.buttonBorder, 4);
     const QStringList names = {QStringLiteral("备份"), QStringLiteral("恢复"),
@@ -272,8 +272,8 @@ QImage Page3()
          QStringLiteral("恢复、清空和导入之前，请先做一次备份。每一步都会先请您确认。"));
 
     Flow right(p, kRightX, kContentTop, kColumnW);
-    right.Heading(QStringLiteral("三、修改密码（左侧「密码」）"));
-    right.Step(1, QStringLiteral("依次输入原密码、新密码和确认密码，点击「确定」。"));
+    right.Heading(QStringLiteral("三、修改密码（左侧“密码”）"));
+    right.Step(1, QStringLiteral("依次输入原密码、新密码和确认密码，点击“确定”。"));
     right.Step(2, QStringLiteral("新密码与确认密码必须相同；原密码错误时不会修改。"));
     right.Step(3, QStringLiteral("请牢记新密码：忘记密码就无法打开通讯录。"));
     right.Gap(4);
@@ -289,16 +289,16 @@ QImage Page3()
     Text(p, QRect(kRightX + 196, right.Top() + 93, 150, 18), QStringLiteral("橙色"), Font(12),
          ink::kMuted, Qt::AlignCenter);
     right.Gap(116);
-    right.Paragraph(QStringLiteral("点击标题栏的皮肤按钮，选择「蓝色」或「橙色」，所有窗口立即"
+    right.Paragraph(QStringLiteral("点击标题栏的皮肤按钮，选择“蓝色”或“橙色”，所有窗口立即"
                                    "换色，下次启动时保持。"));
-    right.Heading(QStringLiteral("五、设置（左侧「设置」）"));
+    right.Heading(QStringLiteral("五、设置（左侧“设置”）"));
     right.Bullet(QStringLiteral("开机显示查询窗口：启动时自动打开快速查询窗口；勾选它会同时"
                                 "打开开机自动运行。"));
     right.Bullet(QStringLiteral("开机自动运行：登录系统时自动启动，不显示启动画面和主窗口，"
                                 "只在托盘中运行。"));
     right.Gap(4);
     right.Heading(QStringLiteral("六、退出程序"));
-    right.Paragraph(QStringLiteral("点击主窗口的关闭按钮或托盘菜单「退出」，确认后退出。"
+    right.Paragraph(QStringLiteral("点击主窗口的关闭按钮或托盘菜单“退出”，确认后退出。"
                                    "最小化按钮只把主窗口隐藏到托盘。"));
     return img;
 }

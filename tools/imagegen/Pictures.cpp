@@ -41,7 +41,7 @@ QImage HelpTip()
     p.setFont(Font(12));
     p.setPen(QColor(70, 52, 20));
     p.drawText(QRect(20, 34, 188, 34), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-               QStringLiteral("点击左侧的「帮助」按钮，查看登录、查询和备份等使用说明。"));
+               QStringLiteral("点击左侧的“帮助”按钮，查看登录、查询和备份等使用说明。"));
     Text(p, QRect(20, 67, 188, 16), QStringLiteral("单击此提示后不再显示"), Font(11),
          QColor(150, 120, 70), Qt::AlignRight | Qt::AlignVCenter);
     return img;

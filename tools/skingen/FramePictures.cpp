@@ -68,6 +68,25 @@ QImage WholeStrip(const Theme& t, int width)
         }
     }
     p.drawImage(0, 0, layer);
+    p.end();
+
+    // The window is cut to the pixels the corners cover, and a half-covered pixel would show
+    // the window's light background behind it: every pixel is either the frame's (an edge
+    // pixel takes the outline colour) or fully transparent.
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.alpha() == 255)
+                continue;
+            if (pixel.alpha() < 128) {
+                image.setPixelColor(x, y, Qt::transparent);
+                continue;
+            }
+            QColor opaque = Mix(t.frameBorder, pixel, pixel.alphaF());
+            opaque.setAlpha(255);
+            image.setPixelColor(x, y, opaque);
+        }
+    }
     return image;
 }
 

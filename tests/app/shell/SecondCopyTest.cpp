@@ -39,5 +39,24 @@ TEST_F(SecondCopy, HandsOverToTheRunningCopyAndEnds)
     EXPECT_EQ(MainWindow::Instance(), window);
 }
 
+TEST_F(SecondCopy, WithoutAGraphicalSessionTheProgramSaysSoAndEnds)
+{
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"HZVTXL_RUN_DIRECTORY"_s, RunDirectory());
+    environment.insert(u"HZVTXL_INSTANCE_NAME"_s, instanceName);
+    for (const QString& name : {u"QT_QPA_PLATFORM"_s, u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s})
+        environment.remove(name);
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(HZVTXL_PROGRAM), {});
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit); // no abort
+    EXPECT_EQ(program.exitCode(), 1);
+    const QString said = QString::fromUtf8(program.readAllStandardError());
+    EXPECT_TRUE(said.contains(u"X11 或 Wayland"_s)) << said.toStdString();
+    // Nothing was written: the run folder is as the test made it.
+    EXPECT_FALSE(QFile::exists(RunPath(u"config.ini"_s)));
+}
+
 } // namespace
 } // namespace shelltest
