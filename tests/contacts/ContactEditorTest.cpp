@@ -444,6 +444,16 @@ TEST_F(ContactEditorTest, PageLabelSwitchesBetweenThePersonalAndTheCompanyPage)
     EXPECT_EQ(Label(u"选项标签")->Caption(), u"公司信息"_s);
 }
 
+TEST_F(ContactEditorTest, NoteBoxShowsAScrollBarOnlyForMoreLinesThanFit)
+{
+    StartAdding();
+    tk::EditBox* note = Box(u"备注框");
+    note->SetText(QStringList(40, u"一行"_s).join(u'\n'));
+    EXPECT_TRUE(note->HasVerticalScrollBar());
+    note->SetText(u"一行\n两行"_s);
+    EXPECT_FALSE(note->HasVerticalScrollBar());
+}
+
 TEST_F(ContactEditorTest, EnterWalksThroughEveryBoxAndEndsInTheNote)
 {
     Window().SetVisible(true);
