@@ -104,11 +104,10 @@ bool AdoConnection::ImportFromExcelMapped(const QString& workbookPath, const QSt
 
 bool AdoConnection::ExportToExcelMapped(const QString& workbookPath, const QString& table,
                                         const std::optional<QStringList>& columns,
-                                        const QStringList& captions,
-                                        const QString& trailingClause,
+                                        const QStringList& captions, const QString& trailingClause,
                                         const std::optional<QString>& sheetName)
 {
     return ExportRows(workbookPath, table, columns,
-                      columns ? std::optional<QStringList>(captions) : std::nullopt,
-                      trailingClause, sheetName.value_or(table));
+                      columns ? std::optional<QStringList>(captions) : std::nullopt, trailingClause,
+                      sheetName.value_or(table));
 }

@@ -113,8 +113,9 @@ QString StoredText(sqlite3_stmt* statement, int column)
     case SQLITE_FLOAT:
         return PlainNumber(sqlite3_column_double(statement, column));
     default:
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
-                                 sqlite3_column_bytes(statement, column));
+        return QString::fromUtf8(
+            reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
+            sqlite3_column_bytes(statement, column));
     }
 }
 
@@ -277,26 +278,25 @@ bool Run(sqlite3* db, const QString& sql, QString& error)
 
 bool Prepare(sqlite3* db, const QString& sql, Statement& statement, QString& error)
 {
-    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, statement.Out(), nullptr) ==
-        SQLITE_OK)
+    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, statement.Out(), nullptr) == SQLITE_OK)
         return true;
     error = ErrorText(db);
     return false;
 }
 
 // The declared types of the table's columns, by lower-case name, in table order.
-bool TableColumns(sqlite3* db, const QString& table, std::vector<std::pair<QString, ColumnKind>>& out,
-                  QString& error)
+bool TableColumns(sqlite3* db, const QString& table,
+                  std::vector<std::pair<QString, ColumnKind>>& out, QString& error)
 {
     Statement statement;
     if (!Prepare(db, u"pragma table_info("_s + Quoted(BareName(table)) + u')', statement, error))
         return false;
     while (sqlite3_step(statement.Get()) == SQLITE_ROW)
-        out.emplace_back(
-            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement.Get(), 1)))
-                .toLower(),
-            KindOfDeclaredType(
-                reinterpret_cast<const char*>(sqlite3_column_text(statement.Get(), 2))));
+        out.emplace_back(QString::fromUtf8(
+                             reinterpret_cast<const char*>(sqlite3_column_text(statement.Get(), 1)))
+                             .toLower(),
+                         KindOfDeclaredType(reinterpret_cast<const char*>(
+                             sqlite3_column_text(statement.Get(), 2))));
     if (out.empty()) {
         error = u"No table "_s + table;
         return false;
@@ -377,10 +377,14 @@ bool AppendRows(sqlite3* db, const SheetImport& import, const std::vector<sqlite
         sheetColumns.append(Quoted(BareName(heading)));
     const QString tableColumns = import.columns->join(u',');
     // One sheet row at a time, so the test sees the rows this import has already added.
-    const QString sql = u"insert into "_s + import.table + u" ("_s + tableColumns + u") select "_s +
-                        sheetColumns.join(u',') + u" from (select * from temp."_s + kSheetTable +
-                        u" where rowid = ?1) as ek where not exists (select "_s + tableColumns +
-                        u" from "_s + import.table + u' ' + import.trailingClause + u" )"_s;
+    // "or fail": a refused row ends the import, which rolls everything back itself, so
+    // SQLite need not journal every row's statement (each journalled page would be
+    // encrypted once more).
+    const QString sql = u"insert or fail into "_s + import.table + u" ("_s + tableColumns +
+                        u") select "_s + sheetColumns.join(u',') + u" from (select * from temp."_s +
+                        kSheetTable + u" where rowid = ?1) as ek where not exists (select "_s +
+                        tableColumns + u" from "_s + import.table + u' ' + import.trailingClause +
+                        u" )"_s;
     Statement statement;
     if (!Prepare(db, sql, statement, error))
         return false;

@@ -38,8 +38,7 @@ void AttachExcelExchange(MainWindow& window)
 void ExportContactsFlow(MainWindow& window)
 {
     tk::FileDialog& dialog = window.备份外形框().通用对话框2();
-    dialog.fileName =
-        u"通讯录数据("_s + FormatDateTime(QDateTime::currentDateTime(), 1) + u')';
+    dialog.fileName = u"通讯录数据("_s + FormatDateTime(QDateTime::currentDateTime(), 1) + u')';
     // An existing name gets the program's own refusal below, not the dialog's offer to
     // replace it.
     dialog.confirmOverwrite = false;

@@ -147,10 +147,7 @@ private:
 // find there one byte that tells how the rest of their characters are stored.
 class Cursor final {
 public:
-    explicit Cursor(const Record& record, qsizetype start = 0)
-        : record_(record), pos_(start)
-    {
-    }
+    explicit Cursor(const Record& record, qsizetype start = 0) : record_(record), pos_(start) {}
 
     qsizetype Remaining() const { return record_.size - pos_; }
     bool AtEnd() const { return pos_ >= record_.size; }

@@ -124,12 +124,12 @@ QByteArray Format(quint16 index, const QString& text)
 QByteArray CellXf(quint16 format, quint8 alignment)
 {
     QByteArray body;
-    Put16(body, 0);        // font
-    Put16(body, format);   // number format
-    Put16(body, 0x0001);   // locked, parent style 0
-    Put8(body, alignment); // horizontal general, vertical bottom, wrap as asked
-    Put8(body, 0);         // no rotation
-    Put8(body, 0);         // no indent
+    Put16(body, 0);                        // font
+    Put16(body, format);                   // number format
+    Put16(body, 0x0001);                   // locked, parent style 0
+    Put8(body, alignment);                 // horizontal general, vertical bottom, wrap as asked
+    Put8(body, 0);                         // no rotation
+    Put8(body, 0);                         // no indent
     Put8(body, format == 0 ? 0x00 : 0xFC); // attributes of its own, not the style's
     Put32(body, 0);                        // no borders
     Put32(body, 0);
@@ -273,7 +273,7 @@ QByteArray SheetStream(const SheetToWrite& sheet, const StringTable& table,
     {
         QByteArray height;
         Put16(height, 0);
-        Put16(height, 285); // 14.25 points
+        Put16(height, 285);             // 14.25 points
         PutRecord(out, 0x0225, height); // DEFAULTROWHEIGHT
     }
     PutRecord(out, 0x0081, Body16(0x04C1)); // WSBOOL

@@ -81,8 +81,8 @@ GsfInput* FindChild(GsfInfile* ole, const QString& name)
     const int count = gsf_infile_num_children(ole);
     for (int i = 0; i < count; ++i) {
         const char* childName = gsf_infile_name_by_index(ole, i);
-        if (childName != nullptr && name.compare(QString::fromUtf8(childName),
-                                                 Qt::CaseInsensitive) == 0)
+        if (childName != nullptr &&
+            name.compare(QString::fromUtf8(childName), Qt::CaseInsensitive) == 0)
             return gsf_infile_child_by_index(ole, i);
     }
     return nullptr;

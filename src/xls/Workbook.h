@@ -34,7 +34,7 @@ struct Sheet {
 };
 
 struct Workbook {
-    bool date1904 = false; // the Macintosh date system: serial 0 is 1904-01-01
+    bool date1904 = false;     // the Macintosh date system: serial 0 is 1904-01-01
     std::vector<Sheet> sheets; // worksheets in tab order; chart and macro sheets are left out
 
     // Excel compares sheet names without regard to case.
@@ -54,7 +54,7 @@ using Value = std::variant<std::monostate, QString, double, QDateTime>;
 
 struct SheetToWrite {
     QString name;
-    QStringList headings;            // the first row, as text
+    QStringList headings;                 // the first row, as text
     std::vector<std::vector<Value>> rows; // the rows under the headings
 };
 

@@ -50,8 +50,8 @@ protected:
             columns.append(u"quote("_s + ColumnForHeading(heading) + u')');
         AdoRecordset recordset;
         EXPECT_TRUE(recordset.Attach(connection));
-        EXPECT_TRUE(recordset.OpenSql(u"select "_s + columns.join(u',') +
-                                      u" from txlsj order by 编号"_s));
+        EXPECT_TRUE(
+            recordset.OpenSql(u"select "_s + columns.join(u',') + u" from txlsj order by 编号"_s));
         std::vector<QStringList> rows;
         for (int r = 0; r < recordset.RecordCount(); ++r, recordset.MoveNext()) {
             QStringList row;
@@ -94,7 +94,8 @@ void AddContacts(AdoConnection& connection, int count)
         for (const QString& heading : ExchangeHeadings()) {
             const QString column = ColumnForHeading(heading);
             if (column == u"xm"_s)
-                values.append(i % 3 == 0 ? QString(QString(16, QChar(u'欧' + i)) + u"阳%1"_s.arg(i, 3, 10, QChar(u'0')))
+                values.append(i % 3 == 0 ? QString(QString(16, QChar(u'欧' + i)) +
+                                                   u"阳%1"_s.arg(i, 3, 10, QChar(u'0')))
                                          : u"O'Neil \"Jr\" %1"_s.arg(i));
             else if (column == u"srdate"_s)
                 values.append(dates[i % 5]);
@@ -105,7 +106,8 @@ void AddContacts(AdoConnection& connection, int count)
             else if (column == u"nl"_s)
                 values.append(QString::number(i % 120));
             else if (column == u"bz"_s)
-                values.append(QString(u"第一行\r\n第二行 \"引号\" 'x'\n"_s + QString(300 + i, u'长')));
+                values.append(
+                    QString(u"第一行\r\n第二行 \"引号\" 'x'\n"_s + QString(300 + i, u'长')));
             else if (column == u"dh"_s)
                 values.append(i % 2 ? u"13800138000"_s : u"010-1234567%1"_s.arg(i % 10));
             else if (column == u"xb"_s || column == u"kjj"_s || column == u"yb"_s)
@@ -205,23 +207,42 @@ std::vector<QStringList> FixtureContacts()
         return row;
     };
     return {
-        contact({{u"姓名", u"'王小明'"_s}, {u"年龄", u"'32'"_s}, {u"性别", u"'男'"_s},
-                 {u"分组", u"'同事'"_s}, {u"电话", u"'13800138000'"_s},
-                 {u"手机", u"'13912345678'"_s}, {u"传真", u"'010-12345678'"_s},
-                 {u"QQ", u"'123456789'"_s}, {u"MSN", u"'wxm@example.com'"_s},
-                 {u"邮箱", u"'wxm@example.com'"_s}, {u"邮编", u"'100080'"_s},
-                 {u"证件类型", u"'身份证'"_s}, {u"证件号码", u"'110101199001011234'"_s},
-                 {u"银行帐号", u"'6222021234567890123'"_s}, {u"开户银行", u"'工商银行'"_s},
-                 {u"开户名", u"'王小明'"_s}, {u"家庭地址", u"'北京市海淀区\n中关村大街1号'"_s},
-                 {u"公司名称", u"'岚舟科技'"_s}, {u"公司电话", u"'010-88886666'"_s},
-                 {u"部门名称", u"'研发部'"_s}, {u"职位名称", u"'工程师'"_s},
-                 {u"公司地址", u"'北京市'"_s}, {u"公司网址", u"'http://example.com'"_s},
-                 {u"备注", u"'第一行\n第二行 \"引号\"'"_s}, {u"生日", u"'1990-05-01 00:00:00'"_s},
-                 {u"创建时间", u"'2012-03-07 09:05:04'"_s}, {u"首拼", u"'wxm'"_s}}),
-        contact({{u"姓名", u"'Li Lei'"_s}, {u"年龄", u"'0'"_s}, {u"电话", u"'(021) 555'"_s},
-                 {u"创建时间", u"'2099-12-31 23:59:59'"_s}, {u"首拼", u"'lilei'"_s}}),
-        contact({{u"姓名", u"'赵六'"_s}, {u"生日", u"'1996-02-29 00:00:00'"_s},
-                 {u"备注", u"'3.5'"_s}, {u"首拼", u"'zl'"_s},
+        contact({{u"姓名", u"'王小明'"_s},
+                 {u"年龄", u"'32'"_s},
+                 {u"性别", u"'男'"_s},
+                 {u"分组", u"'同事'"_s},
+                 {u"电话", u"'13800138000'"_s},
+                 {u"手机", u"'13912345678'"_s},
+                 {u"传真", u"'010-12345678'"_s},
+                 {u"QQ", u"'123456789'"_s},
+                 {u"MSN", u"'wxm@example.com'"_s},
+                 {u"邮箱", u"'wxm@example.com'"_s},
+                 {u"邮编", u"'100080'"_s},
+                 {u"证件类型", u"'身份证'"_s},
+                 {u"证件号码", u"'110101199001011234'"_s},
+                 {u"银行帐号", u"'6222021234567890123'"_s},
+                 {u"开户银行", u"'工商银行'"_s},
+                 {u"开户名", u"'王小明'"_s},
+                 {u"家庭地址", u"'北京市海淀区\n中关村大街1号'"_s},
+                 {u"公司名称", u"'岚舟科技'"_s},
+                 {u"公司电话", u"'010-88886666'"_s},
+                 {u"部门名称", u"'研发部'"_s},
+                 {u"职位名称", u"'工程师'"_s},
+                 {u"公司地址", u"'北京市'"_s},
+                 {u"公司网址", u"'http://example.com'"_s},
+                 {u"备注", u"'第一行\n第二行 \"引号\"'"_s},
+                 {u"生日", u"'1990-05-01 00:00:00'"_s},
+                 {u"创建时间", u"'2012-03-07 09:05:04'"_s},
+                 {u"首拼", u"'wxm'"_s}}),
+        contact({{u"姓名", u"'Li Lei'"_s},
+                 {u"年龄", u"'0'"_s},
+                 {u"电话", u"'(021) 555'"_s},
+                 {u"创建时间", u"'2099-12-31 23:59:59'"_s},
+                 {u"首拼", u"'lilei'"_s}}),
+        contact({{u"姓名", u"'赵六'"_s},
+                 {u"生日", u"'1996-02-29 00:00:00'"_s},
+                 {u"备注", u"'3.5'"_s},
+                 {u"首拼", u"'zl'"_s},
                  {u"创建时间", u"'1900-03-01 00:00:00'"_s}}),
     };
 }
@@ -261,8 +282,8 @@ TEST_F(ContactExchangeTest, LargeWorkbooksOfOtherWritersImportEveryRow)
     const Case cases[] = {
         {"libreoffice-large.xls", [](int i) { return u"联系人%1"_s.arg(i, 4, 10, QChar(u'0')); },
          24, [](int i) { return u"第%1位联系人的备注"_s.arg(i); }},
-        {"sheetjs-large.xls", [](int i) { return u"SheetJS联系人%1"_s.arg(i); },
-         5, [](int i) { return QString::number(13900000000LL + i); }},
+        {"sheetjs-large.xls", [](int i) { return u"SheetJS联系人%1"_s.arg(i); }, 5,
+         [](int i) { return QString::number(13900000000LL + i); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -288,7 +309,8 @@ TEST_F(ContactExchangeTest, WorkbooksThatCannotBeImportedChangeNothing)
 
     const QByteArray good = testdb::FileBytes(kFixtures + u"/libreoffice-contacts.xls"_s);
     ASSERT_FALSE(good.isEmpty());
-    xls::SheetToWrite longName{ExchangeSheetName(), ExchangeHeadings(), {{u"甲"_s}, {QString(21, u'名')}}};
+    xls::SheetToWrite longName{
+        ExchangeSheetName(), ExchangeHeadings(), {{u"甲"_s}, {QString(21, u'名')}}};
     const std::pair<const char*, QByteArray> made[] = {
         {"truncated workbook", good.left(good.size() / 2)},
         {"text file", QByteArray("姓名,电话\n张三,138\n")},

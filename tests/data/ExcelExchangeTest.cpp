@@ -100,10 +100,10 @@ TEST_F(ExcelExchangeTest, PathsJetCouldNotNameAndEmptyListsRunNothing)
     EXPECT_FALSE(connection.ExportToExcelMapped(Workbook(u"e.xls"_s), u"people"_s, QStringList(),
                                                 {}, u""_s));
     EXPECT_FALSE(QFile::exists(Workbook(u"e.xls"_s)));
-    EXPECT_FALSE(connection.ImportFromExcel(Workbook(u"in.xls"_s), u"people"_s, QStringList(),
-                                            u""_s));
-    EXPECT_FALSE(connection.ImportFromExcelMapped(Workbook(u"in.xls"_s), u"people"_s,
-                                                  QStringList(), u""_s, std::nullopt, {}));
+    EXPECT_FALSE(
+        connection.ImportFromExcel(Workbook(u"in.xls"_s), u"people"_s, QStringList(), u""_s));
+    EXPECT_FALSE(connection.ImportFromExcelMapped(Workbook(u"in.xls"_s), u"people"_s, QStringList(),
+                                                  u""_s, std::nullopt, {}));
     EXPECT_EQ(recordset.CountRows(u"people"_s), 1);
 }
 
@@ -159,14 +159,15 @@ TEST_F(ExcelExchangeTest, ExportNeverTouchesAnExistingFileNorLeavesAHalfWrittenO
     ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
     existing.write("keep me");
     existing.close();
-    EXPECT_FALSE(connection.ExportToExcel(Workbook(u"old.xls"_s), u"people"_s, std::nullopt, u""_s));
+    EXPECT_FALSE(
+        connection.ExportToExcel(Workbook(u"old.xls"_s), u"people"_s, std::nullopt, u""_s));
     EXPECT_EQ(testdb::FileBytes(Workbook(u"old.xls"_s)), "keep me");
     // A failing query and an unwritable folder leave no file behind.
-    EXPECT_FALSE(connection.ExportToExcel(Workbook(u"q.xls"_s), u"people"_s, {{u"nosuch"_s}}, u""_s));
+    EXPECT_FALSE(
+        connection.ExportToExcel(Workbook(u"q.xls"_s), u"people"_s, {{u"nosuch"_s}}, u""_s));
     EXPECT_FALSE(connection.ExportToExcel(dir.filePath(u"missing/x.xls"_s), u"people"_s,
                                           std::nullopt, u""_s));
-    EXPECT_EQ(testdb::FolderEntries(dir.path()),
-              QStringList({u"old.xls"_s, u"txl.dat"_s}));
+    EXPECT_EQ(testdb::FolderEntries(dir.path()), QStringList({u"old.xls"_s, u"txl.dat"_s}));
     connection.Close();
     EXPECT_FALSE(connection.ExportToExcel(Workbook(u"c.xls"_s), u"people"_s, std::nullopt, u""_s));
 }
@@ -195,8 +196,7 @@ TEST_F(ExcelExchangeTest, ImportSkipsRowsTheTrailingClauseFindsAndKeepsEveryCell
         {u"'张三'"_s, u"'1'"_s, u"NULL"_s, u"NULL"_s, u"NULL"_s},
         {u"'李四'"_s, u"'13800138000'"_s, u"'1996-02-29 00:00:00'"_s, u"32"_s,
          u"'2012-03-07 09:05:04'"_s},
-        {u"'王五'"_s, u"'1.5'"_s, u"'1900-01-01 00:00:00'"_s, u"40"_s,
-         u"'2099-12-31 23:59:59'"_s},
+        {u"'王五'"_s, u"'1.5'"_s, u"'1900-01-01 00:00:00'"_s, u"40"_s, u"'2099-12-31 23:59:59'"_s},
         {u"'赵六'"_s, u"'1990-05-01'"_s, u"NULL"_s, u"NULL"_s, u"'1996-02-29 12:00:00'"_s},
         {u"'钱七'"_s, u"'1990-05-01 08:30:00'"_s, u"NULL"_s, u"NULL"_s, u"NULL"_s},
     };
@@ -209,11 +209,11 @@ TEST_F(ExcelExchangeTest, ImportSkipsRowsTheTrailingClauseFindsAndKeepsEveryCell
 
 TEST_F(ExcelExchangeTest, ImportWithoutAListTakesEveryColumnByPositionFromTheTablesSheet)
 {
-    ASSERT_TRUE(WriteSheet(u"in.xls"_s,
-                           {u"Other"_s, {u"a"_s}, {}}));
-    xls::SheetToWrite sheet{u"people"_s, {u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"e"_s, u"f"_s, u"g"_s},
-                            {{1.0, u"甲"_s, 5.0, Utc(2000, 1, 2), u"3"_s, {}, {}},
-                             {2.0, u"甲"_s, {}, {}, {}, {}, {}}}};
+    ASSERT_TRUE(WriteSheet(u"in.xls"_s, {u"Other"_s, {u"a"_s}, {}}));
+    xls::SheetToWrite sheet{
+        u"people"_s,
+        {u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"e"_s, u"f"_s, u"g"_s},
+        {{1.0, u"甲"_s, 5.0, Utc(2000, 1, 2), u"3"_s, {}, {}}, {2.0, u"甲"_s, {}, {}, {}, {}, {}}}};
     ASSERT_TRUE(WriteSheet(u"people.xls"_s, sheet));
     ASSERT_TRUE(connection.ImportFromExcel(Workbook(u"people.xls"_s), u"people"_s, std::nullopt,
                                            u"ignored"_s))
@@ -249,9 +249,9 @@ TEST_F(ExcelExchangeTest, AFailingImportLeavesTheTableAsItWas)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(WriteSheet(u"bad.xls"_s, c.sheet));
-        EXPECT_FALSE(connection.ImportFromExcelMapped(Workbook(u"bad.xls"_s), u"people"_s,
-                                                      kColumns, u"where xm=ek.姓名"_s,
-                                                      c.sheetName, kHeadings));
+        EXPECT_FALSE(connection.ImportFromExcelMapped(Workbook(u"bad.xls"_s), u"people"_s, kColumns,
+                                                      u"where xm=ek.姓名"_s, c.sheetName,
+                                                      kHeadings));
         EXPECT_FALSE(connection.LastErrorText().isEmpty());
         EXPECT_EQ(Rows(), before);
         QFile::remove(Workbook(u"bad.xls"_s));

@@ -174,12 +174,12 @@ TEST_F(ExcelFlowsTest, ImportAsksTwiceThenReportsTheCountAndShowsTheReloadedList
 {
     AddContact(u"张三"_s, u"同事"_s);
     xls::SheetToWrite sheet{u"通讯录"_s, {}, {}};
-    sheet.headings = {u"姓名"_s, u"年龄"_s, u"性别"_s, u"分组"_s, u"电话"_s, u"手机"_s,
-                      u"传真"_s, u"QQ"_s, u"MSN"_s, u"邮箱"_s, u"邮编"_s, u"证件类型"_s,
-                      u"证件号码"_s, u"银行帐号"_s, u"开户银行"_s, u"开户名"_s, u"家庭地址"_s,
-                      u"公司名称"_s, u"公司电话"_s, u"公司传真"_s, u"部门名称"_s, u"职位名称"_s,
-                      u"公司地址"_s, u"公司网址"_s, u"备注"_s, u"生日"_s, u"创建时间"_s,
-                      u"首拼"_s};
+    sheet.headings = {u"姓名"_s,     u"年龄"_s,     u"性别"_s,     u"分组"_s,     u"电话"_s,
+                      u"手机"_s,     u"传真"_s,     u"QQ"_s,       u"MSN"_s,      u"邮箱"_s,
+                      u"邮编"_s,     u"证件类型"_s, u"证件号码"_s, u"银行帐号"_s, u"开户银行"_s,
+                      u"开户名"_s,   u"家庭地址"_s, u"公司名称"_s, u"公司电话"_s, u"公司传真"_s,
+                      u"部门名称"_s, u"职位名称"_s, u"公司地址"_s, u"公司网址"_s, u"备注"_s,
+                      u"生日"_s,     u"创建时间"_s, u"首拼"_s};
     sheet.rows = {{u"王五"_s}, {u"张三"_s}, {u"赵六"_s}};
     {
         QFile file(File(u"in.xls"_s));
@@ -188,9 +188,10 @@ TEST_F(ExcelFlowsTest, ImportAsksTwiceThenReportsTheCountAndShowsTheReloadedList
     }
     Window().SwitchPanel(u"备份"_s);
     Run(u"导入按钮", {Answer(true), Answer(true), Dialog(File(u"in.xls"_s)), Message()});
-    EXPECT_EQ(asked,
-              QStringList({u"导入数据前，请先备份好原来的数据(新版暂时不支持旧版数据导入)，是否继续？"_s,
-                           u"导入数据中，如果遇到相同的姓名的数据，将自动跳过！是否继续？"_s}));
+    EXPECT_EQ(
+        asked,
+        QStringList({u"导入数据前，请先备份好原来的数据(新版暂时不支持旧版数据导入)，是否继续？"_s,
+                     u"导入数据中，如果遇到相同的姓名的数据，将自动跳过！是否继续？"_s}));
     EXPECT_EQ(shown, QStringList{u"导入Excel文件成功！导入记录数量：2"_s});
     EXPECT_EQ(Window().CurrentPanel(), u"查看"_s);
     QStringList names = ListedNames();

@@ -19,7 +19,10 @@ public:
         return *this;
     }
     Bytes& u16(int v) { return u8(v).u8(v >> 8); }
-    Bytes& u32(quint32 v) { return u16(static_cast<int>(v & 0xFFFF)).u16(static_cast<int>(v >> 16)); }
+    Bytes& u32(quint32 v)
+    {
+        return u16(static_cast<int>(v & 0xFFFF)).u16(static_cast<int>(v >> 16));
+    }
     Bytes& f64(double v)
     {
         quint64 bits = 0;
@@ -34,8 +37,14 @@ public:
         return *this;
     }
     // A string with a two-byte count and its flags.
-    Bytes& str16(const QString& text, bool wide) { return u16(int(text.size())).u8(wide).chars(text, wide); }
-    Bytes& str8(const QString& text, bool wide) { return u8(int(text.size())).u8(wide).chars(text, wide); }
+    Bytes& str16(const QString& text, bool wide)
+    {
+        return u16(int(text.size())).u8(wide).chars(text, wide);
+    }
+    Bytes& str8(const QString& text, bool wide)
+    {
+        return u8(int(text.size())).u8(wide).chars(text, wide);
+    }
     Bytes& raw(const QByteArray& bytes)
     {
         data_.append(bytes);

@@ -26,7 +26,9 @@ public:
         for (const auto& [index, text] : formats)
             s.record(0x041E, Bytes().u16(index).str16(text, false));
         for (const int format : xfFormats)
-            s.record(0x00E0, Bytes().u16(0).u16(format).u16(1).u8(0x20).u8(0).u8(0).u8(0).u32(0).u32(0).u16(0x20C0));
+            s.record(0x00E0,
+                     Bytes().u16(0).u16(format).u16(1).u8(0x20).u8(0).u8(0).u8(0).u32(0).u32(0).u16(
+                         0x20C0));
     }
 
     void Sheet(const QString& name, int type = 0)
@@ -79,12 +81,23 @@ TEST(BiffStream, SharedStringsSplitAcrossContinueRecordsReadWhole)
     book.Sheet(u"Sheet1"_s);
     const QString first = u"Zhang San 张三"_s;
     const QString second = u"李四 Li Si"_s;
-    book.s.record(0x00FC, Bytes().u32(4).u32(4)
-                              .u16(int(first.size())).u8(0).chars(first.left(10), false));
-    book.s.record(0x003C, Bytes().u8(1).chars(first.mid(10), true)
-                              .u16(int(second.size())).u8(1).chars(second.left(3), true));
-    book.s.record(0x003C, Bytes().u8(0).chars(second.mid(3), false)
-                              .u16(3).u8(0x0C).u16(2).u32(6).chars(u"abc"_s, false).u32(0x00010000));
+    book.s.record(0x00FC,
+                  Bytes().u32(4).u32(4).u16(int(first.size())).u8(0).chars(first.left(10), false));
+    book.s.record(0x003C, Bytes()
+                              .u8(1)
+                              .chars(first.mid(10), true)
+                              .u16(int(second.size()))
+                              .u8(1)
+                              .chars(second.left(3), true));
+    book.s.record(0x003C, Bytes()
+                              .u8(0)
+                              .chars(second.mid(3), false)
+                              .u16(3)
+                              .u8(0x0C)
+                              .u16(2)
+                              .u32(6)
+                              .chars(u"abc"_s, false)
+                              .u32(0x00010000));
     book.s.record(0x003C, Bytes().u32(0x00020001).u16(0).u32(0));
     book.s.record(0x003C, Bytes().str16(u"末"_s, true));
     book.s.eof();
@@ -116,22 +129,29 @@ TEST(BiffStream, EveryKindOfCellRecordGivesItsValue)
     book.BeginSheet(0);
     book.s.record(0x0200, Bytes().u32(0).u32(20).u16(0).u16(6).u16(0)); // DIMENSIONS
     book.s.record(0x0208, Bytes().u16(0).u16(0).u16(6).u16(255).u16(0).u16(0).u16(0x100).u16(15));
-    book.s.record(0x0203, At(0, 0).f64(13800138000.0));                    // NUMBER
-    book.s.record(0x027E, At(0, 1).u32(RkInteger(-32)));                    // RK integer
-    book.s.record(0x027E, At(0, 2).u32(RkInteger(1234) | 1));               // RK integer / 100
-    book.s.record(0x027E, At(0, 3).u32(RkDouble(0.5, false)));              // RK double
-    book.s.record(0x027E, At(0, 4).u32(RkDouble(150.0, true)));             // RK double / 100
-    book.s.record(0x00BD, Bytes().u16(1).u16(1)                             // MULRK B2:D2
-                              .u16(15).u32(RkInteger(7)).u16(16).u32(RkInteger(35124))
-                              .u16(17).u32(RkInteger(36526)).u16(3));
-    book.s.record(0x0201, At(1, 5));                                       // BLANK
-    book.s.record(0x00BE, Bytes().u16(2).u16(0).u16(15).u16(15).u16(1));   // MULBLANK A3:B3
-    book.s.record(0x0205, At(2, 2).u8(1).u8(0));                           // TRUE
-    book.s.record(0x0205, At(2, 3).u8(0x07).u8(1));                        // #DIV/0!
-    book.s.record(0x0204, At(2, 4).str16(u"标签 label"_s, true));          // LABEL
-    book.s.record(0x00FD, At(2, 5).u32(0));                                // LABELSST
-    book.s.record(0x0203, At(3, 0, 18).f64(1234.5));                       // number format, no date
-    book.s.record(0x0203, At(3, 1, 19).f64(0.75));                         // a time of day
+    book.s.record(0x0203, At(0, 0).f64(13800138000.0));         // NUMBER
+    book.s.record(0x027E, At(0, 1).u32(RkInteger(-32)));        // RK integer
+    book.s.record(0x027E, At(0, 2).u32(RkInteger(1234) | 1));   // RK integer / 100
+    book.s.record(0x027E, At(0, 3).u32(RkDouble(0.5, false)));  // RK double
+    book.s.record(0x027E, At(0, 4).u32(RkDouble(150.0, true))); // RK double / 100
+    book.s.record(0x00BD, Bytes()
+                              .u16(1)
+                              .u16(1) // MULRK B2:D2
+                              .u16(15)
+                              .u32(RkInteger(7))
+                              .u16(16)
+                              .u32(RkInteger(35124))
+                              .u16(17)
+                              .u32(RkInteger(36526))
+                              .u16(3));
+    book.s.record(0x0201, At(1, 5));                                     // BLANK
+    book.s.record(0x00BE, Bytes().u16(2).u16(0).u16(15).u16(15).u16(1)); // MULBLANK A3:B3
+    book.s.record(0x0205, At(2, 2).u8(1).u8(0));                         // TRUE
+    book.s.record(0x0205, At(2, 3).u8(0x07).u8(1));                      // #DIV/0!
+    book.s.record(0x0204, At(2, 4).str16(u"标签 label"_s, true));        // LABEL
+    book.s.record(0x00FD, At(2, 5).u32(0));                              // LABELSST
+    book.s.record(0x0203, At(3, 0, 18).f64(1234.5));                     // number format, no date
+    book.s.record(0x0203, At(3, 1, 19).f64(0.75));                       // a time of day
     // FORMULA results: a number, a text in the STRING record after a shared formula, a
     // Boolean, an error, an empty text.
     const auto formula = [](int column, const Bytes& result) {
@@ -157,16 +177,26 @@ TEST(BiffStream, EveryKindOfCellRecordGivesItsValue)
         QString text;
     };
     const Expected expected[] = {
-        {0, 0, Kind::Number, 13800138000.0, {}}, {0, 1, Kind::Number, -32, {}},
-        {0, 2, Kind::Number, 12.34, {}},         {0, 3, Kind::Number, 0.5, {}},
-        {0, 4, Kind::Number, 1.5, {}},           {1, 1, Kind::Number, 7, {}},
-        {1, 2, Kind::Date, 35124, {}},           {1, 3, Kind::Date, 36526, {}},
-        {1, 5, Kind::Empty, 0, {}},              {2, 0, Kind::Empty, 0, {}},
-        {2, 2, Kind::Boolean, 1, {}},            {2, 3, Kind::Error, 7, {}},
-        {2, 4, Kind::Text, 0, u"标签 label"_s},  {2, 5, Kind::Text, 0, u"共享"_s},
-        {3, 0, Kind::Number, 1234.5, {}},        {3, 1, Kind::Date, 0.75, {}},
-        {4, 0, Kind::Number, 42.25, {}},         {4, 1, Kind::Text, 0, u"公式结果"_s},
-        {4, 2, Kind::Boolean, 1, {}},            {4, 3, Kind::Error, 0x2A, {}},
+        {0, 0, Kind::Number, 13800138000.0, {}},
+        {0, 1, Kind::Number, -32, {}},
+        {0, 2, Kind::Number, 12.34, {}},
+        {0, 3, Kind::Number, 0.5, {}},
+        {0, 4, Kind::Number, 1.5, {}},
+        {1, 1, Kind::Number, 7, {}},
+        {1, 2, Kind::Date, 35124, {}},
+        {1, 3, Kind::Date, 36526, {}},
+        {1, 5, Kind::Empty, 0, {}},
+        {2, 0, Kind::Empty, 0, {}},
+        {2, 2, Kind::Boolean, 1, {}},
+        {2, 3, Kind::Error, 7, {}},
+        {2, 4, Kind::Text, 0, u"标签 label"_s},
+        {2, 5, Kind::Text, 0, u"共享"_s},
+        {3, 0, Kind::Number, 1234.5, {}},
+        {3, 1, Kind::Date, 0.75, {}},
+        {4, 0, Kind::Number, 42.25, {}},
+        {4, 1, Kind::Text, 0, u"公式结果"_s},
+        {4, 2, Kind::Boolean, 1, {}},
+        {4, 3, Kind::Error, 0x2A, {}},
         {4, 4, Kind::Empty, 0, {}},
     };
     for (const Expected& e : expected) {
@@ -176,8 +206,10 @@ TEST(BiffStream, EveryKindOfCellRecordGivesItsValue)
         EXPECT_NEAR(cell.number, e.number, 1e-9);
         EXPECT_EQ(cell.text, e.text);
     }
-    EXPECT_EQ(workbook->DateOf(sheet.At(1, 2)), QDateTime(QDate(1996, 2, 29), QTime(0, 0), Qt::UTC));
-    EXPECT_EQ(workbook->DateOf(sheet.At(3, 1)), QDateTime(QDate(1899, 12, 31), QTime(18, 0), Qt::UTC));
+    EXPECT_EQ(workbook->DateOf(sheet.At(1, 2)),
+              QDateTime(QDate(1996, 2, 29), QTime(0, 0), Qt::UTC));
+    EXPECT_EQ(workbook->DateOf(sheet.At(3, 1)),
+              QDateTime(QDate(1899, 12, 31), QTime(18, 0), Qt::UTC));
 }
 
 TEST(BiffStream, SheetsComeInTabOrderWithoutChartsAndTheirEmbeddedCharts)
@@ -230,31 +262,31 @@ TEST(BiffStream, StreamsThatAreNoReadableWorkbookFail)
         {"empty", {}},
         {"no BOF first", biff::Stream().record(0x0042, Bytes().u16(1200)).data()},
         {"Excel 95", excel95.data()},
-        {"encrypted", globalsThen([](Book& b) { b.s.record(0x002F, Bytes().u16(1)); b.s.eof(); }).s.data()},
+        {"encrypted", globalsThen([](Book& b) {
+                          b.s.record(0x002F, Bytes().u16(1));
+                          b.s.eof();
+                      }).s.data()},
         {"globals cut short", globalsThen([](Book&) {}).s.data()},
-        {"record longer than the stream",
-         globalsThen([](Book& b) {
-             b.s.eof();
-             b.BeginSheet(0);
-         }).s.data() + QByteArray("\x03\x02\x40\x00\x01", 5)},
-        {"sheet outside the stream",
-         globalsThen([](Book& b) {
-             b.s.eof();
-             b.PointSheetAt(0, 0x7FFFFFFF);
-         }).s.data()},
-        {"string index past the table",
-         globalsThen([](Book& b) {
-             b.s.eof();
-             b.BeginSheet(0);
-             b.s.record(0x00FD, At(0, 0).u32(3));
-             b.s.eof();
-         }).s.data()},
-        {"sheet without EOF",
-         globalsThen([](Book& b) {
-             b.s.eof();
-             b.BeginSheet(0);
-             b.s.record(0x0203, At(0, 0).f64(1));
-         }).s.data()},
+        {"record longer than the stream", globalsThen([](Book& b) {
+                                              b.s.eof();
+                                              b.BeginSheet(0);
+                                          }).s.data() +
+                                              QByteArray("\x03\x02\x40\x00\x01", 5)},
+        {"sheet outside the stream", globalsThen([](Book& b) {
+                                         b.s.eof();
+                                         b.PointSheetAt(0, 0x7FFFFFFF);
+                                     }).s.data()},
+        {"string index past the table", globalsThen([](Book& b) {
+                                            b.s.eof();
+                                            b.BeginSheet(0);
+                                            b.s.record(0x00FD, At(0, 0).u32(3));
+                                            b.s.eof();
+                                        }).s.data()},
+        {"sheet without EOF", globalsThen([](Book& b) {
+                                  b.s.eof();
+                                  b.BeginSheet(0);
+                                  b.s.record(0x0203, At(0, 0).f64(1));
+                              }).s.data()},
         {"string longer than its table",
          globalsThen([](Book& b) {
              b.s.record(0x00FC, Bytes().u32(1).u32(1).u16(50).u8(0).chars(u"short"_s, false));

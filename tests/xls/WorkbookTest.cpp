@@ -1,7 +1,7 @@
+#include "xls/Workbook.h"
 #include "BiffBuilder.h"
 #include "xls/CompoundFile.h"
 #include "xls/SerialDate.h"
-#include "xls/Workbook.h"
 
 #include <QBuffer>
 
@@ -116,7 +116,8 @@ TEST(Workbook, WhatASheetCannotHoldIsRefusedWithNothingWritten)
         EXPECT_TRUE(buffer.data().isEmpty());
     }
     QString error;
-    EXPECT_TRUE(xls::ReadWorkbook(xls::WorkbookBytes(withRows(65535), &error))) << error.toStdString();
+    EXPECT_TRUE(xls::ReadWorkbook(xls::WorkbookBytes(withRows(65535), &error)))
+        << error.toStdString();
     EXPECT_TRUE(xls::ReadWorkbook(xls::WorkbookBytes({QString(31, u'名'), {}, {}})));
 }
 
@@ -173,12 +174,9 @@ TEST(SerialDate, TheTwoDateSystemsAndThePhantomLeapDay)
         double serial;
     };
     const Case cases[] = {
-        {Utc(1900, 1, 1), 1},
-        {Utc(1900, 2, 28), 59},
-        {Utc(1900, 3, 1), 61},
-        {Utc(1996, 2, 29, 12), 35124.5},
-        {Utc(2099, 12, 31), 73050},
-        {Utc(9999, 12, 31), 2958465},
+        {Utc(1900, 1, 1), 1},       {Utc(1900, 2, 28), 59},
+        {Utc(1900, 3, 1), 61},      {Utc(1996, 2, 29, 12), 35124.5},
+        {Utc(2099, 12, 31), 73050}, {Utc(9999, 12, 31), 2958465},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(xls::SerialOf(c.moment), c.serial) << c.serial;

@@ -1,0 +1,147 @@
+// Excel export and import of 10,000 contacts with every exchanged field filled, as the
+// maintenance panel's buttons run them.
+
+#include "contacts/BlankDatabase.h"
+#include "contacts/ContactExchange.h"
+#include "data/AdoConnection.h"
+#include "data/AdoRecordset.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kContacts = 10000;
+const QString kPassword = u"bench"_s;
+
+bool CreateDatabase(const QString& path, AdoConnection& connection)
+{
+    if (!WriteBlankDatabase(path, kPassword) || !connection.OpenAccess(path, kPassword) ||
+        !connection.Execute(u"alter table txlsj add srdate DATETIME"_s) ||
+        !connection.Execute(u"alter table txlsj add nldate varchar(15) NULL"_s))
+        return false;
+    return true;
+}
+
+bool FillContacts(AdoConnection& connection)
+{
+    QStringList columns;
+    QStringList placeholders;
+    for (const QString& heading : ExchangeHeadings()) {
+        columns.append(ColumnForHeading(heading));
+        placeholders.append(u"?"_s);
+    }
+    const QString insert = u"insert into txlsj ("_s + columns.join(u',') + u") values ("_s +
+                           placeholders.join(u',') + u')';
+    if (connection.BeginTrans() == 0)
+        return false;
+    for (int i = 0; i < kContacts; ++i) {
+        QVariantList values;
+        for (const QString& heading : ExchangeHeadings()) {
+            const QString column = ColumnForHeading(heading);
+            if (column == u"srdate"_s)
+                values.append(u"1990-05-01 00:00:00"_s);
+            else if (column == u"[time]"_s)
+                values.append(u"2012-03-07 09:05:04"_s);
+            else if (column == u"xm"_s)
+                values.append(u"联系人%1"_s.arg(i));
+            else if (column == u"nl"_s)
+                values.append(QString::number(i % 100));
+            else if (column == u"xb"_s)
+                values.append(i % 2 ? u"男"_s : u"女"_s);
+            else if (column == u"bz"_s)
+                values.append(u"第一行备注 %1\n第二行"_s.arg(i));
+            else
+                values.append(QString(heading + QString::number(i)).left(18));
+        }
+        if (!connection.Execute(insert, values))
+            return false;
+    }
+    return connection.CommitTrans();
+}
+
+void BM_ExportContacts(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    AdoConnection connection;
+    if (!CreateDatabase(dir.filePath(u"txl.dat"_s), connection) || !FillContacts(connection)) {
+        state.SkipWithError("could not create the benchmark database");
+        return;
+    }
+    const QString workbook = dir.filePath(u"out.xls"_s);
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(workbook);
+        state.ResumeTiming();
+        if (!ExportContacts(connection, workbook)) {
+            state.SkipWithError("export failed");
+            return;
+        }
+        bytes = QFile(workbook).size();
+    }
+    state.counters["contacts"] = kContacts;
+    state.counters["file_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_ExportContacts)->Unit(benchmark::kMillisecond);
+
+void BM_ImportContacts(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    AdoConnection source;
+    if (!CreateDatabase(dir.filePath(u"source.dat"_s), source) || !FillContacts(source)) {
+        state.SkipWithError("could not create the benchmark database");
+        return;
+    }
+    const QString workbook = dir.filePath(u"in.xls"_s);
+    AdoConnection target;
+    if (!ExportContacts(source, workbook) ||
+        !CreateDatabase(dir.filePath(u"target.dat"_s), target)) {
+        state.SkipWithError("could not prepare the workbook");
+        return;
+    }
+    AdoRecordset recordset;
+    recordset.Attach(target);
+    for (auto _ : state) {
+        state.PauseTiming();
+        target.Execute(u"delete from txlsj"_s);
+        state.ResumeTiming();
+        if (!ImportContacts(target, workbook)) {
+            state.SkipWithError("import failed");
+            return;
+        }
+    }
+    state.counters["contacts"] = recordset.CountRows(u"txlsj"_s);
+}
+BENCHMARK(BM_ImportContacts)->Unit(benchmark::kMillisecond);
+
+// A second import of the same workbook: every name is found, nothing is added.
+void BM_ImportContactsAllPresent(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    AdoConnection connection;
+    if (!CreateDatabase(dir.filePath(u"txl.dat"_s), connection) || !FillContacts(connection)) {
+        state.SkipWithError("could not create the benchmark database");
+        return;
+    }
+    const QString workbook = dir.filePath(u"in.xls"_s);
+    if (!ExportContacts(connection, workbook)) {
+        state.SkipWithError("could not prepare the workbook");
+        return;
+    }
+    for (auto _ : state) {
+        if (!ImportContacts(connection, workbook)) {
+            state.SkipWithError("import failed");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_ImportContactsAllPresent)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
