@@ -155,6 +155,8 @@ void QueryWindow::ConnectControls()
     connect(ui_->查询类型组合框, &tk::ComboBox::itemChosen, this, &QueryWindow::ChooseSearchType);
     connect(ui_->密码提示标签, &tk::TransparentLabel::leftButtonPressed, this,
             &QueryWindow::DismissPasswordHint);
+    // The hint lies over the box: typing must not draw the stars under it.
+    ui_->密码提示标签->CoverEditBox(ui_->查询框);
     connect(ui_->时钟画板, &tk::Canvas::leftButtonReleased, this, &QueryWindow::HideClock);
     connect(&clock_, &tk::Timer::tick, this,
             [this] { skin::ProgramClock().DrawTime(*ui_->数字画板, *ui_->时钟画板); });
