@@ -7,6 +7,8 @@
 
 #ifdef HZVTXL_BENCH_USE_SCHEMA
 #include "contacts/BlankDatabase.h"
+#include "contacts/ChoiceList.h"
+#include "contacts/ChoiceLists.h"
 #include "contacts/ContactRecord.h"
 #include "contacts/ContactStore.h"
 #include "contacts/PinyinInitials.h"
@@ -210,6 +212,40 @@ void BM_SaveContact(benchmark::State& state)
 }
 
 BENCHMARK(BM_SaveContact)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+// The group list over a large address book, refilled after every login and deletion:
+// values that differ only in case count as one, in pinyin order.
+class CountingChoiceList final : public ChoiceList {
+public:
+    void Clear() override { items = 0; }
+    void AddItem(const QString&) override { ++items; }
+    void SetText(const QString&) override {}
+    QString ItemText(int) const override { return QString(); }
+    int Count() const override { return items; }
+    int items = 0;
+};
+
+void BM_FillGroupList(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"txl.dat"_s);
+    if (!CreateDatabase(path)) {
+        state.SkipWithError("could not create the benchmark database");
+        return;
+    }
+    AdoConnection connection;
+    AdoRecordset recordset;
+    if (!connection.OpenAccess(path, kPassword) || !recordset.Attach(connection)) {
+        state.SkipWithError("could not open the benchmark database");
+        return;
+    }
+    CountingChoiceList groups;
+    for (auto _ : state)
+        FillGroupList(recordset, groups, true);
+    state.counters["items"] = groups.items;
+}
+
+BENCHMARK(BM_FillGroupList)->Unit(benchmark::kMillisecond)->Iterations(10);
 #endif
 
 } // namespace

@@ -13,9 +13,11 @@
 #include "base/ProgramState.h"
 #include "base/UserMessages.h"
 #include "contacts/DatabaseKey.h"
+#include "contacts/MainWindow.h"
 #include "contacts/PinyinInitials.h"
 #include "contacts/UpgradeSchema.h"
 #include "data/MainData.h"
+#include "search/MainSearch.h"
 #include "search/QueryWindow.h"
 #include "skin/BuiltinSkins.h"
 #include "skin/SkinFile.h"
@@ -63,7 +65,8 @@ public:
 private:
     static bool Fill()
     {
-        const QString surnames = u"赵钱孙李周吴郑王冯陈褚卫蒋沈韩杨朱秦尤许何吕施张孔曹严华金魏陶姜"_s;
+        const QString surnames =
+            u"赵钱孙李周吴郑王冯陈褚卫蒋沈韩杨朱秦尤许何吕施张孔曹严华金魏陶姜"_s;
         const QString given = u"伟芳娜敏静丽强磊军洋勇艳杰娟涛明超秀霞平刚桂英华玉兰萍红"_s;
         const QStringList groups = {u"同学"_s, u"同事"_s, u"朋友"_s, u"家人"_s, u"客户"_s};
         QRandomGenerator random(20240501);
@@ -99,8 +102,7 @@ private:
 };
 
 // Enter in the box, then the rows reach the view and the window is painted.
-template <class Window>
-void EnterAndPaint(Window& window, QWidget* box, tk::ListView& list)
+template <class Window> void EnterAndPaint(Window& window, QWidget* box, tk::ListView& list)
 {
     QTest::keyClick(box, Qt::Key_Return);
     QCoreApplication::processEvents();
@@ -141,6 +143,43 @@ BENCHMARK_CAPTURE(BM_QueryWindowSearch, quick_fuzzy_name, u"张伟"_s, 0)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 BENCHMARK_CAPTURE(BM_QueryWindowSearch, quick_exact_group, u"家人"_s, 1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+void BM_MainWindowSearch(benchmark::State& state, const QString& text, int exact)
+{
+    Book book;
+    if (!book.Ready()) {
+        state.SkipWithError("could not create the benchmark database");
+        return;
+    }
+    Program().MainExactSearch = exact;
+    auto* window = new MainWindow;
+    AttachSearch(*window);
+    window->LoadModeless(true);
+    window->SwitchPanel(u"查询"_s);
+    QCoreApplication::processEvents();
+    auto* box = window->findChild<tk::EditBox*>(u"查询框"_s);
+    tk::ListView& list = window->通讯录列表框();
+    int rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        list.Clear();
+        box->SetText(text);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        EnterAndPaint(*window, box->Editor(), list);
+        rows = list.RowCount();
+    }
+    state.counters["rows"] = rows;
+    window->Destroy();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+BENCHMARK_CAPTURE(BM_MainWindowSearch, quick_fuzzy_name, u"张伟"_s, 0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(BM_MainWindowSearch, quick_exact_group, u"家人"_s, 1)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 

@@ -9,7 +9,15 @@ else()
   target_compile_options(hzvtxl_options INTERFACE -Wall -Wextra -Wpedantic)
 endif()
 
+# Warnings are errors in CI. The choice is kept in the cache, so a later reconfigure of the
+# same build folder without CI in the environment keeps it.
 if(DEFINED ENV{CI})
+  set(default_werror ON)
+else()
+  set(default_werror OFF)
+endif()
+option(HZVTXL_WERROR "Treat warnings as errors (on by default when CI is set)" ${default_werror})
+if(HZVTXL_WERROR)
   if(MSVC)
     target_compile_options(hzvtxl_options INTERFACE /WX)
   else()

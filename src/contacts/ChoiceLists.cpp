@@ -11,10 +11,10 @@ namespace {
 void FillDistinct(AdoRecordset& rs, ChoiceList& box, const QString& column,
                   const QString& firstItem, const QString& fallback)
 {
-    // Jet's DISTINCT: values that differ only in case are one (the first stored stands for
-    // them), in the database's Chinese order.
-    const QString query = u"select %1 from txlsj where rowid in (select min(rowid) from txlsj "
-                          u"group by foldcase(%1)) order by %1 collate zh"_s.arg(column);
+    // Jet's DISTINCT: values that differ only in case are one, in the database's Chinese
+    // order. Beside min(rowid) the value comes from that row: the first one stored.
+    const QString query = u"select %1, min(rowid) from txlsj group by foldcase(%1) "
+                          u"order by %1 collate zh"_s.arg(column);
     const int count = rs.OpenSql(query) ? rs.RecordCount() : 0;
     box.Clear();
     if (!firstItem.isEmpty())

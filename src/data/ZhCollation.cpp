@@ -36,11 +36,27 @@ void FoldCase(sqlite3_context* context, int, sqlite3_value** arguments)
     }
     const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(arguments[0]));
     const int bytes = sqlite3_value_bytes(arguments[0]);
-    // Nothing to fold in text without letters that have case, which is most Chinese text;
-    // ASCII is folded here directly.
+    // Most stored text needs no folding: Chinese (and the other caseless blocks below) and
+    // ASCII without capitals is returned as it is, ASCII capitals are folded
+    // here; only other letters go through ICU.
+    bool unchanged = true;
     bool ascii = true;
-    for (int i = 0; i < bytes && ascii; ++i)
-        ascii = static_cast<unsigned char>(text[i]) < 0x80;
+    for (int i = 0; i < bytes; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte >= 'A' && byte <= 'Z') {
+            unchanged = false;
+        } else if (byte >= 0xc0) {
+            ascii = false;
+            // Lead bytes of U+3000..U+9FFF and U+B000..U+EFFF; U+A000..U+AFFF holds some
+            // Cyrillic, Latin and Cherokee letters with case.
+            if (byte < 0xe3 || byte > 0xee || byte == 0xea)
+                unchanged = false;
+        }
+    }
+    if (unchanged) {
+        sqlite3_result_value(context, arguments[0]);
+        return;
+    }
     if (ascii) {
         std::vector<char> folded(text, text + bytes);
         for (char& c : folded)

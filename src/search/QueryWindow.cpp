@@ -70,6 +70,8 @@ QueryWindow::QueryWindow(QWidget* parent)
     FollowSkinChanges(order::RepaintQuery);
     LiveWindow() = this;
     SetQueryLoginView(this);
+    // The hint reads as a hint, not as typed text.
+    ui_->密码提示标签->SetTextColor(QColor(128, 128, 128));
     BuildMenus();
     ConnectControls();
 }
@@ -154,12 +156,15 @@ void QueryWindow::ConnectControls()
     connect(ui_->查询类型组合框, &tk::ComboBox::itemChosen, this, &QueryWindow::ChooseSearchType);
     connect(ui_->密码提示标签, &tk::TransparentLabel::leftButtonPressed, this,
             &QueryWindow::DismissPasswordHint);
+    // The hint lies over the box: typing must not draw the stars under it.
+    ui_->密码提示标签->CoverEditBox(ui_->查询框);
     connect(ui_->时钟画板, &tk::Canvas::leftButtonReleased, this, &QueryWindow::HideClock);
     connect(&clock_, &tk::Timer::tick, this,
             [this] { skin::ProgramClock().DrawTime(*ui_->数字画板, *ui_->时钟画板); });
 
     connect(ui_->联系人列表框, &tk::ListView::itemActivated, this, &QueryWindow::ShowPickedContact);
-    connect(ui_->列表标签, &tk::TransparentLabel::leftButtonPressed, this, &QueryWindow::BackToList);
+    connect(ui_->列表标签, &tk::TransparentLabel::leftButtonPressed, this,
+            &QueryWindow::BackToList);
     connect(ui_->选项标签, &tk::TransparentLabel::leftButtonPressed, this,
             &QueryWindow::ToggleCompanyFields);
     connect(ui_->选项标签1, &tk::TransparentLabel::leftButtonPressed, this,
@@ -334,15 +339,15 @@ void QueryWindow::ShowContactDetails()
     const AdoRecordset& r = MainRecordset();
     const auto& u = *ui_;
     const std::pair<tk::EditBox*, const char*> fields[] = {
-        {u.姓名框, "xm"},         {u.分组框, "fl"},         {u.性别框, "xb"},
-        {u.年龄框, "nl"},         {u.电话框, "dh"},         {u.传真框, "cz"},
-        {u.手机框, "sj"},         {u.邮编框, "yb"},         {u.MSN框, "msn"},
-        {u.QQ框, "qq"},           {u.证件类型框, "zjlx"},   {u.证件号码框, "zjhm"},
-        {u.开户银行框, "khyh"},   {u.银行帐号框, "yhzh"},   {u.开户名框, "khm"},
-        {u.地址框, "zz"},         {u.邮箱框, "yx"},         {u.公司名称框, "gsmc"},
-        {u.公司类型框, "gslx"},   {u.所在部门框, "szbm"},   {u.现在职位框, "xzzw"},
-        {u.公司电话框, "gsdh"},   {u.公司传真框, "gscz"},   {u.公司地址框, "gsdz"},
-        {u.公司网址框, "gswz"},   {u.备注框, "bz"},
+        {u.姓名框, "xm"},       {u.分组框, "fl"},       {u.性别框, "xb"},
+        {u.年龄框, "nl"},       {u.电话框, "dh"},       {u.传真框, "cz"},
+        {u.手机框, "sj"},       {u.邮编框, "yb"},       {u.MSN框, "msn"},
+        {u.QQ框, "qq"},         {u.证件类型框, "zjlx"}, {u.证件号码框, "zjhm"},
+        {u.开户银行框, "khyh"}, {u.银行帐号框, "yhzh"}, {u.开户名框, "khm"},
+        {u.地址框, "zz"},       {u.邮箱框, "yx"},       {u.公司名称框, "gsmc"},
+        {u.公司类型框, "gslx"}, {u.所在部门框, "szbm"}, {u.现在职位框, "xzzw"},
+        {u.公司电话框, "gsdh"}, {u.公司传真框, "gscz"}, {u.公司地址框, "gsdz"},
+        {u.公司网址框, "gswz"}, {u.备注框, "bz"},
     };
     for (const auto& [box, column] : fields) {
         box->SetText(r.GetText(column));

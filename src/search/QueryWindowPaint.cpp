@@ -4,11 +4,11 @@
 #include "contacts/MainWindowPaint.h"
 #include "help/BuiltinImages.h"
 #include "search/QueryWindow.h"
+#include "skin/Painters.h"
 #include "toolkit/Canvas.h"
 #include "toolkit/EditBox.h"
 #include "toolkit/ListView.h"
 #include "toolkit/PictureButton.h"
-#include "skin/Painters.h"
 #include "toolkit/ShapeBox.h"
 
 #include "ui_QueryWindow.h"
@@ -18,16 +18,16 @@ using namespace Qt::StringLiterals;
 namespace {
 
 struct QueryColours {
-    QColor ground;                    // window, plain shape boxes, labels, edit boxes, list
-    QColor outline;                   // plain shape boxes and the panel behind the window
-    QColor stripFill, stripOutline;   // 查询外形框
-    QColor frameOutline;              // 外形框2 (filled with the ground)
-    images::Skin menuIcon, hotIcon;   // 图形按钮2
+    QColor ground;                  // window, plain shape boxes, labels, edit boxes, list
+    QColor outline;                 // plain shape boxes and the panel behind the window
+    QColor stripFill, stripOutline; // 查询外形框
+    QColor frameOutline;            // 外形框2 (filled with the ground)
+    images::Skin menuIcon, hotIcon; // 图形按钮2
 };
 
-const QueryColours kBlue{{240, 252, 255}, {68, 213, 255}, {187, 239, 255}, {68, 213, 255},
+const QueryColours kBlue{{240, 252, 255}, {68, 213, 255},     {187, 239, 255},     {68, 213, 255},
                          {164, 162, 158}, images::Skin::Blue, images::Skin::Orange};
-const QueryColours kOrange{{255, 255, 223}, {255, 180, 0}, {254, 221, 105}, {255, 180, 0},
+const QueryColours kOrange{{255, 255, 223}, {255, 180, 0},        {254, 221, 105},   {255, 180, 0},
                            {164, 162, 158}, images::Skin::Orange, images::Skin::Blue};
 
 void ApplyColours(QueryWindow& w, Ui::QueryWindow& ui, const QueryColours& c)

@@ -61,8 +61,8 @@ void ComboBox::ShowDropDown()
     showPopup();
     if (!swallowRelease_)
         return;
-    for (QObject* target : {static_cast<QObject*>(view()->window()),
-                            static_cast<QObject*>(view()->viewport())}) {
+    for (QObject* target :
+         {static_cast<QObject*>(view()->window()), static_cast<QObject*>(view()->viewport())}) {
         if (!watchedForRelease_.contains(target)) {
             target->installEventFilter(this);
             watchedForRelease_.append(target);

@@ -338,6 +338,22 @@ TEST_F(MainWindowTest, GroupFilterBindsTheGroupName)
     EXPECT_EQ(filter.CurrentIndex(), 0);
 }
 
+// The group list gives case variants as one item, so the filter finds all of them.
+TEST_F(MainWindowTest, GroupFilterFindsEveryCaseVariantOfItsItem)
+{
+    AddContact(u"甲"_s, u"ACME"_s);
+    AddContact(u"乙"_s, u"acme"_s);
+    AddContact(u"丙"_s, u"Acme Ltd"_s);
+    LogIn();
+    tk::ComboBox& filter = *Named<tk::ComboBox>(u"分类选择框");
+    ASSERT_EQ(filter.Count(), 3);
+    const int item = filter.FindItem(u"ACME"_s);
+    ASSERT_GT(item, 0);
+    filter.SetCurrentIndex(item);
+    Q_EMIT filter.itemChosen(item);
+    EXPECT_EQ(ListedNames(), (QStringList{u"甲"_s, u"乙"_s}));
+}
+
 TEST_F(MainWindowTest, ColumnChoosersSwapWidthsAndCaptions)
 {
     struct Case {

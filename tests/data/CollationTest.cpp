@@ -63,7 +63,8 @@ TEST(ZhCollation, FoldCaseIgnoresCaseAndNothingElse)
         {u"ΣΟΦΙΑ"_s, u"σοφια"_s, true}, {u"ＡＢ"_s, u"ａｂ"_s, true}, // full width stays full
         {u"ＡＢ"_s, u"ab"_s, false},    {u"arzte"_s, u"ärzte"_s, false},
         {u"同事"_s, u"同事"_s, true},   {u"同事"_s, u"同学"_s, false},
-        {u"acme "_s, u"acme"_s, false}, {QString(), QString(), false}, // NULL is no value
+        {u"acme "_s, u"acme"_s, false}, {QString(), QString(), true}, // "" is a value too
+        {u"Ꙁ"_s, u"ꙁ"_s, true},         {u"同事Abc"_s, u"同事aBC"_s, true},
     };
     AdoRecordset rs;
     ASSERT_TRUE(rs.Attach(connection));
@@ -72,6 +73,10 @@ TEST(ZhCollation, FoldCaseIgnoresCaseAndNothingElse)
         EXPECT_EQ(rs.GetInteger(0), c.same ? 1 : 0)
             << c.a.toStdString() << " / " << c.b.toStdString();
     }
+    // NULL stays NULL: it is no value and equals nothing, not even "".
+    ASSERT_TRUE(rs.OpenSql(u"select foldcase(?) is null, foldcase(?) = ''"_s, {QVariant(), u""_s}));
+    EXPECT_EQ(rs.GetInteger(0), 1);
+    EXPECT_EQ(rs.GetInteger(1), 1);
 }
 
 } // namespace

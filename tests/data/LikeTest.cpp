@@ -25,29 +25,18 @@ TEST(LikeMatches, Table)
         char32_t escape;
         bool matches;
     } cases[] = {
-        {u"%张%"_s, u"阿张三"_s, 0, true},
-        {u"%张%"_s, u"李四"_s, 0, false},
+        {u"%张%"_s, u"阿张三"_s, 0, true},    {u"%张%"_s, u"李四"_s, 0, false},
         {u"张_"_s, u"张三"_s, 0, true}, // one character, not one byte
-        {u"张_"_s, u"张"_s, 0, false},
-        {u"张_"_s, u"张三丰"_s, 0, false},
-        {u"%"_s, QString(), 0, true},
-        {QString(), QString(), 0, true},
-        {QString(), u"a"_s, 0, false},
-        {u"abc"_s, u"ABC"_s, 0, true}, // ASCII letters fold
-        {u"%ltd"_s, u"ACME LTD"_s, 0, true},
-        {u"ä"_s, u"Ä"_s, 0, false}, // other letters do not
-        {u"a%b%c"_s, u"aXbYc"_s, 0, true},
-        {u"a%b%c"_s, u"aXcYb"_s, 0, false},
-        {u"%a%b"_s, u"ab ab ac"_s, 0, false},
-        {u"%a_c"_s, u"abab abc"_s, 0, true},
-        {u"%%%b"_s, u"aab"_s, 0, true},
-        {u"_%_"_s, u"a"_s, 0, false},
-        {u"_%_"_s, u"ab"_s, 0, true},
-        {u"100!%"_s, u"100%"_s, U'!', true},
-        {u"100!%"_s, u"1000"_s, U'!', false},
-        {u"a!_c"_s, u"abc"_s, U'!', false},
-        {u"a!_c"_s, u"a_c"_s, U'!', true},
-        {u"a!"_s, u"a"_s, U'!', false},
+        {u"张_"_s, u"张"_s, 0, false},        {u"张_"_s, u"张三丰"_s, 0, false},
+        {u"%"_s, QString(), 0, true},         {QString(), QString(), 0, true},
+        {QString(), u"a"_s, 0, false},        {u"abc"_s, u"ABC"_s, 0, true}, // ASCII letters fold
+        {u"%ltd"_s, u"ACME LTD"_s, 0, true},  {u"ä"_s, u"Ä"_s, 0, false},    // other letters do not
+        {u"a%b%c"_s, u"aXbYc"_s, 0, true},    {u"a%b%c"_s, u"aXcYb"_s, 0, false},
+        {u"%a%b"_s, u"ab ab ac"_s, 0, false}, {u"%a_c"_s, u"abab abc"_s, 0, true},
+        {u"%%%b"_s, u"aab"_s, 0, true},       {u"_%_"_s, u"a"_s, 0, false},
+        {u"_%_"_s, u"ab"_s, 0, true},         {u"100!%"_s, u"100%"_s, U'!', true},
+        {u"100!%"_s, u"1000"_s, U'!', false}, {u"a!_c"_s, u"abc"_s, U'!', false},
+        {u"a!_c"_s, u"a_c"_s, U'!', true},    {u"a!"_s, u"a"_s, U'!', false},
         {u"100%"_s, u"1000"_s, 0, true},
     };
     for (const auto& c : cases)

@@ -36,10 +36,7 @@ protected:
         });
     }
 
-    void ChooseType(int item)
-    {
-        Q_EMIT Named<tk::ComboBox>(u"查询类型组合框")->itemChosen(item);
-    }
+    void ChooseType(int item) { Q_EMIT Named<tk::ComboBox>(u"查询类型组合框")->itemChosen(item); }
 };
 
 TEST_F(MainSearchTest, FoundRowsReplaceTheListByName)

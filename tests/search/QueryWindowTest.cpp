@@ -438,6 +438,20 @@ TEST_F(QueryWindowTest, ClickOnTheClockHidesItAndMovesTheCaretUnlessTheHintShows
     }
 }
 
+TEST_F(QueryWindowTest, HintStepsAsideWhileThePasswordIsTyped)
+{
+    QueryWindow& w = Query(true);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_TRUE(Ui().密码提示标签->Visible());
+    Ui().查询框->SetFocus();
+    QTest::keyClicks(Ui().查询框->Editor(), u"90"_s);
+    EXPECT_FALSE(Ui().密码提示标签->Visible());
+    Ui().查询框->SetText(QString());
+    Ui().登录按钮->setFocus();
+    EXPECT_TRUE(Ui().密码提示标签->Visible());
+    EXPECT_EQ(ReadSetting(u"tip"_s, u"cx2"_s), QString());
+}
+
 TEST_F(QueryWindowTest, HintIsDismissedForGood)
 {
     QTest::mouseClick(Ui().密码提示标签, Qt::LeftButton);

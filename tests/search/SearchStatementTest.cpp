@@ -31,12 +31,14 @@ TEST(BuildSearchStatement, Table)
         QVariantList values;
     } cases[] = {
         // Quick search: eleven columns, always ordered.
-        {u"zs"_s, u"快速查询："_s, 1, true, kQuick.arg(u"= ? collate nocase"_s), Times(11, u"zs"_s)},
+        {u"zs"_s, u"快速查询："_s, 1, true, kQuick.arg(u"= ? collate nocase"_s),
+         Times(11, u"zs"_s)},
         {u"zs"_s, u"快速查询："_s, 0, false, kQuick.arg(u"like ?"_s), Times(11, u"%zs%"_s)},
         // The name also searches its pinyin initials.
         {u"张"_s, u"姓 名 ："_s, 0, true,
          u"select * from txlsj where xm like ? or kjj like ? order by xm"_s, Times(2, u"%张%"_s)},
-        {u"张三"_s, u"姓 名 ："_s, 1, false, u"select * from txlsj where xm = ? collate nocase or kjj = ? collate nocase"_s,
+        {u"张三"_s, u"姓 名 ："_s, 1, false,
+         u"select * from txlsj where xm = ? collate nocase or kjj = ? collate nocase"_s,
          Times(2, u"张三"_s)},
         // Any other field alone; ordering as asked.
         {u"555"_s,

@@ -36,7 +36,8 @@ QRect SliderOf(const QScrollBar& bar)
 
 bool Near(const QColor& a, const QColor& b, int tolerance)
 {
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+    return std::abs(a.red() - b.red()) <= tolerance &&
+           std::abs(a.green() - b.green()) <= tolerance &&
            std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
@@ -44,8 +45,8 @@ TEST(SelectionLook, SelectedRowsAndScrollBarsFollowTheSkin)
 {
     for (const char* name : {"blue", "orange"}) {
         SCOPED_TRACE(name);
-        ASSERT_TRUE(skin::LoadSkin(skin::BuiltinSkin(QString::fromLatin1(name)),
-                                   skin::SkinVersionText()));
+        ASSERT_TRUE(
+            skin::LoadSkin(skin::BuiltinSkin(QString::fromLatin1(name)), skin::SkinVersionText()));
         const QColor highlight = skin::GetEntryColour(u"点燃颜色"_s);
         const QColor text = skin::GetEntryColour(u"标签文本颜色"_s);
         const QColor background = skin::GetEntryColour(u"窗口底色"_s);
@@ -75,7 +76,8 @@ TEST(SelectionLook, SelectedRowsAndScrollBarsFollowTheSkin)
         ASSERT_FALSE(slider.isEmpty());
         EXPECT_EQ(QColor(drawn.pixel(slider.center())), highlight);
         // The track: the window's own background, barely darkened.
-        const QPoint track(bar->width() / 2, slider.bottom() + (bar->height() - slider.bottom()) / 2);
+        const QPoint track(bar->width() / 2,
+                           slider.bottom() + (bar->height() - slider.bottom()) / 2);
         EXPECT_TRUE(Near(QColor(drawn.pixel(track)), background, 12))
             << QColor(drawn.pixel(track)).name().toStdString();
         skin::SkinEntries().Clear();

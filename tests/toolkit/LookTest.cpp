@@ -35,8 +35,8 @@ TEST(Look, DropDownListsOpenBelowTheirBox)
         auto* box = new tk::ComboBox(window.get());
         box->setGeometry(20, 30, 130, 20);
         box->setEditable(c.editable);
-        for (const QString& item : {u"电话"_s, u"公司电话"_s, u"手机"_s, u"传真"_s, u"公司传真"_s,
-                                    u"全部"_s})
+        for (const QString& item :
+             {u"电话"_s, u"公司电话"_s, u"手机"_s, u"传真"_s, u"公司传真"_s, u"全部"_s})
             box->AddItem(item);
         box->SetCurrentIndex(c.current);
         window->show();

@@ -100,8 +100,9 @@ TEST_F(Running, WindowManagerCloseOfTheMainWindowIsItsCloseButton)
         QPointer<HostWindow> host = Start({u"aa"_s});
         ShowMainWindow();
         QPointer<MainWindow> window = MainWindow::Instance();
-        auto asked = tests::WhenModalShows<skin::ConfirmWindow>(
-            [&c](skin::ConfirmWindow* confirm) { ClickButton(confirm, QString::fromUtf8(c.answer)); });
+        auto asked = tests::WhenModalShows<skin::ConfirmWindow>([&c](skin::ConfirmWindow* confirm) {
+            ClickButton(confirm, QString::fromUtf8(c.answer));
+        });
         window->close(); // what Alt+F4 or the window manager's close sends
         Settle();
         EXPECT_TRUE(*asked);
