@@ -178,8 +178,9 @@ TEST(Workbook, DamagedRecordsNeverReadOutsideTheStream)
         if (round % 4 == 0)
             damaged.truncate(qsizetype(random() % damaged.size()));
         QString why;
-        if (!xls::ParseBiffStream(damaged, why))
+        if (!xls::ParseBiffStream(damaged, why)) {
             EXPECT_FALSE(why.isEmpty());
+        }
     }
 }
 
