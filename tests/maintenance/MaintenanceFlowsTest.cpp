@@ -10,8 +10,12 @@
 #include <QPushButton>
 #include <QTest>
 
+#define SQLITE_HAS_CODEC
+#include <sqlcipher/sqlite3.h>
+
 #include "TestDatabase.h"
 #include "access/PasswordCheck.h"
+#include "contacts/BlankDatabase.h"
 #include "contacts/ContactList.h"
 #include "maintenance/MaintenanceFlows.h"
 #include "maintenance/MaintenancePanel.h"
@@ -154,6 +158,28 @@ TEST_F(MaintenanceFlowsTest, RestoreBringsTheBackupBackAfterTwoQuestions)
     EXPECT_TRUE(BackupDialog().fileName.isEmpty());
     // Only the database file was replaced: no temporary file is left in the data folder.
     EXPECT_EQ(testdb::FolderEntries(dir.filePath(u"data"_s)), QStringList{u"txl.dat"_s});
+}
+
+TEST_F(MaintenanceFlowsTest, RestoredBackupOfAnOlderVersionGainsTheNewColumns)
+{
+    // The blank template is the schema of the first version: no birthday columns yet.
+    const QString backup = dir.filePath(u"旧版本.txl"_s);
+    ASSERT_TRUE(WriteBlankDatabase(backup, Program().DatabasePassword));
+    sqlite3* old = testdb::OpenRaw(backup, Program().DatabasePassword);
+    ASSERT_NE(old, nullptr);
+    ASSERT_NE(sqlite3_exec(old, "select srdate from txlsj", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(old, "insert into txlsj (xm) values ('旧人')", nullptr, nullptr, nullptr),
+        SQLITE_OK)
+        << sqlite3_errmsg(old);
+    sqlite3_close(old);
+
+    EXPECT_EQ(
+        Run(u"恢复按钮"_s, {{Answer::Yes}, {Answer::File, backup}, {Answer::Yes}, {Answer::Yes}})
+            .last(),
+        u"恢复通讯录数据库成功!"_s);
+    EXPECT_TRUE(MainRecordset().OpenSql(u"select srdate, nldate from txlsj"_s));
+    EXPECT_EQ(ListedNames(), QStringList{u"旧人"_s});
 }
 
 TEST_F(MaintenanceFlowsTest, RestoreOfAFileThatIsNoContactDatabaseChangesNothing)
