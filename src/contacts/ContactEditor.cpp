@@ -157,10 +157,9 @@ void DeleteSelected(MainWindow& w)
     if (!skin::AskConfirm(u"是否真的要删除选中的联系人？"_s))
         return;
 
-    // One transaction writes many deletes to the disk once. A failing delete ends the loop;
-    // those before it stay deleted, and a failed commit keeps them all. Rows leave the list
-    // only for contacts that are gone, and no question or notice waits inside the
-    // transaction.
+    // One transaction writes many deletes to the disk once. A failing delete ends the loop and
+    // those before it stay deleted; a failed commit leaves every contact in place. Rows leave
+    // the list only for contacts that are gone, and no notice waits inside the transaction.
     AdoConnection& db = MainConnection();
     const bool inTransaction = db.BeginTrans() > 0;
     QList<int> deleted;
