@@ -213,6 +213,42 @@ void BM_SaveContact(benchmark::State& state)
 
 BENCHMARK(BM_SaveContact)->Unit(benchmark::kMillisecond)->Iterations(50);
 
+// Deleting 1,000 selected contacts of 100,000 as the main window does: one delete per
+// contact inside one transaction.
+void BM_DeleteThousandContacts(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"txl.dat"_s);
+    if (!CreateDatabase(path)) {
+        state.SkipWithError("could not create the benchmark database");
+        return;
+    }
+    AdoConnection connection;
+    if (!connection.OpenAccess(path, kPassword)) {
+        state.SkipWithError("could not open the benchmark database");
+        return;
+    }
+    int next = 1;
+    for (auto _ : state) {
+        if (connection.BeginTrans() == 0) {
+            state.SkipWithError("no transaction");
+            return;
+        }
+        for (int i = 0; i < 1000; ++i) {
+            if (!DeleteContact(connection, next++)) {
+                state.SkipWithError("delete failed");
+                return;
+            }
+        }
+        if (!connection.CommitTrans()) {
+            state.SkipWithError("commit failed");
+            return;
+        }
+    }
+}
+
+BENCHMARK(BM_DeleteThousandContacts)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // The group list over a large address book, refilled after every login and deletion:
 // values that differ only in case count as one, in pinyin order.
 class CountingChoiceList final : public ChoiceList {

@@ -9,6 +9,7 @@
 #include "help/AboutWindow.h"
 #include "help/HelpWindow.h"
 #include "maintenance/ExcelExchangeFlows.h"
+#include "maintenance/MaintenanceFlows.h"
 #include "search/MainSearch.h"
 #include "search/QueryWindow.h"
 
@@ -23,6 +24,7 @@ MainWindow& LoadMainWindow(bool visible)
     AttachAccess(*window);
     AttachSearch(*window);
     AttachContactEditor(*window);
+    AttachMaintenance(*window);
     AttachExcelExchange(*window);
     // The window manager's close is the close button: the exit question, not a closed
     // window behind a program that keeps running.

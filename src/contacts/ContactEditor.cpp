@@ -157,17 +157,28 @@ void DeleteSelected(MainWindow& w)
     if (!skin::AskConfirm(u"是否真的要删除选中的联系人？"_s))
         return;
 
-    const QList<int> selected = list.SelectedRows();
-    for (qsizetype i = 0; i < selected.size(); ++i) {
-        // Each row removed before this one moved it up by one.
-        const int row = selected[i] - int(i);
-        if (!DeleteContact(MainConnection(), list.RowValue(row))) {
-            // The contacts deleted so far stay deleted, and their rows are gone too.
-            skin::ShowMessage(u"删除联系人失败！"_s);
+    // One transaction writes many deletes to the disk once. A failing delete ends the loop and
+    // those before it stay deleted; a failed commit leaves every contact in place. Rows leave
+    // the list only for contacts that are gone, and no notice waits inside the transaction.
+    AdoConnection& db = MainConnection();
+    const bool inTransaction = db.BeginTrans() > 0;
+    QList<int> deleted;
+    bool failed = false;
+    for (const int row : list.SelectedRows()) {
+        if (!DeleteContact(db, list.RowValue(row))) {
+            failed = true;
             break;
         }
-        list.RemoveRow(row);
+        deleted.append(row);
     }
+    if (inTransaction && !db.CommitTrans()) {
+        db.RollbackTrans();
+        deleted.clear();
+        failed = true;
+    }
+    list.RemoveRows(deleted);
+    if (failed)
+        skin::ShowMessage(u"删除联系人失败！"_s);
     ComboChoiceList filter(w.分类选择框());
     FillGroupList(filter, true);
 }

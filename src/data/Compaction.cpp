@@ -1,5 +1,6 @@
 #include "data/Compaction.h"
 
+#include "base/OpenElsewhere.h"
 #include "data/DbHandle.h"
 #include "data/SqlSupport.h"
 
@@ -85,15 +86,25 @@ bool IsBusy(int code)
 
 } // namespace
 
-int CompactDatabaseFile(const QString& path, const QByteArray& key, QString& error)
+int CompactDatabaseFile(const QString& givenPath, const QByteArray& key, QString& error)
 {
+    // Through a link the file itself is compacted and replaced, not the link: renaming the
+    // copy over the link would leave the old data in the file it pointed to.
+    const QString path = QFileInfo(givenPath).canonicalFilePath();
     const QFileInfo info(path);
-    if (!info.isFile()) {
-        error = u"The database file does not exist: %1"_s.arg(path);
+    if (path.isEmpty() || !info.isFile()) {
+        error = u"The database file does not exist: %1"_s.arg(givenPath);
         return CompactFailed;
     }
     if (DbHandle::IsFileOpenInProcess(path)) {
         error = u"The database file is open on another connection"_s;
+        return CompactNotReplaced;
+    }
+    // Another copy of the program (or any other program) that has the file open would go on
+    // working on the replaced file and lose what it writes; an idle connection holds no
+    // lock that SQLite could see.
+    if (FileOpenInOtherProcess(path)) {
+        error = u"The database file is open in another program"_s;
         return CompactNotReplaced;
     }
 

@@ -16,6 +16,8 @@ enum CompactResult {
 // temporary file in the same folder (same key, same rows, same schema) and renamed over
 // the original in one step, so at every moment the path holds a complete database.
 // While it works it holds a write lock on the original, so nobody can change it meanwhile.
+// A link is followed: the file it names is compacted. A file that another connection of this
+// process or another process holds open is left alone (CompactNotReplaced).
 int CompactDatabaseFile(const QString& path, const QByteArray& key, QString& error);
 
 } // namespace data

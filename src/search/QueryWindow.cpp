@@ -2,9 +2,7 @@
 
 #include "ui_QueryWindow.h"
 
-#include <QFontMetrics>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPointer>
 
 #include "access/MainLogin.h"
@@ -13,6 +11,7 @@
 #include "base/ProgramState.h"
 #include "base/Settings.h"
 #include "contacts/ContactList.h"
+#include "contacts/FitScrollBar.h"
 #include "data/MainData.h"
 #include "search/SearchRun.h"
 #include "search/SearchStatement.h"
@@ -377,14 +376,7 @@ void QueryWindow::ShowPickedContact()
 
 void QueryWindow::FitNoteScrollBar()
 {
-    tk::EditBox& box = *ui_->备注框;
-    const QPlainTextEdit* editor = box.PlainTextEdit();
-    if (editor == nullptr)
-        return;
-    const int room = box.Height() - 2 * editor->frameWidth() -
-                     2 * static_cast<int>(editor->document()->documentMargin());
-    const int fitting = std::max(1, room / std::max(1, QFontMetrics(editor->font()).lineSpacing()));
-    box.SetVerticalScrollBar(box.LineCount() > fitting);
+    FitScrollBar(*ui_->备注框);
 }
 
 void QueryWindow::ToggleCompanyFields()

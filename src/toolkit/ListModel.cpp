@@ -138,6 +138,31 @@ void ListModel::Remove(int row)
     endRemoveRows();
 }
 
+void ListModel::RemoveRows(const QList<int>& rows)
+{
+    Flush();
+    // From the last run up, so the rows above keep their indices; a run of neighbours is one
+    // erase, which keeps removing a long selection from a long list linear.
+    qsizetype end = rows.size();
+    while (end > 0) {
+        qsizetype begin = end - 1;
+        while (begin > 0 && rows[begin - 1] == rows[begin] - 1)
+            --begin;
+        const int first = rows[begin];
+        const int last = rows[end - 1];
+        end = begin;
+        if (!ValidRow(first) || !ValidRow(last))
+            continue;
+        beginRemoveRows(QModelIndex(), first, last);
+        values_.erase(values_.begin() + first, values_.begin() + last + 1);
+        icons_.erase(icons_.begin() + first, icons_.begin() + last + 1);
+        for (auto& column : cells_)
+            column.erase(column.begin() + first, column.begin() + last + 1);
+        committed_ = Size();
+        endRemoveRows();
+    }
+}
+
 void ListModel::Clear()
 {
     beginResetModel();

@@ -34,6 +34,8 @@ public:
     int Append(int icon, int value);
     int Insert(int at, int icon, int value);
     void Remove(int row);
+    // Removes the given rows (ascending, no repeats) in one pass per run of neighbours.
+    void RemoveRows(const QList<int>& rows);
     void Clear();
     QString Cell(int row, int column) const;
     void SetCell(int row, int column, const QString& text);

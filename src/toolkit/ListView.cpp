@@ -131,6 +131,11 @@ void ListView::RemoveRow(int row)
     model_->Remove(row);
 }
 
+void ListView::RemoveRows(const QList<int>& rows)
+{
+    model_->RemoveRows(rows);
+}
+
 QString ListView::CellText(int row, int column) const
 {
     return model_->Cell(row, column);

@@ -51,6 +51,8 @@ public:
     // Inserts a row before `at` (-1 or RowCount() appends) and gives its index.
     int InsertRow(int iconIndex, int value, int at = -1);
     void RemoveRow(int row);
+    // Removes several rows given by their present indices, ascending.
+    void RemoveRows(const QList<int>& rows);
     QString CellText(int row, int column) const;
     void SetCellText(int row, int column, const QString& text);
     int RowValue(int row) const;

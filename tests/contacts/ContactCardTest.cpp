@@ -241,3 +241,21 @@ TEST_F(ContactCardTest, JoinsTheSkinRepaintAndTheShutDownAfterTheMainWindow)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ContactCardTest, TheBackgroundDragsTheCard)
+{
+    AddContact(u"甲"_s, u"朋友"_s);
+    ContactCardWindow* card = Activate(u"甲"_s);
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(card));
+    auto* background = tests::Named<tk::Label>(*card, u"标签1");
+    QTest::mousePress(background, Qt::LeftButton, {}, QPoint(300, 20));
+    // The offscreen platform has no window manager, so the card follows the mouse itself.
+    EXPECT_TRUE(card->IsDragging());
+    QTest::mouseRelease(card, Qt::LeftButton, {}, QPoint(300, 20));
+    EXPECT_FALSE(card->IsDragging());
+}
+
+} // namespace

@@ -5,7 +5,9 @@
 #define SQLITE_HAS_CODEC
 #include <sqlcipher/sqlite3.h>
 
+#include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -135,6 +137,37 @@ TEST_F(CompactionTest, RefusedWhileAnotherConnectionHoldsALock)
     open.Close();
     EXPECT_EQ(testdb::FileBytes(path), before);
     EXPECT_EQ(connection.CompactDatabase(path, password), 0);
+}
+
+TEST_F(CompactionTest, RefusedWhileAnotherProcessHoldsTheFileOpen)
+{
+    // An idle connection of another copy is just an open descriptor without a lock: SQLite
+    // cannot see it, and that copy would go on writing into the replaced file.
+    QProcess holder;
+    holder.start(u"sh"_s, {u"-c"_s, u"exec 3<\"$0\"; echo held; exec sleep 30"_s, path});
+    ASSERT_TRUE(holder.waitForReadyRead(5000));
+    EXPECT_EQ(connection.CompactDatabase(path, password), 3);
+    EXPECT_EQ(testdb::FileBytes(path), before);
+    EXPECT_EQ(testdb::FolderEntries(dir.path()), entries);
+    holder.kill();
+    holder.waitForFinished(5000);
+    EXPECT_EQ(connection.CompactDatabase(path, password), 0);
+}
+
+TEST_F(CompactionTest, ThroughALinkTheFileItNamesIsCompacted)
+{
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString link = elsewhere.filePath(u"txl.dat"_s);
+    ASSERT_TRUE(QFile::link(path, link));
+    ASSERT_EQ(connection.CompactDatabase(link, password), 0)
+        << connection.LastErrorText().toStdString();
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), path);
+    EXPECT_LT(QFileInfo(path).size(), before.size());
+    EXPECT_EQ(testdb::FolderEntries(elsewhere.path()), QStringList{u"txl.dat"_s});
+    EXPECT_EQ(testdb::FolderEntries(dir.path()), entries);
+    EXPECT_EQ(Rows(), 100);
 }
 
 } // namespace

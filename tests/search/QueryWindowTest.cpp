@@ -452,6 +452,34 @@ TEST_F(QueryWindowTest, HintStepsAsideWhileThePasswordIsTyped)
     EXPECT_EQ(ReadSetting(u"tip"_s, u"cx2"_s), QString());
 }
 
+TEST_F(QueryWindowTest, FreeAreasDragTheWindowLinksDoNot)
+{
+    LogIn();
+    AddContact(u"张三"_s, u"朋友"_s);
+    Search(u"张三"_s);
+    const QueryControls ui = Ui();
+    const tests::Controls named(Query());
+    const struct {
+        QWidget* where;
+        QPoint at;
+        bool drags;
+    } cases[] = {
+        {ui.查询外形框, {150, 1}, true},
+        {ui.联系人信息框, {160, 5}, true},
+        {named.Get<tk::Label>(u"标签1"), {5, 5}, true}, // a field label
+        {ui.选项标签, {5, 5}, false},
+        {ui.选项标签1, {5, 5}, false},
+    };
+    for (const auto& c : cases) {
+        if (!ui.联系人信息框->Visible())
+            Search(u"张三"_s);
+        QTest::mousePress(c.where, Qt::LeftButton, {}, c.at);
+        EXPECT_EQ(Query().IsDragging(), c.drags) << c.where->objectName().toStdString();
+        QTest::mouseRelease(c.where, Qt::LeftButton, {}, c.at);
+        ASSERT_FALSE(Query().IsDragging());
+    }
+}
+
 TEST_F(QueryWindowTest, HintIsDismissedForGood)
 {
     QTest::mouseClick(Ui().密码提示标签, Qt::LeftButton);

@@ -94,6 +94,38 @@ TEST_F(ListViewTest, RowsValuesSelectionAndRemoval)
     EXPECT_EQ(list->CurrentRow(), -1);
 }
 
+TEST_F(ListViewTest, SeveralRowsGoAtOnceAndTheOthersKeepTheirCells)
+{
+    struct Case {
+        QList<int> removed;
+    };
+    const Case cases[] = {{{0, 1, 2}}, {{1, 3, 4, 5, 9}}, {{9}}, {{}}, {{0, 9}}};
+    for (const Case& c : cases) {
+        list->Clear();
+        Fill(10);
+        list->RemoveRows(c.removed);
+        QList<int> expected;
+        for (int i = 0; i < 10; ++i)
+            if (!c.removed.contains(i))
+                expected.append(i);
+        ASSERT_EQ(list->RowCount(), expected.size());
+        EXPECT_EQ(list->model()->rowCount(), expected.size());
+        for (int row = 0; row < list->RowCount(); ++row) {
+            EXPECT_EQ(list->RowValue(row), 1000 + expected[row]);
+            EXPECT_EQ(list->CellText(row, 1), u"姓名"_s + QString::number(expected[row]));
+        }
+    }
+    // A long run out of a long list is one removal.
+    list->Clear();
+    Fill(100000);
+    QList<int> most;
+    for (int i = 1; i < 99999; ++i)
+        most.append(i);
+    list->RemoveRows(most);
+    ASSERT_EQ(list->RowCount(), 2);
+    EXPECT_EQ(list->RowValue(1), 100999);
+}
+
 TEST_F(ListViewTest, ZeroWidthHidesAColumn)
 {
     EXPECT_EQ(list->ColumnWidth(3), 0);

@@ -1,11 +1,14 @@
 #include "xls/Workbook.h"
 #include "BiffBuilder.h"
+#include "xls/BiffReader.h"
 #include "xls/CompoundFile.h"
 #include "xls/SerialDate.h"
 
 #include <QBuffer>
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 using namespace Qt::StringLiterals;
 using Kind = xls::Cell::Kind;
@@ -149,6 +152,34 @@ TEST(Workbook, FilesThatAreNoWorkbookFailCleanly)
             ASSERT_EQ(workbook->sheets.size(), 1u) << cut;
             EXPECT_EQ(workbook->sheets[0].At(1, 0).text, u"张三"_s) << cut;
             EXPECT_EQ(workbook->sheets[0].At(2, 0).number, 12.0) << cut;
+        }
+    }
+}
+
+TEST(Workbook, DamagedRecordsNeverReadOutsideTheStream)
+{
+    // Every kind of record this reader knows, including shared strings over CONTINUE.
+    xls::SheetToWrite sheet{u"S"_s, {u"姓名"_s, u"n"_s, u"d"_s}, {}};
+    for (int i = 0; i < 400; ++i)
+        sheet.rows.push_back({u"名字%1 name"_s.arg(i), double(i) / 3, Utc(2000, 1, 1 + i % 28)});
+    QString error;
+    const QByteArray file = xls::WorkbookBytes(sheet);
+    const std::optional<QByteArray> stream = xls::ReadCompoundStream(file, u"Workbook"_s, error);
+    ASSERT_TRUE(stream);
+    // Seeded, so a failure can be replayed: bytes overwritten at random places, and the
+    // stream cut short. Each parse either fails or gives some workbook; none may crash
+    // (the sanitizer builds check the reads).
+    std::mt19937 random(20261222);
+    for (int round = 0; round < 1000; ++round) {
+        QByteArray damaged = *stream;
+        const int changes = 1 + int(random() % 8);
+        for (int i = 0; i < changes; ++i)
+            damaged[qsizetype(random() % damaged.size())] = char(random() & 0xFF);
+        if (round % 4 == 0)
+            damaged.truncate(qsizetype(random() % damaged.size()));
+        QString why;
+        if (!xls::ParseBiffStream(damaged, why)) {
+            EXPECT_FALSE(why.isEmpty());
         }
     }
 }

@@ -1,0 +1,279 @@
+// The maintenance panel's four buttons, answered through the real message windows and the
+// real file dialog.
+#include "contacts/MainWindowFixture.h"
+
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+
+#define SQLITE_HAS_CODEC
+#include <sqlcipher/sqlite3.h>
+
+#include "TestDatabase.h"
+#include "access/PasswordCheck.h"
+#include "contacts/BlankDatabase.h"
+#include "contacts/ContactList.h"
+#include "maintenance/MaintenanceFlows.h"
+#include "maintenance/MaintenancePanel.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The answers to the modal windows a flow opens, in the order they open. Each window is
+// recorded: a message or question by its text, the file dialog as "[文件]".
+struct Answer {
+    enum Kind { Yes, No, File, CancelFile } kind;
+    QString path = {};
+};
+
+class MaintenanceFlowsTest : public tests::MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        tests::MainWindowFixture::SetUp();
+        // This test answers each window itself.
+        catcher.stop();
+        Program().LoggedIn = 1;
+        AddContact(u"张三"_s, u"朋友"_s);
+        AddContact(u"李四"_s, u"同事"_s);
+        FillContactList(Window());
+        Window().SwitchPanel(u"备份"_s);
+    }
+
+    void BeforeCreated(MainWindow& w) override { AttachMaintenance(w); }
+
+    // Clicks the panel's button and answers what opens; gives what was shown.
+    QStringList Run(const QString& button, QList<Answer> answers)
+    {
+        QStringList shown;
+        // A window is answered once, even when it becomes the active one again after a
+        // question of its own.
+        QList<QPointer<QWidget>> handled;
+        QTimer driver;
+        driver.setInterval(5);
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal == nullptr || !modal->isVisible() || handled.contains(modal))
+                return;
+            handled.append(modal);
+            if (auto* question = qobject_cast<QMessageBox*>(modal)) {
+                // The file dialog's own question before replacing a file.
+                question->button(QMessageBox::Yes)->click();
+                return;
+            }
+            const Answer answer = answers.isEmpty() ? Answer{Answer::No} : answers.takeFirst();
+            if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+                shown << u"[文件]"_s;
+                auto* box = dialog->findChild<QDialogButtonBox*>();
+                if (answer.kind == Answer::File) {
+                    auto* name = dialog->findChild<QLineEdit*>(u"fileNameEdit"_s);
+                    // Typed as a whole: the key simulation knows no Chinese characters.
+                    name->setText(answer.path);
+                    // Clicked from the event loop: the dialog's own question about replacing
+                    // a file must find this handler free to answer it.
+                    QMetaObject::invokeMethod(
+                        box->button(dialog->acceptMode() == QFileDialog::AcceptSave
+                                        ? QDialogButtonBox::Save
+                                        : QDialogButtonBox::Open),
+                        &QAbstractButton::click, Qt::QueuedConnection);
+                } else {
+                    box->button(QDialogButtonBox::Cancel)->click();
+                }
+                return;
+            }
+            shown << skin::PendingText;
+            const bool yes = answer.kind == Answer::Yes;
+            auto* window = static_cast<tk::Window*>(modal);
+            window->ControlNamed<tk::PictureButton>(yes ? u"确定按钮"_s : u"关闭按钮"_s)->click();
+        });
+        driver.start();
+        Named<tk::PictureButton>(button)->click();
+        driver.stop();
+        EXPECT_TRUE(answers.isEmpty()) << "windows that never opened: " << answers.size();
+        return shown;
+    }
+
+    QString DataFile() const { return Program().DataFilePath; }
+
+    // Rows in txlsj as the open connection sees them; -1 when it is closed.
+    int StoredRows()
+    {
+        if (!MainConnection().IsOpen())
+            return -1;
+        return MainRecordset().CountRows(u"txlsj"_s);
+    }
+
+    tk::FileDialog& BackupDialog() { return Window().备份外形框().通用对话框1(); }
+};
+
+TEST_F(MaintenanceFlowsTest, BackupCopiesTheDatabaseToTheChosenTxlFile)
+{
+    const QString target = dir.filePath(u"备份"_s); // the dialog adds .txl
+    EXPECT_EQ(Run(u"备份按钮"_s, {{Answer::File, target}, {Answer::Yes}}),
+              (QStringList{u"[文件]"_s, u"备份通讯录数据库成功！"_s}));
+    EXPECT_EQ(testdb::FileBytes(target + u".txl"_s), testdb::FileBytes(DataFile()));
+    EXPECT_TRUE(BackupDialog().fileName.isEmpty());
+
+    // Backing up again onto the same name replaces that file.
+    AddContact(u"王五"_s, u"朋友"_s);
+    EXPECT_EQ(Run(u"备份按钮"_s, {{Answer::File, target + u".txl"_s}, {Answer::Yes}}),
+              (QStringList{u"[文件]"_s, u"备份通讯录数据库成功！"_s}));
+    EXPECT_EQ(testdb::FileBytes(target + u".txl"_s), testdb::FileBytes(DataFile()));
+
+    // A cancelled dialog copies nothing and says nothing.
+    EXPECT_EQ(Run(u"备份按钮"_s, {{Answer::CancelFile}}), QStringList{u"[文件]"_s});
+    EXPECT_TRUE(BackupDialog().fileName.isEmpty());
+}
+
+TEST_F(MaintenanceFlowsTest, BackupThatCannotBeWrittenSaysSo)
+{
+    const QString target = dir.filePath(u"没有的文件夹/备份.txl"_s);
+    EXPECT_EQ(Run(u"备份按钮"_s, {{Answer::File, target}, {Answer::Yes}}),
+              (QStringList{u"[文件]"_s, u"备份通讯录数据库失败！"_s}));
+    EXPECT_FALSE(QFileInfo::exists(target));
+}
+
+TEST_F(MaintenanceFlowsTest, RestoreBringsTheBackupBackAfterTwoQuestions)
+{
+    const QString backup = dir.filePath(u"旧.txl"_s);
+    ASSERT_TRUE(QFile::copy(DataFile(), backup));
+    ASSERT_TRUE(MainConnection().Execute(u"delete from txlsj where xm = '张三'"_s));
+    AddContact(u"赵六"_s, u"朋友"_s);
+    FillContactList(Window());
+    ASSERT_EQ(ListedNames(), (QStringList{u"李四"_s, u"赵六"_s}));
+
+    EXPECT_EQ(
+        Run(u"恢复按钮"_s, {{Answer::Yes}, {Answer::File, backup}, {Answer::Yes}, {Answer::Yes}}),
+        (QStringList{u"恢复备份前请先备份通讯录，是否继续？"_s, u"[文件]"_s,
+                     u"原通讯录数据将被删除，是否真的要恢复通讯数据库？"_s,
+                     u"恢复通讯录数据库成功!"_s}));
+    EXPECT_EQ(ListedNames(), (QStringList{u"李四"_s, u"张三"_s}));
+    EXPECT_TRUE(MainConnection().IsOpen());
+    EXPECT_EQ(StoredRows(), 2);
+    EXPECT_TRUE(BackupDialog().fileName.isEmpty());
+    // Only the database file was replaced: no temporary file is left in the data folder.
+    EXPECT_EQ(testdb::FolderEntries(dir.filePath(u"data"_s)), QStringList{u"txl.dat"_s});
+}
+
+TEST_F(MaintenanceFlowsTest, RestoredBackupOfAnOlderVersionGainsTheNewColumns)
+{
+    // The blank template is the schema of the first version: no birthday columns yet.
+    const QString backup = dir.filePath(u"旧版本.txl"_s);
+    ASSERT_TRUE(WriteBlankDatabase(backup, Program().DatabasePassword));
+    sqlite3* old = testdb::OpenRaw(backup, Program().DatabasePassword);
+    ASSERT_NE(old, nullptr);
+    ASSERT_NE(sqlite3_exec(old, "select srdate from txlsj", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(old, "insert into txlsj (xm) values ('旧人')", nullptr, nullptr, nullptr),
+        SQLITE_OK)
+        << sqlite3_errmsg(old);
+    sqlite3_close(old);
+
+    EXPECT_EQ(
+        Run(u"恢复按钮"_s, {{Answer::Yes}, {Answer::File, backup}, {Answer::Yes}, {Answer::Yes}})
+            .last(),
+        u"恢复通讯录数据库成功!"_s);
+    EXPECT_TRUE(MainRecordset().OpenSql(u"select srdate, nldate from txlsj"_s));
+    EXPECT_EQ(ListedNames(), QStringList{u"旧人"_s});
+}
+
+TEST_F(MaintenanceFlowsTest, RestoreOfAFileThatIsNoContactDatabaseChangesNothing)
+{
+    const QByteArray good = testdb::FileBytes(DataFile());
+    const QString text = dir.filePath(u"记事.txl"_s);
+    const QString cut = dir.filePath(u"半个.txl"_s);
+    const QString otherKey = dir.filePath(u"别人的.txl"_s);
+    for (const auto& [file, bytes] : {std::pair{text, QByteArray("张三 13800138000\n")},
+                                      std::pair{cut, good.left(good.size() / 2)}}) {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+    }
+    ASSERT_TRUE(testdb::Create(
+        otherKey, u"别的密码"_s,
+        {u"create table txlsj (xm text)"_s, u"insert into txlsj values ('外人')"_s}));
+
+    for (const QString& candidate : {text, cut, otherKey}) {
+        SCOPED_TRACE(candidate.toStdString());
+        const QByteArray before = testdb::FileBytes(DataFile());
+        EXPECT_EQ(Run(u"恢复按钮"_s,
+                      {{Answer::Yes}, {Answer::File, candidate}, {Answer::Yes}, {Answer::Yes}})
+                      .last(),
+                  u"恢复通讯录数据库失败!"_s);
+        EXPECT_EQ(testdb::FileBytes(DataFile()), before);
+        // Still open on the old data: the list and the database answer as before.
+        EXPECT_TRUE(MainConnection().IsOpen());
+        EXPECT_EQ(StoredRows(), 2);
+        EXPECT_EQ(ListedNames(), (QStringList{u"李四"_s, u"张三"_s}));
+        EXPECT_TRUE(MainConnection().Execute(u"update txlsj set bz = 'x' where xm = '李四'"_s));
+    }
+}
+
+TEST_F(MaintenanceFlowsTest, RestoreAnsweredNoLeavesTheDatabaseConnected)
+{
+    const QString backup = dir.filePath(u"旧.txl"_s);
+    ASSERT_TRUE(QFile::copy(DataFile(), backup));
+    ASSERT_TRUE(MainConnection().Execute(u"delete from txlsj where xm = '张三'"_s));
+    const QByteArray now = testdb::FileBytes(DataFile());
+    const QList<QList<Answer>> refusals = {
+        {{Answer::No}},
+        {{Answer::Yes}, {Answer::CancelFile}},
+        {{Answer::Yes}, {Answer::File, backup}, {Answer::No}},
+    };
+    for (const QList<Answer>& answers : refusals) {
+        Run(u"恢复按钮"_s, answers);
+        EXPECT_EQ(testdb::FileBytes(DataFile()), now);
+        EXPECT_EQ(StoredRows(), 1);
+        EXPECT_TRUE(BackupDialog().fileName.isEmpty());
+    }
+}
+
+TEST_F(MaintenanceFlowsTest, CompactReopensAndReloads)
+{
+    EXPECT_EQ(Run(u"压缩按钮"_s, {{Answer::Yes}, {Answer::Yes}}),
+              (QStringList{u"是否真的要压缩通讯录数据库？"_s, u"压缩数据库成功!"_s}));
+    EXPECT_TRUE(MainConnection().IsOpen());
+    EXPECT_EQ(ListedNames(), (QStringList{u"李四"_s, u"张三"_s}));
+    EXPECT_EQ(StoredRows(), 2);
+
+    // No: nothing happens at all.
+    EXPECT_EQ(Run(u"压缩按钮"_s, {{Answer::No}}), QStringList{u"是否真的要压缩通讯录数据库？"_s});
+    EXPECT_TRUE(MainConnection().IsOpen());
+}
+
+TEST_F(MaintenanceFlowsTest, CompactWhileAnotherProgramHoldsTheFileFailsAndReopens)
+{
+    const QByteArray before = testdb::FileBytes(DataFile());
+    QProcess holder;
+    holder.start(u"sh"_s, {u"-c"_s, u"exec 3<\"$0\"; echo held; exec sleep 30"_s, DataFile()});
+    ASSERT_TRUE(holder.waitForReadyRead(5000));
+    EXPECT_EQ(Run(u"压缩按钮"_s, {{Answer::Yes}, {Answer::Yes}}).last(),
+              u"压缩数据库失败!请关闭所有正在使用该数据库的程序。"_s);
+    holder.kill();
+    holder.waitForFinished(5000);
+    EXPECT_EQ(testdb::FileBytes(DataFile()), before);
+    EXPECT_TRUE(MainConnection().IsOpen());
+    EXPECT_EQ(ListedNames(), (QStringList{u"李四"_s, u"张三"_s}));
+}
+
+TEST_F(MaintenanceFlowsTest, ClearDeletesEveryContactButKeepsThePassword)
+{
+    EXPECT_EQ(Run(u"清空按钮"_s, {{Answer::No}}),
+              QStringList{u"将要删除所有的通讯录数据，是否继续？"_s});
+    EXPECT_EQ(StoredRows(), 2);
+    EXPECT_EQ(ListedNames().size(), 2);
+
+    EXPECT_EQ(
+        Run(u"清空按钮"_s, {{Answer::Yes}, {Answer::Yes}}),
+        (QStringList{u"将要删除所有的通讯录数据，是否继续？"_s, u"成功删除所有通讯录数据!"_s}));
+    EXPECT_EQ(StoredRows(), 0);
+    EXPECT_TRUE(ListedNames().isEmpty());
+    EXPECT_TRUE(PasswordMatches(u"907918"_s));
+}
+
+} // namespace
