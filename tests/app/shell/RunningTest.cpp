@@ -130,6 +130,28 @@ TEST_F(Running, SplashClosedEarlyStillShowsTheMainWindow)
     EXPECT_TRUE(MainWindow::Instance()->Visible());
 }
 
+TEST_F(Running, SplashClickedAwayOnceTheAboutBoxWasOpenStillShowsTheMainWindow)
+{
+    Start();
+    QPointer<AboutWindow> splash = tk::Window::Find<AboutWindow>();
+    ASSERT_FALSE(splash.isNull());
+    // The about box from the tray, opened and clicked away while the splash still shows:
+    // from then on a click closes any about window, the splash included.
+    auto aboutShown = tests::WhenModalShows<AboutWindow>([](AboutWindow* about) {
+        QTest::mouseClick(about->windowHandle(), Qt::LeftButton, {}, QPoint(10, 10));
+    });
+    HostWindow::Instance()->RunMenuItem(u"关于"_s);
+    Settle();
+    ASSERT_TRUE(*aboutShown);
+    ASSERT_FALSE(splash.isNull());
+    EXPECT_FALSE(MainWindow::Instance()->Visible());
+
+    QTest::mouseClick(splash->windowHandle(), Qt::LeftButton, {}, QPoint(10, 10));
+    Settle();
+    EXPECT_TRUE(splash.isNull());
+    EXPECT_TRUE(MainWindow::Instance()->Visible());
+}
+
 TEST_F(Running, SplashShowsMainWindowOnItsFourthTick)
 {
     Start();
