@@ -242,7 +242,8 @@ TEST_F(Running, WithoutANotificationAreaTheMainWindowStaysReachable)
     struct Case {
         bool tray;
         bool shownAtLogin;
-        bool visibleWhenMinimised;
+        // The minimise button leaves the window minimised on the taskbar, not hidden.
+        bool minimisedOnTaskbar;
     };
     for (const Case c : {Case{true, false, false}, Case{false, true, true}}) {
         SCOPED_TRACE(c.tray ? "tray" : "no tray");
@@ -255,8 +256,8 @@ TEST_F(Running, WithoutANotificationAreaTheMainWindowStaysReachable)
 
         window->SetVisible(true);
         ClickButton(window, u"最小化按钮"_s);
-        EXPECT_TRUE(window->IsMinimized());
-        EXPECT_EQ(window->Visible(), c.visibleWhenMinimised);
+        EXPECT_EQ(window->IsMinimized(), c.minimisedOnTaskbar);
+        EXPECT_EQ(window->Visible(), c.minimisedOnTaskbar);
         host->Destroy();
         Settle();
         ReleaseMainData();
