@@ -27,7 +27,10 @@ endif()
 
 set(HZVTXL_SANITIZE "" CACHE STRING "Sanitizers to build with, e.g. address,undefined")
 if(HZVTXL_SANITIZE)
-  target_compile_options(hzvtxl_options INTERFACE -fsanitize=${HZVTXL_SANITIZE} -fno-omit-frame-pointer)
+  # A finding stops the test that made it, so the suite fails instead of printing a line
+  # that nobody reads.
+  target_compile_options(hzvtxl_options INTERFACE -fsanitize=${HZVTXL_SANITIZE}
+    -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(hzvtxl_options INTERFACE -fsanitize=${HZVTXL_SANITIZE})
 endif()
 

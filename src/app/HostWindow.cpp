@@ -76,7 +76,7 @@ void HostWindow::OnCreated()
 {
     ProgramState& program = Program();
 
-    // 1. Only one copy per user: a second one hands over to the first and ends.
+    // Only one copy per user and session: a second one hands over to the first and ends.
     if (!guard_.TryBecomeFirst(options_.instanceName)) {
         handedOver_ = true;
         HandOverToRunningCopy(options_.instanceName);
@@ -85,26 +85,26 @@ void HostWindow::OnCreated()
     // What a copy killed mid-write left behind.
     RemoveStaleTemporaryFiles(program.RunDirectory);
 
-    // 2, 3. Arguments and version.
+    // Arguments and version.
     program.Arguments = options_.arguments;
     program.ProgramVersion = u"3.03"_s;
 
-    // 4-6. Product key, skin files, the skin.
+    // Product key, skin files, the skin.
     RefreshProductKeyAndSkinFiles();
     ChooseStartSkin();
     LoadStartSkin();
 
-    // 7, 8. The database: created, opened and upgraded; failures have shown their message.
+    // The database: created, opened and upgraded; failures have shown their message.
     SetDataFileValues();
     const UpgradeOutcome opened = UpgradeSchema(skin::WindowMessages());
     // A read-only file opens and reads, but every change to it would fail: say so up front.
     if (opened != UpgradeOutcome::OpenFailed && DataFileIsReadOnly())
         skin::WindowMessages().ShowMessage(ReadOnlyDataFileMessage());
 
-    // 9. Search modes, start at login, the quick-query window at start.
+    // Search modes, start at login, the quick-query window at start.
     ReadStartUpSettings();
 
-    // 10, 11. The main window, hidden until the splash ends; a start at login shows neither,
+    // The main window, hidden until the splash ends; a start at login shows neither,
     // unless the desktop has no notification area: a hidden window would leave the user
     // nothing to reach the program by.
     LoadMainWindow(false);
@@ -113,11 +113,11 @@ void HostWindow::OnCreated()
     else if (!tk::TrayIcon::Available())
         ShowMainWindow();
 
-    // 12. The quick-query window.
+    // The quick-query window, when the settings ask for it at start.
     if (program.ShowQueryAtStart == 1)
         OpenQueryWindow();
 
-    // 13. The tray icon.
+    // The tray icon.
     InstallTrayIcon();
 }
 

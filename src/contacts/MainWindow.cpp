@@ -302,10 +302,16 @@ void MainWindow::OnCaptionPressed()
 
 void MainWindow::OnMinimise()
 {
-    SetMinimized(true);
-    // Into the tray where there is one; without one the taskbar is the way back.
-    if (tk::TrayIcon::Available())
-        hide();
+    // Without a notification area the taskbar is the way back.
+    if (!tk::TrayIcon::Available()) {
+        SetMinimized(true);
+        return;
+    }
+    // Into the tray: hidden, but not through the minimised state. An X window unmapped while
+    // minimised keeps its iconic hint, and leaving that state maps it once more; the window
+    // manager then often took the tray's "show" for a mapping of an iconic window and kept it
+    // out of sight until a second click.
+    hide();
 }
 
 void MainWindow::OnPhoneColumnChosen(int index)

@@ -53,6 +53,12 @@ void AboutWindow::EndSplash()
 
 void AboutWindow::OnPressed()
 {
-    if (Program().AboutFromMenu == 1)
+    if (Program().AboutFromMenu != 1)
+        return;
+    // Once the about box has been open, a click closes the splash as well; it still hands
+    // over to the main window, or the window would stay hidden behind the tray.
+    if (TimerRunning())
+        EndSplash();
+    else
         Destroy();
 }

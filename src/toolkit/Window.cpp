@@ -38,6 +38,10 @@ public:
     }
     ~ManualDrag() override
     {
+        // A finished drag waits for its deferred delete with nothing left to undo; when the
+        // window goes first, that delete comes from QObject's destructor, past ~Window.
+        if (finished_)
+            return;
         if (CanGrab())
             window_->releaseMouse();
         if (window_->manualDrag_ == this)
@@ -73,6 +77,7 @@ private:
 
     void Finish()
     {
+        finished_ = true;
         qApp->removeEventFilter(this);
         window_->manualDrag_ = nullptr;
         if (CanGrab())
@@ -81,6 +86,7 @@ private:
     }
 
     Window* window_;
+    bool finished_ = false;
     QPoint startMouse_;
     QPoint startWindow_;
 };

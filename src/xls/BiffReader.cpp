@@ -4,6 +4,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <cstring>
 
 using namespace Qt::StringLiterals;
@@ -37,6 +38,10 @@ constexpr quint16 kBiff8 = 0x0600;
 constexpr quint16 kGlobalsType = 0x0005;
 constexpr quint16 kWorksheetType = 0x0010;
 constexpr int kColumnLimit = 256;
+// How many row and cell places all sheets together may take: half the places of a full
+// sheet. A cell far down and to the right costs every place before it, so a few bytes
+// (or many sheet entries naming one small sheet) could otherwise ask for gigabytes.
+constexpr qsizetype kPlaceBudget = qsizetype(1) << 23;
 
 quint16 U16(const char* p)
 {
@@ -361,7 +366,10 @@ bool ParseGlobals(RecordStream& records, Globals& globals, QString& error)
 
 class SheetReader final {
 public:
-    SheetReader(const Globals& globals, Sheet& sheet) : globals_(globals), sheet_(sheet) {}
+    SheetReader(const Globals& globals, Sheet& sheet, qsizetype& placesLeft)
+        : globals_(globals), sheet_(sheet), placesLeft_(placesLeft)
+    {
+    }
 
     bool Read(RecordStream& records, QString& error)
     {
@@ -385,6 +393,10 @@ public:
                 --depth;
             } else if (depth == 1 && !Cells(record)) {
                 error = u"A cell of sheet "_s + sheet_.name + u" is damaged"_s;
+                return false;
+            }
+            if (overBudget_) {
+                error = u"The workbook holds more cells than can be read"_s;
                 return false;
             }
         }
@@ -512,11 +524,22 @@ private:
         pendingString_ = false;
         if (column >= kColumnLimit)
             return; // beyond what a BIFF8 sheet addresses
+        const qsizetype rows = qsizetype(sheet_.rows.size());
+        const qsizetype newRows = std::max<qsizetype>(0, row + 1 - rows);
+        const qsizetype length = row < rows ? qsizetype(sheet_.rows[row].size()) : 0;
+        const qsizetype newPlaces = newRows + std::max<qsizetype>(0, column + 1 - length);
+        if (newPlaces > placesLeft_) {
+            overBudget_ = true;
+            return;
+        }
+        placesLeft_ -= newPlaces;
         sheet_.Set(row, column, std::move(cell));
     }
 
     const Globals& globals_;
     Sheet& sheet_;
+    qsizetype& placesLeft_;
+    bool overBudget_ = false;
     bool pendingString_ = false;
     quint16 pendingRow_ = 0;
     quint16 pendingColumn_ = 0;
@@ -581,6 +604,7 @@ std::optional<Workbook> ParseBiffStream(const QByteArray& stream, QString& error
         return std::nullopt;
     Workbook workbook;
     workbook.date1904 = globals.date1904;
+    qsizetype placesLeft = kPlaceBudget;
     for (const SheetEntry& entry : globals.sheets) {
         Sheet sheet;
         sheet.name = entry.name;
@@ -588,7 +612,7 @@ std::optional<Workbook> ParseBiffStream(const QByteArray& stream, QString& error
             error = u"Sheet "_s + entry.name + u" lies outside the workbook"_s;
             return std::nullopt;
         }
-        if (!SheetReader(globals, sheet).Read(records, error))
+        if (!SheetReader(globals, sheet, placesLeft).Read(records, error))
             return std::nullopt;
         workbook.sheets.push_back(std::move(sheet));
     }

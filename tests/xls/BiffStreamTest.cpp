@@ -301,6 +301,33 @@ TEST(BiffStream, StreamsThatAreNoReadableWorkbookFail)
     }
 }
 
+TEST(BiffStream, AFarCellReadsButAFewBytesCannotAskForGigabytes)
+{
+    // One cell in the last row and column of a sheet costs every place before it; named by
+    // many sheet entries, the same small sheet would be laid out again for each.
+    const auto bookOf = [](int entries) {
+        Book book(std::vector<int>(16, 0));
+        for (int i = 0; i < entries; ++i)
+            book.Sheet(u"S"_s + QString::number(i));
+        book.s.eof();
+        const auto sheetAt = static_cast<quint32>(book.s.size());
+        book.BeginSheet(0);
+        book.s.record(0x0203, At(65535, 255).f64(7));
+        book.s.eof();
+        for (int i = 1; i < entries; ++i)
+            book.PointSheetAt(std::size_t(i), sheetAt);
+        return book;
+    };
+
+    const auto one = bookOf(1).Parse();
+    ASSERT_TRUE(one);
+    EXPECT_EQ(one->sheets.at(0).At(65535, 255).number, 7);
+
+    QString error;
+    EXPECT_FALSE(bookOf(300).Parse(&error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
 TEST(BiffStream, FormatTextsThatShowDates)
 {
     const std::pair<const char16_t*, bool> cases[] = {

@@ -130,6 +130,28 @@ TEST_F(Running, SplashClosedEarlyStillShowsTheMainWindow)
     EXPECT_TRUE(MainWindow::Instance()->Visible());
 }
 
+TEST_F(Running, SplashClickedAwayOnceTheAboutBoxWasOpenStillShowsTheMainWindow)
+{
+    Start();
+    QPointer<AboutWindow> splash = tk::Window::Find<AboutWindow>();
+    ASSERT_FALSE(splash.isNull());
+    // The about box from the tray, opened and clicked away while the splash still shows:
+    // from then on a click closes any about window, the splash included.
+    auto aboutShown = tests::WhenModalShows<AboutWindow>([](AboutWindow* about) {
+        QTest::mouseClick(about->windowHandle(), Qt::LeftButton, {}, QPoint(10, 10));
+    });
+    HostWindow::Instance()->RunMenuItem(u"关于"_s);
+    Settle();
+    ASSERT_TRUE(*aboutShown);
+    ASSERT_FALSE(splash.isNull());
+    EXPECT_FALSE(MainWindow::Instance()->Visible());
+
+    QTest::mouseClick(splash->windowHandle(), Qt::LeftButton, {}, QPoint(10, 10));
+    Settle();
+    EXPECT_TRUE(splash.isNull());
+    EXPECT_TRUE(MainWindow::Instance()->Visible());
+}
+
 TEST_F(Running, SplashShowsMainWindowOnItsFourthTick)
 {
     Start();
@@ -242,7 +264,8 @@ TEST_F(Running, WithoutANotificationAreaTheMainWindowStaysReachable)
     struct Case {
         bool tray;
         bool shownAtLogin;
-        bool visibleWhenMinimised;
+        // The minimise button leaves the window minimised on the taskbar, not hidden.
+        bool minimisedOnTaskbar;
     };
     for (const Case c : {Case{true, false, false}, Case{false, true, true}}) {
         SCOPED_TRACE(c.tray ? "tray" : "no tray");
@@ -255,8 +278,8 @@ TEST_F(Running, WithoutANotificationAreaTheMainWindowStaysReachable)
 
         window->SetVisible(true);
         ClickButton(window, u"最小化按钮"_s);
-        EXPECT_TRUE(window->IsMinimized());
-        EXPECT_EQ(window->Visible(), c.visibleWhenMinimised);
+        EXPECT_EQ(window->IsMinimized(), c.minimisedOnTaskbar);
+        EXPECT_EQ(window->Visible(), c.minimisedOnTaskbar);
         host->Destroy();
         Settle();
         ReleaseMainData();

@@ -1,0 +1,20 @@
+#!/bin/sh
+# Builds the workbook fuzzers with clang's libFuzzer into <output folder>: xls_fuzz feeds the
+# reader any bytes, xls_roundtrip_fuzz writes sheets the input describes and reads them back.
+#   tools/fuzz/build.sh /tmp/xls-fuzz
+#   LSAN_OPTIONS=suppressions=tools/fuzz/lsan.supp ASAN_OPTIONS=fast_unwind_on_malloc=0 \
+#     /tmp/xls-fuzz/xls_fuzz -max_total_time=300 corpus/
+# A corpus to start from: any .xls files, or the bytes the tests in tests/xls write.
+set -eu
+out=${1:?output folder}
+here=$(cd "$(dirname "$0")" && pwd)
+src=$here/../../src
+mkdir -p "$out"
+for target in xls_fuzz xls_roundtrip_fuzz; do
+  ${CXX:-clang++} -std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined \
+    -fno-sanitize-recover=undefined \
+    -DQT_NO_CAST_FROM_ASCII -DQT_NO_CAST_TO_ASCII -DQT_NO_KEYWORDS \
+    -I"$src" $(pkg-config --cflags Qt6Core libgsf-1) \
+    "$here/$target.cpp" "$src"/xls/*.cpp \
+    $(pkg-config --libs Qt6Core libgsf-1) -o "$out/$target"
+done
