@@ -25,8 +25,11 @@ int nextHandle = 1;
 
 } // namespace
 
-// Moves a window with the mouse until the left button is released; used when the window
-// manager does not move it (offscreen, bare X server).
+// A caption drag from its press to the release of the left button. The first move with the
+// button held hands the drag to the window manager; where it does not take it (offscreen, bare X
+// server) the window follows the mouse by hand. Asking only then matters: a window manager asked
+// after the button is already up (a quick click or a tap) would keep moving the window with the
+// pointer until the next click.
 class ManualDrag final : public QObject {
 public:
     explicit ManualDrag(Window* window)
@@ -58,6 +61,18 @@ protected:
                 return false;
             }
             const QPoint delta = me->globalPosition().toPoint() - startMouse_;
+            if (askWindowManager_ && !delta.isNull()) {
+                askWindowManager_ = false;
+                // The window manager needs the pointer that the drag holds.
+                if (CanGrab())
+                    window_->releaseMouse();
+                if (window_->AskWindowManagerToMove()) {
+                    Finish();
+                    return true;
+                }
+                if (CanGrab())
+                    window_->grabMouse();
+            }
             window_->move(startWindow_ + delta);
             return true;
         }
@@ -89,6 +104,7 @@ private:
     bool finished_ = false;
     QPoint startMouse_;
     QPoint startWindow_;
+    bool askWindowManager_ = true;
 };
 
 Window::Window(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
@@ -312,9 +328,13 @@ void Window::StartCaptionDrag()
 {
     if (manualDrag_)
         return;
-    if (QWindow* handle = windowHandle(); handle && isVisible() && handle->startSystemMove())
-        return;
     manualDrag_ = new ManualDrag(this);
+}
+
+bool Window::AskWindowManagerToMove()
+{
+    QWindow* handle = windowHandle();
+    return handle && isVisible() && handle->startSystemMove();
 }
 
 int Window::ScreenWidth()

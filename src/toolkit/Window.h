@@ -99,9 +99,10 @@ public:
     double Opacity() const;
     void SetOpacity(double opacity);
 
-    // Moves the window with the mouse as if its caption had been pressed. Asks the window
-    // manager first; where there is none (or it refuses) the window follows the mouse by
-    // hand until the left button is released. Call it from a left-button press.
+    // Moves the window with the mouse as if its caption had been pressed. Once the mouse moves
+    // with the left button still held, the window manager is asked to take over; where there is
+    // none (or it refuses) the window follows the mouse by hand until the button is released.
+    // A click without a move asks nothing. Call it from a left-button press.
     void StartCaptionDrag();
     bool IsDragging() const { return manualDrag_ != nullptr; }
 
@@ -130,6 +131,8 @@ Q_SIGNALS:
 protected:
     // Runs before the created signal; window classes may override instead of connecting.
     virtual void OnCreated() {}
+    // Hands the drag in progress to the window manager; false where there is none to take it.
+    virtual bool AskWindowManagerToMove();
 
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

@@ -87,6 +87,68 @@ TEST(Window, CaptionDragFallbackFollowsTheMouseUntilRelease)
     window->Destroy();
 }
 
+// A window manager asked to move a window after the button is already up keeps moving it with
+// the pointer until the next click (openbox does). So a click asks nothing; the first move with
+// the button held asks once, and a refusal leaves the window following the mouse by hand.
+TEST(Window, WindowManagerIsAskedOnlyWhenTheMouseMovesWithTheButtonHeld)
+{
+    class Managed final : public tk::Window {
+    public:
+        bool accepts = false;
+        int asked = 0;
+
+    protected:
+        bool AskWindowManagerToMove() override
+        {
+            ++asked;
+            return accepts;
+        }
+    };
+    const struct {
+        const char* name;
+        bool moves;
+        bool held;
+        bool accepts;
+        int asked;
+        QPoint moved;
+    } cases[] = {
+        {"click", false, true, true, 0, {0, 0}},
+        {"drag, taken over", true, true, true, 1, {0, 0}},
+        {"drag, refused", true, true, false, 1, {30, 20}},
+        {"move after the release was lost", true, false, true, 0, {0, 0}},
+    };
+    for (const auto& c : cases) {
+        auto* window = new Managed;
+        window->accepts = c.accepts;
+        window->Resize(200, 100);
+        window->Move(100, 100);
+        window->LoadModeless();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        QCursor::setPos(window->mapToGlobal(QPoint(10, 10)));
+        const QPoint start = window->pos();
+        window->StartCaptionDrag();
+        EXPECT_EQ(window->asked, 0) << c.name;
+        // 30, 20 from the press; the mouse stays there until the release.
+        const QPointF global = window->mapToGlobal(QPointF(40, 30));
+        if (c.moves) {
+            QMouseEvent move(QEvent::MouseMove, QPointF(40, 30), global, Qt::NoButton,
+                             c.held ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(window, &move);
+            QCoreApplication::sendEvent(window, &move); // a second move asks no second time
+        }
+        // A click lets go where it pressed.
+        const QPointF at = c.moves ? global : window->mapToGlobal(QPointF(10, 10));
+        QMouseEvent release(QEvent::MouseButtonRelease, window->mapFromGlobal(at), at,
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &release);
+        EXPECT_EQ(window->asked, c.asked) << c.name;
+        EXPECT_EQ(window->pos() - start, c.moved) << c.name;
+        EXPECT_FALSE(window->IsDragging()) << c.name;
+        window->Destroy();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST(Window, ControlsOfOneKindComeInCreationOrder)
 {
     auto* window = new tk::Window;
