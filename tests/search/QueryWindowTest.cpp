@@ -480,6 +480,46 @@ TEST_F(QueryWindowTest, FreeAreasDragTheWindowLinksDoNot)
     }
 }
 
+// A click lands on whatever lies on top at that spot, so each link must be the topmost control
+// over its own text; clicked there, the "--" links fold the window.
+TEST_F(QueryWindowTest, LinksAreClickableWhereTheyAreDrawn)
+{
+    LogIn();
+    AddContact(u"张三"_s, u"朋友"_s);
+    AddContact(u"张四"_s, u"朋友"_s);
+    QueryWindow& w = Query(true);
+    const QueryControls ui = Ui();
+    const struct {
+        tk::TransparentLabel* link;
+        QString search;
+        bool collapses;
+    } cases[] = {
+        {ui.选项标签2, u"张"_s, true},    // list panel
+        {ui.选项标签1, u"张三"_s, true},  // details panel
+        {ui.选项标签, u"张三"_s, false},  // 公司
+        {ui.列表标签, u"张"_s, false},    // back to the list, after a pick
+    };
+    for (const auto& c : cases) {
+        const std::string name = c.link->objectName().toStdString();
+        Search(c.search);
+        if (c.link == ui.列表标签) {
+            ui.联系人列表框->SetCurrentRow(0);
+            Q_EMIT ui.联系人列表框->itemActivated(0);
+        }
+        ASSERT_TRUE(c.link->isVisible()) << name;
+        const QPoint spot = c.link->mapTo(&w, c.link->rect().center());
+        QWidget* hit = w.childAt(spot);
+        ASSERT_NE(hit, nullptr) << name;
+        EXPECT_EQ(hit, c.link) << name << " is covered by " << hit->objectName().toStdString();
+        QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(&w, spot));
+        EXPECT_FALSE(w.IsDragging()) << name;
+        EXPECT_EQ(!w.IsExpanded(), c.collapses) << name;
+        if (w.IsExpanded())
+            QTest::mouseClick(ui.选项标签1->isVisible() ? ui.选项标签1 : ui.选项标签2,
+                              Qt::LeftButton);
+    }
+}
+
 TEST_F(QueryWindowTest, HintIsDismissedForGood)
 {
     QTest::mouseClick(Ui().密码提示标签, Qt::LeftButton);
