@@ -4,6 +4,7 @@
 #include "access/QueryLoginView.h"
 #include "base/ProgramState.h"
 #include "base/Settings.h"
+#include "contacts/ContactCardWindow.h"
 #include "contacts/ContactList.h"
 #include "contacts/MainWindow.h"
 #include "contacts/PasswordPanel.h"
@@ -57,6 +58,10 @@ void Logout()
     }
     if (QueryLoginView* query = CurrentQueryLoginView())
         query->ShowLoggedOutLook();
+    // Logging out locks the contacts: a card left open would go on showing one of them,
+    // bank account and identity number included.
+    if (ContactCardWindow* card = ContactCardWindow::Instance())
+        card->Destroy();
     Program().LoggedIn = 0;
 }
 

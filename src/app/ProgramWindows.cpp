@@ -52,10 +52,10 @@ void ShowMainWindow()
 
 void ShowMainWindowOnRequest()
 {
-    if (MainWindow* window = MainWindow::Instance()) {
-        window->SetVisible(true);
-        window->raise();
-    }
+    // As the tray's click does: a window minimised on the taskbar (no tray) comes back too,
+    // since starting the program again is how a user without a tray looks for it.
+    if (MainWindow::Instance() != nullptr)
+        ShowMainWindow();
 }
 
 void OpenSplash()

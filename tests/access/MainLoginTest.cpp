@@ -1,11 +1,13 @@
 #include "contacts/MainWindowFixture.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QTest>
 
 #include "access/MainLogin.h"
 #include "access/PasswordCheck.h"
 #include "access/QueryLoginView.h"
+#include "contacts/ContactCardWindow.h"
 
 using namespace Qt::StringLiterals;
 
@@ -102,9 +104,17 @@ TEST_F(MainLoginTest, LogoutLocksTheMainWindow)
 {
     AddContact(u"张三"_s, u"朋友"_s);
     TypeAndLogIn(u"907918"_s);
+    // A card left open would go on showing the contact's private fields.
+    auto* list = Named<tk::ListView>(u"通讯录列表框");
+    list->SetCurrentRow(0);
+    ShowCard(*list);
+    QPointer<ContactCardWindow> card = ContactCardWindow::Instance();
+    ASSERT_FALSE(card.isNull());
     Window().SwitchPanel(u"设置"_s);
     Named<tk::EditBox>(u"密码框")->SetText(u"half typed"_s);
     Logout();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(card.isNull());
     const tests::Controls ui(Window());
     EXPECT_EQ(Program().LoggedIn, 0);
     EXPECT_EQ(ui.Get<tk::ListView>(u"通讯录列表框")->RowCount(), 0);

@@ -5,6 +5,9 @@
 
 #include "RealProgram.h"
 #include "contacts/MainWindow.h"
+#include "support/Controls.h"
+#include "toolkit/PictureButton.h"
+#include "toolkit/TrayIcon.h"
 
 namespace shelltest {
 namespace {
@@ -12,6 +15,23 @@ namespace {
 using namespace Qt::StringLiterals;
 
 using SecondCopy = ShellTest;
+
+// Runs the real program as a second copy in the same run folder; true when it ended by itself
+// with exit code 0.
+bool RunSecondCopy(const QString& runDirectory, const QString& instanceName)
+{
+    QProcess copy;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"HZVTXL_RUN_DIRECTORY"_s, runDirectory);
+    environment.insert(u"HZVTXL_INSTANCE_NAME"_s, instanceName);
+    environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    copy.setProcessEnvironment(environment);
+    copy.start(QStringLiteral(HZVTXL_PROGRAM), {});
+    if (!copy.waitForStarted(10000) ||
+        !WaitFor([&] { return copy.state() == QProcess::NotRunning; }))
+        return false;
+    return copy.exitStatus() == QProcess::NormalExit && copy.exitCode() == 0;
+}
 
 TEST_F(SecondCopy, HandsOverToTheRunningCopyAndEnds)
 {
@@ -21,22 +41,27 @@ TEST_F(SecondCopy, HandsOverToTheRunningCopyAndEnds)
     ASSERT_NE(window, nullptr);
     ASSERT_FALSE(window->Visible());
 
-    // The real program, started as a second copy in the same run folder.
-    QProcess copy;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"HZVTXL_RUN_DIRECTORY"_s, RunDirectory());
-    environment.insert(u"HZVTXL_INSTANCE_NAME"_s, instanceName);
-    environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
-    copy.setProcessEnvironment(environment);
-    copy.start(QStringLiteral(HZVTXL_PROGRAM), {});
-    ASSERT_TRUE(copy.waitForStarted(10000));
-    ASSERT_TRUE(WaitFor([&] { return copy.state() == QProcess::NotRunning; }));
-
-    EXPECT_EQ(copy.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(copy.exitCode(), 0);
+    EXPECT_TRUE(RunSecondCopy(RunDirectory(), instanceName));
     EXPECT_EQ(Setting("cx", "yyx"), u"1"_s);
     EXPECT_TRUE(WaitFor([&] { return window->Visible(); }));
     EXPECT_EQ(MainWindow::Instance(), window);
+}
+
+TEST_F(SecondCopy, BringsBackAMainWindowMinimisedOnTheTaskbar)
+{
+    // Without a notification area the minimise button leaves the window on the taskbar, and
+    // starting the program again is the other way back to it.
+    tk::TrayIcon::OverrideAvailable(false);
+    Start({u"aa"_s});
+    MainWindow* window = MainWindow::Instance();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->Visible());
+    tests::Named<tk::PictureButton>(*window, u"最小化按钮")->click();
+    ASSERT_TRUE(window->IsMinimized());
+
+    EXPECT_TRUE(RunSecondCopy(RunDirectory(), instanceName));
+    EXPECT_TRUE(WaitFor([&] { return !window->IsMinimized(); }));
+    EXPECT_TRUE(window->Visible());
 }
 
 TEST_F(SecondCopy, WithoutAGraphicalSessionTheProgramSaysSoAndEnds)
