@@ -33,7 +33,8 @@ void MainLogin(MainWindow& window)
         skin::ShowMessage(u"请输入登录密码！初始密码：907918"_s);
         return;
     }
-    if (PasswordMatches(password)) {
+    const PasswordCheck result = CheckPassword(password);
+    if (result == PasswordCheck::Matches) {
         window.SetLoginStripVisible(false);
         Program().LoggedIn = 1;
         FillContactList(window);
@@ -41,7 +42,7 @@ void MainLogin(MainWindow& window)
         if (QueryLoginView* query = CurrentQueryLoginView())
             query->ShowLoggedInLook();
     } else {
-        skin::ShowMessage(u"密码错误，请重新输入！初始密码：907918"_s);
+        skin::ShowMessage(LoginRefusalMessage(result));
     }
     window.ClearLoginPassword();
 }

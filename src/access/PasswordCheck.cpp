@@ -5,13 +5,26 @@
 
 using namespace Qt::StringLiterals;
 
-bool PasswordMatches(const QString& password)
+PasswordCheck CheckPassword(const QString& password)
 {
     AdoRecordset& rs = MainRecordset();
-    rs.OpenSql(u"select * from mmsj"_s);
+    if (!rs.OpenSql(u"select * from mmsj"_s))
+        return PasswordCheck::Unreadable;
     rs.MoveFirst();
     const QString stored = rs.GetText(u"mm"_s);
-    return !stored.isEmpty() && PasswordDigest(password) == stored;
+    return !stored.isEmpty() && PasswordDigest(password) == stored ? PasswordCheck::Matches
+                                                                   : PasswordCheck::Wrong;
+}
+
+bool PasswordMatches(const QString& password)
+{
+    return CheckPassword(password) == PasswordCheck::Matches;
+}
+
+QString LoginRefusalMessage(PasswordCheck result)
+{
+    return result == PasswordCheck::Unreadable ? u"连接数据库失败！"_s
+                                               : u"密码错误，请重新输入！初始密码：907918"_s;
 }
 
 bool StorePassword(const QString& password)

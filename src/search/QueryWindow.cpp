@@ -405,7 +405,8 @@ void QueryWindow::Login()
             HideClock();
         return;
     }
-    if (PasswordMatches(password)) {
+    const PasswordCheck result = CheckPassword(password);
+    if (result == PasswordCheck::Matches) {
         ui_->登录按钮->SetVisible(false);
         ui_->查询按钮->SetVisible(true);
         Program().LoggedIn = 1;
@@ -415,7 +416,7 @@ void QueryWindow::Login()
         Program().QueryExactSearch = ReadSettingAsInteger(u"txl"_s, u"cxfs"_s);
         ApplySearchMode();
     } else {
-        skin::ShowMessage(u"密码错误，请重新输入！初始密码：907918"_s);
+        skin::ShowMessage(LoginRefusalMessage(result));
     }
     ui_->密码提示标签->SetVisible(false);
     ui_->查询框->SetText(QString());

@@ -1,5 +1,7 @@
 #include "contacts/MainWindowFixture.h"
 
+#include <functional>
+
 #include <QApplication>
 #include <QPointer>
 #include <QTest>
@@ -279,6 +281,31 @@ TEST_F(MainLoginTest, EmptyPasswordTableMatchesNothing)
     ASSERT_TRUE(MainConnection().Execute(u"delete from mmsj"_s));
     EXPECT_FALSE(PasswordMatches(QString()));
     EXPECT_EQ(TypeAndLogIn(u"907918"_s), QStringList{u"密码错误，请重新输入！初始密码：907918"_s});
+}
+
+TEST_F(MainLoginTest, UnreadableDatabaseIsNotCalledAWrongPassword)
+{
+    // A closed connection (the open failed at start) and a password table that is gone both
+    // leave nothing to compare with: the user is told of the database, not of the password.
+    struct Case {
+        const char* what;
+        std::function<void()> breakIt;
+    };
+    const QList<Case> cases = {
+        {"no password table", [] { ASSERT_TRUE(MainConnection().Execute(u"drop table mmsj"_s)); }},
+        {"closed connection",
+         [] {
+             MainRecordset().Close();
+             ASSERT_TRUE(MainConnection().Close());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.breakIt();
+        EXPECT_EQ(CheckPassword(u"907918"_s), PasswordCheck::Unreadable);
+        EXPECT_EQ(TypeAndLogIn(u"907918"_s), QStringList{u"连接数据库失败！"_s});
+        EXPECT_EQ(Program().LoggedIn, 0);
+    }
 }
 
 } // namespace

@@ -564,6 +564,14 @@ TEST_F(QueryWindowTest, EnterWhileLoggedOutTriesThePassword)
     EXPECT_EQ(ui.姓名框->Text(), u"张三"_s);
 }
 
+TEST_F(QueryWindowTest, UnreadableDatabaseIsNotCalledAWrongPassword)
+{
+    Window();
+    ASSERT_TRUE(MainConnection().Execute(u"drop table mmsj"_s));
+    EXPECT_EQ(MessagesOf([&] { PressEnter(u"907918"_s); }), QStringList{u"连接数据库失败！"_s});
+    EXPECT_EQ(Program().LoggedIn, 0);
+}
+
 TEST_F(QueryWindowTest, MainLoginAndLogoutReachTheOpenWindow)
 {
     AddContact(u"张三"_s, u"朋友"_s);
