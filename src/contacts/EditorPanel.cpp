@@ -125,8 +125,12 @@ void EditorPanel::ConnectBoxes()
         {ui.下拉按钮1, ui.证件类型组合框, ui.证件类型框},
         {ui.下拉按钮2, ui.公司类型组合框, ui.公司类型框},
     };
-    for (const auto& [button, combo, box] : dropDowns) {
-        connect(button, &QAbstractButton::clicked, this, [combo] { OpenDropDown(*combo); });
+    for (const auto& dropDown : dropDowns) {
+        // Plain copies: not every compiler lets a lambda capture a structured binding.
+        tk::ComboBox* combo = std::get<1>(dropDown);
+        tk::EditBox* box = std::get<2>(dropDown);
+        connect(std::get<0>(dropDown), &QAbstractButton::clicked, this,
+                [combo] { OpenDropDown(*combo); });
         connect(combo, &tk::ComboBox::itemChosen, this, [combo, box](int index) {
             box->SetText(combo->ItemText(index));
             box->SetFocus();

@@ -24,10 +24,12 @@ void InitGsf()
     static std::once_flag once;
     std::call_once(once, [] {
         gsf_init();
-        // A damaged file makes libgsf complain on the terminal; the reader reports it instead.
-        g_log_set_handler("libgsf:msole",
-                          static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING),
-                          Quiet, nullptr);
+        // A damaged file makes libgsf complain on the terminal, in its own domains and in
+        // GLib's default one; the reader reports it instead. libgsf is the program's only GLib
+        // user, so the default domain holds nothing else.
+        const auto levels = static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING);
+        for (const gchar* domain : {static_cast<const gchar*>(nullptr), "libgsf", "libgsf:msole"})
+            g_log_set_handler(domain, levels, Quiet, nullptr);
     });
 }
 

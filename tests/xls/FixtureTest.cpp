@@ -4,6 +4,14 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -91,6 +99,50 @@ TEST(Fixtures, LargeSheetsReadEveryRow)
     ASSERT_EQ(b.rows.size(), 2001u);
     EXPECT_EQ(b.At(1234, 0).text, u"SheetJS联系人1233"_s);
     EXPECT_EQ(b.At(2000, 5).number, 13900001999.0);
+}
+
+} // namespace
+
+namespace {
+
+// Everything written to the standard error while `work` runs.
+QByteArray StandardErrorOf(const std::function<void()>& work)
+{
+    std::fflush(stderr);
+    char path[] = "/tmp/hzvtxl-stderr-XXXXXX";
+    const int capture = mkstemp(path);
+    const int saved = dup(2);
+    dup2(capture, 2);
+    work();
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    QFile file(QString::fromLocal8Bit(path));
+    file.open(QIODevice::ReadOnly);
+    const QByteArray text = file.readAll();
+    close(capture);
+    unlink(path);
+    return text;
+}
+
+TEST(Fixtures, DamagedContainersAreRefusedWithoutATerminalWord)
+{
+    // The reader gives its reason to the caller; nothing of the container library's own
+    // complaints may reach the terminal of a desktop program.
+    QFile file(QStringLiteral(HZVTXL_XLS_FIXTURES) + u"/xlwt-contacts.xls"_s);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray whole = file.readAll();
+    const QByteArray printed = StandardErrorOf([&] {
+        for (qsizetype length = 512; length < whole.size(); length += 97)
+            xls::ReadWorkbook(whole.left(length));
+        // The header and the sector tables: every byte turned over once.
+        for (qsizetype at = 0; at < std::min<qsizetype>(whole.size(), 1536); ++at) {
+            QByteArray damaged = whole;
+            damaged[at] = char(~damaged[at]);
+            xls::ReadWorkbook(damaged);
+        }
+    });
+    EXPECT_EQ(printed, QByteArray());
 }
 
 } // namespace
