@@ -7,39 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
+#include "support/ScopedZone.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Runs the test in another local time zone and restores the previous one afterwards.
-class ScopedZone final {
-public:
-    explicit ScopedZone(const char* zone)
-    {
-        if (const char* old = std::getenv("TZ"))
-            old_ = old;
-        had_ = std::getenv("TZ") != nullptr;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ScopedZone()
-    {
-        if (had_)
-            setenv("TZ", old_.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-    ScopedZone(const ScopedZone&) = delete;
-    ScopedZone& operator=(const ScopedZone&) = delete;
-
-private:
-    std::string old_;
-    bool had_ = false;
-};
 
 // Date-times are wall-clock values: the same fields in every local time zone, also on days
 // when daylight saving skips midnight (1948-05-01 in Shanghai, 2018-11-04 in São Paulo) or
@@ -70,7 +42,7 @@ protected:
         return texts;
     }
 
-    ScopedZone zone{GetParam()};
+    const tests::ScopedZone zone{GetParam()};
     QTemporaryDir dir;
     QString path;
     AdoConnection connection;
