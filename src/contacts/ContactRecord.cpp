@@ -4,25 +4,31 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+using R = ContactRecord;
+const ContactTextColumn kTextColumns[] = {
+    {&R::xm, u"xm"},     {&R::fl, u"fl"},     {&R::nl, u"nl"},     {&R::xb, u"xb"},
+    {&R::dh, u"dh"},     {&R::sj, u"sj"},     {&R::cz, u"cz"},     {&R::qq, u"qq"},
+    {&R::msn, u"msn"},   {&R::yx, u"yx"},     {&R::yb, u"yb"},     {&R::zz, u"zz"},
+    {&R::zjlx, u"zjlx"}, {&R::zjhm, u"zjhm"}, {&R::khyh, u"khyh"}, {&R::yhzh, u"yhzh"},
+    {&R::khm, u"khm"},   {&R::gsmc, u"gsmc"}, {&R::gsdh, u"gsdh"}, {&R::gscz, u"gscz"},
+    {&R::szbm, u"szbm"}, {&R::xzzw, u"xzzw"}, {&R::gslx, u"gslx"}, {&R::gsdz, u"gsdz"},
+    {&R::gswz, u"gswz"}, {&R::bz, u"bz"},     {&R::kjj, u"kjj"}};
+
+} // namespace
+
+std::span<const ContactTextColumn> ContactTextColumns()
+{
+    return kTextColumns;
+}
+
 ContactRecord ReadContactRecord(const AdoRecordset& rs)
 {
     ContactRecord r;
     r.编号 = rs.GetInteger(u"编号"_s);
-    QString ContactRecord::*const texts[] = {
-        &ContactRecord::xm,   &ContactRecord::fl,   &ContactRecord::nl,   &ContactRecord::xb,
-        &ContactRecord::dh,   &ContactRecord::sj,   &ContactRecord::cz,   &ContactRecord::qq,
-        &ContactRecord::msn,  &ContactRecord::yx,   &ContactRecord::yb,   &ContactRecord::zz,
-        &ContactRecord::zjlx, &ContactRecord::zjhm, &ContactRecord::khyh, &ContactRecord::yhzh,
-        &ContactRecord::khm,  &ContactRecord::gsmc, &ContactRecord::gsdh, &ContactRecord::gscz,
-        &ContactRecord::szbm, &ContactRecord::xzzw, &ContactRecord::gslx, &ContactRecord::gsdz,
-        &ContactRecord::gswz, &ContactRecord::bz,   &ContactRecord::kjj};
-    const char16_t* const names[] = {u"xm",   u"fl",   u"nl",   u"xb",   u"dh",   u"sj",   u"cz",
-                                     u"qq",   u"msn",  u"yx",   u"yb",   u"zz",   u"zjlx", u"zjhm",
-                                     u"khyh", u"yhzh", u"khm",  u"gsmc", u"gsdh", u"gscz", u"szbm",
-                                     u"xzzw", u"gslx", u"gsdz", u"gswz", u"bz",   u"kjj"};
-    static_assert(std::size(texts) == std::size(names));
-    for (std::size_t i = 0; i < std::size(texts); ++i)
-        r.*texts[i] = rs.GetText(QString::fromUtf16(names[i]));
+    for (const ContactTextColumn& column : kTextColumns)
+        r.*column.field = rs.GetText(QString::fromUtf16(column.name));
     r.srdate = rs.GetDate(u"srdate"_s);
     r.time = rs.GetDate(u"time"_s);
     r.time1 = rs.GetDate(u"time1"_s);

@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <span>
+
 class AdoRecordset;
 
 struct ContactRecord final {
@@ -15,6 +17,15 @@ struct ContactRecord final {
     QDateTime srdate, time, time1;
     QString kjj;
 };
+
+// A text column of txlsj and the field that holds it.
+struct ContactTextColumn final {
+    QString ContactRecord::*field;
+    const char16_t* name;
+};
+
+// Every text column, kjj included, in table order.
+std::span<const ContactTextColumn> ContactTextColumns();
 
 // The record at the current row of an open result over txlsj; NULL text reads as "".
 ContactRecord ReadContactRecord(const AdoRecordset& recordset);

@@ -15,35 +15,20 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The 26 text columns in the order the statements write them.
-QString ContactRecord::*const kTexts[] = {
-    &ContactRecord::xm,   &ContactRecord::fl,   &ContactRecord::nl,   &ContactRecord::xb,
-    &ContactRecord::dh,   &ContactRecord::sj,   &ContactRecord::cz,   &ContactRecord::qq,
-    &ContactRecord::msn,  &ContactRecord::yx,   &ContactRecord::yb,   &ContactRecord::zz,
-    &ContactRecord::zjlx, &ContactRecord::zjhm, &ContactRecord::khyh, &ContactRecord::yhzh,
-    &ContactRecord::khm,  &ContactRecord::gsmc, &ContactRecord::gsdh, &ContactRecord::gscz,
-    &ContactRecord::szbm, &ContactRecord::xzzw, &ContactRecord::gslx, &ContactRecord::gsdz,
-    &ContactRecord::gswz, &ContactRecord::bz};
-const char* const kTextColumns[] = {"xm",   "fl",   "nl",   "xb",   "dh",   "sj",   "cz",
-                                    "qq",   "msn",  "yx",   "yb",   "zz",   "zjlx", "zjhm",
-                                    "khyh", "yhzh", "khm",  "gsmc", "gsdh", "gscz", "szbm",
-                                    "xzzw", "gslx", "gsdz", "gswz", "bz"};
-static_assert(std::size(kTexts) == std::size(kTextColumns));
-
 // The texts, a value for every text column, never null: an empty box is stored as "".
 QVariantList TextValues(const ContactRecord& r)
 {
     QVariantList values;
-    for (QString ContactRecord::*field : kTexts)
-        values.append(QVariant(QString(r.*field).isNull() ? u""_s : r.*field));
+    for (const ContactTextColumn& column : ContactTextColumns())
+        values.append(QVariant((r.*column.field).isNull() ? u""_s : r.*column.field));
     return values;
 }
 
 QStringList TextColumnNames()
 {
     QStringList names;
-    for (const char* name : kTextColumns)
-        names.append(QString::fromLatin1(name));
+    for (const ContactTextColumn& column : ContactTextColumns())
+        names.append(QString::fromUtf16(column.name));
     return names;
 }
 
@@ -125,11 +110,10 @@ QString StoredContactName(AdoRecordset& rs, int id)
 bool InsertContact(AdoConnection& connection, const ContactRecord& r)
 {
     QStringList columns = TextColumnNames();
-    columns << u"srdate"_s << u"time"_s << u"kjj"_s;
+    columns << u"srdate"_s << u"time"_s;
     QVariantList values = TextValues(r);
     // Date-times travel as wall-clock text, so no time zone can shift them.
-    values << FormatDateTime(r.srdate, 0) << FormatDateTime(r.time, 0)
-           << QVariant(r.kjj.isNull() ? u""_s : r.kjj);
+    values << FormatDateTime(r.srdate, 0) << FormatDateTime(r.time, 0);
     const QString marks = QStringList(qsizetype(columns.size()), u"?"_s).join(u", "_s);
     return connection.Execute(
         u"insert into txlsj ("_s + columns.join(u", "_s) + u") values ("_s + marks + u')', values);
@@ -138,10 +122,9 @@ bool InsertContact(AdoConnection& connection, const ContactRecord& r)
 bool UpdateContact(AdoConnection& connection, const ContactRecord& r)
 {
     QStringList columns = TextColumnNames();
-    columns << u"srdate"_s << u"time1"_s << u"kjj"_s;
+    columns << u"srdate"_s << u"time1"_s;
     QVariantList values = TextValues(r);
-    values << FormatDateTime(r.srdate, 0) << FormatDateTime(r.time1, 0)
-           << QVariant(r.kjj.isNull() ? u""_s : r.kjj) << r.编号;
+    values << FormatDateTime(r.srdate, 0) << FormatDateTime(r.time1, 0) << r.编号;
     return connection.Execute(
         u"update txlsj set "_s + columns.join(u" = ?, "_s) + u" = ? where 编号 = ?"_s, values);
 }

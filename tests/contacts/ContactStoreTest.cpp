@@ -125,18 +125,21 @@ protected:
                   UpgradeOutcome::Upgraded);
     }
 
+    // Every text field, listed here on its own so that a column the store forgets shows.
+    static constexpr QString ContactRecord::*kTexts[] = {
+        &ContactRecord::xm,   &ContactRecord::fl,   &ContactRecord::nl,   &ContactRecord::xb,
+        &ContactRecord::dh,   &ContactRecord::sj,   &ContactRecord::cz,   &ContactRecord::qq,
+        &ContactRecord::msn,  &ContactRecord::yx,   &ContactRecord::yb,   &ContactRecord::zz,
+        &ContactRecord::zjlx, &ContactRecord::zjhm, &ContactRecord::khyh, &ContactRecord::yhzh,
+        &ContactRecord::khm,  &ContactRecord::gsmc, &ContactRecord::gsdh, &ContactRecord::gscz,
+        &ContactRecord::szbm, &ContactRecord::xzzw, &ContactRecord::gslx, &ContactRecord::gsdz,
+        &ContactRecord::gswz, &ContactRecord::bz,   &ContactRecord::kjj};
+
     static ContactRecord Sample()
     {
         ContactRecord r;
-        QString ContactRecord::*const texts[] = {
-            &ContactRecord::xm,   &ContactRecord::fl,   &ContactRecord::xb,   &ContactRecord::dh,
-            &ContactRecord::sj,   &ContactRecord::cz,   &ContactRecord::qq,   &ContactRecord::msn,
-            &ContactRecord::yx,   &ContactRecord::yb,   &ContactRecord::zz,   &ContactRecord::zjlx,
-            &ContactRecord::zjhm, &ContactRecord::khyh, &ContactRecord::yhzh, &ContactRecord::khm,
-            &ContactRecord::gsmc, &ContactRecord::gsdh, &ContactRecord::gscz, &ContactRecord::szbm,
-            &ContactRecord::xzzw, &ContactRecord::gslx, &ContactRecord::gsdz, &ContactRecord::gswz};
         int i = 0;
-        for (QString ContactRecord::*field : texts)
+        for (QString ContactRecord::*field : kTexts)
             r.*field = u"值"_s + QString::number(++i);
         r.xm = u"O'Brien \"张\""_s;
         r.fl = u"朋友's"_s;
@@ -151,15 +154,7 @@ protected:
 
     static void ExpectSameTexts(const ContactRecord& a, const ContactRecord& b)
     {
-        QString ContactRecord::*const texts[] = {
-            &ContactRecord::xm,   &ContactRecord::fl,   &ContactRecord::nl,   &ContactRecord::xb,
-            &ContactRecord::dh,   &ContactRecord::sj,   &ContactRecord::cz,   &ContactRecord::qq,
-            &ContactRecord::msn,  &ContactRecord::yx,   &ContactRecord::yb,   &ContactRecord::zz,
-            &ContactRecord::zjlx, &ContactRecord::zjhm, &ContactRecord::khyh, &ContactRecord::yhzh,
-            &ContactRecord::khm,  &ContactRecord::gsmc, &ContactRecord::gsdh, &ContactRecord::gscz,
-            &ContactRecord::szbm, &ContactRecord::xzzw, &ContactRecord::gslx, &ContactRecord::gsdz,
-            &ContactRecord::gswz, &ContactRecord::bz,   &ContactRecord::kjj};
-        for (QString ContactRecord::*field : texts)
+        for (QString ContactRecord::*field : kTexts)
             EXPECT_EQ(a.*field, b.*field) << (a.*field).toStdString();
     }
 
