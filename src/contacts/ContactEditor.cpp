@@ -40,6 +40,25 @@ int ListRowOf(const tk::ListView& list, int remembered, int id)
     return -1;
 }
 
+// Changing or deleting needs the list shown (else it is brought up), a login and a selected
+// row; false after saying which is missing.
+bool SelectionReady(MainWindow& w)
+{
+    if (!ListShown(w)) {
+        w.SwitchPanel(kView);
+        return false;
+    }
+    if (Program().LoggedIn != 1) {
+        skin::ShowMessage(u"请先登录！"_s);
+        return false;
+    }
+    if (w.通讯录列表框().CurrentRow() < 0) {
+        skin::ShowMessage(u"请选择要修改的联系人！"_s);
+        return false;
+    }
+    return true;
+}
+
 // A saved group, identity type or company type is offered at once, as the last item; a new
 // group joins the filter too.
 void AddChoiceValues(MainWindow& w, const ContactRecord& r)
@@ -52,20 +71,10 @@ void AddChoiceValues(MainWindow& w, const ContactRecord& r)
 
 void LoadContactForEdit(MainWindow& w)
 {
-    if (!ListShown(w)) {
-        w.SwitchPanel(kView);
+    if (!SelectionReady(w))
         return;
-    }
-    if (Program().LoggedIn != 1) {
-        skin::ShowMessage(u"请先登录！"_s);
-        return;
-    }
     tk::ListView& list = w.通讯录列表框();
     const int row = list.CurrentRow();
-    if (row < 0) {
-        skin::ShowMessage(u"请选择要修改的联系人！"_s);
-        return;
-    }
     EditorPanel& editor = w.添加通讯录框();
     editor.Clear();
     Program().CurrentRow = row;
@@ -141,19 +150,9 @@ void SaveContact(MainWindow& w)
 
 void DeleteSelected(MainWindow& w)
 {
-    if (!ListShown(w)) {
-        w.SwitchPanel(kView);
+    if (!SelectionReady(w))
         return;
-    }
-    if (Program().LoggedIn != 1) {
-        skin::ShowMessage(u"请先登录！"_s);
-        return;
-    }
     tk::ListView& list = w.通讯录列表框();
-    if (list.CurrentRow() < 0) {
-        skin::ShowMessage(u"请选择要修改的联系人！"_s);
-        return;
-    }
     if (!skin::AskConfirm(u"是否真的要删除选中的联系人？"_s))
         return;
 
