@@ -175,6 +175,15 @@ void DeleteSelected(MainWindow& w)
         deleted.clear();
         failed = true;
     }
+    // An open card of a contact that is gone would go on showing what no longer exists.
+    if (ContactCardWindow* card = ContactCardWindow::Instance()) {
+        for (const int row : deleted) {
+            if (list.RowValue(row) == Program().CurrentContactId) {
+                card->Destroy();
+                break;
+            }
+        }
+    }
     list.RemoveRows(deleted);
     if (failed)
         skin::ShowMessage(u"删除联系人失败！"_s);

@@ -545,6 +545,34 @@ TEST_F(ContactEditorTest, DeletingRowsTwoThreeAndFiveRemovesExactlyThose)
         EXPECT_EQ(Stored(List().CellText(row, 1)).编号, List().RowValue(row));
 }
 
+TEST_F(ContactEditorTest, DeletingTheContactOfAnOpenCardClosesTheCard)
+{
+    AddContact(u"甲"_s, u"朋友"_s);
+    AddContact(u"乙"_s, u"朋友"_s);
+    FillContactList(Window());
+    answerOk = true;
+    struct Case {
+        const char* what;
+        QString shown;
+        QString deleted;
+        bool cardStays;
+    };
+    const QList<Case> cases = {
+        {"another contact deleted", u"甲"_s, u"乙"_s, true},
+        {"its own contact deleted", u"甲"_s, u"甲"_s, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        List().SetCurrentRow(int(ListedNames().indexOf(c.shown)));
+        ShowCard(List());
+        ASSERT_NE(ContactCardWindow::Instance(), nullptr);
+        List().SetCurrentRow(int(ListedNames().indexOf(c.deleted)));
+        Button(u"删除按钮")->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(ContactCardWindow::Instance() != nullptr, c.cardStays);
+    }
+}
+
 TEST_F(ContactEditorTest, DeletingTheLastMemberOfAGroupRemovesItFromTheFilter)
 {
     AddContact(u"甲"_s, u"朋友"_s);
