@@ -23,8 +23,8 @@
 
 #include <QElapsedTimer>
 
-#include <fstream>
-#include <string>
+#include "PeakMemory.h"
+#include "SampleNames.h"
 
 using namespace Qt::StringLiterals;
 
@@ -32,18 +32,6 @@ namespace {
 
 constexpr int kContacts = 100000;
 const QString kPassword = u"bench"_s;
-
-// Peak resident memory of the process in bytes (VmHWM).
-double PeakResidentBytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stod(line.substr(6)) * 1024.0;
-    }
-    return 0;
-}
 
 #ifndef HZVTXL_BENCH_USE_SCHEMA
 QStringList ContactColumnsWithoutSchema()
@@ -82,22 +70,17 @@ bool CreateDatabase(const QString& path)
         !connection.Execute(u"create index txlsj_xm on txlsj (xm)"_s))
         return false;
 #endif
-    const QString surnames = u"赵钱孙李周吴郑王冯陈褚卫蒋沈韩杨朱秦尤许何吕施张孔曹严华金魏陶姜"_s;
-    const QString given = u"伟芳娜敏静丽强磊军洋勇艳杰娟涛明超秀霞平刚桂英华玉兰萍红"_s;
-    const QStringList groups = {u"同学"_s, u"同事"_s, u"朋友"_s, u"家人"_s, u"客户"_s};
-    QRandomGenerator random(20240501);
+    QRandomGenerator random(bench::kBookSeed);
     if (connection.BeginTrans() == 0)
         return false;
     for (int i = 0; i < kContacts; ++i) {
-        QString name = surnames.at(random.bounded(surnames.size()));
-        for (int n = 1 + random.bounded(2); n > 0; --n)
-            name += given.at(random.bounded(given.size()));
+        const QString name = bench::RandomName(random);
         const QString mobile = u"13"_s + QString::number(100000000 + random.bounded(899999999));
         const QVariantList values = {
             name,
             random.bounded(2) != 0 ? u"男"_s : u"女"_s,
             QString::number(18 + random.bounded(60)),
-            groups.at(random.bounded(groups.size())),
+            bench::RandomGroup(random),
             random.bounded(3) == 0 ? u"010-6"_s + QString::number(1000000 + random.bounded(8999999))
                                    : QString(),
             mobile,
@@ -117,20 +100,29 @@ bool CreateDatabase(const QString& path)
     return connection.CommitTrans();
 }
 
-void BM_FillContactList(benchmark::State& state)
+// A new book of kContacts contacts in dir, opened; false after marking the benchmark skipped.
+bool OpenNewBook(benchmark::State& state, const QTemporaryDir& dir, AdoConnection& connection,
+                 AdoRecordset& recordset)
 {
-    QTemporaryDir dir;
     const QString path = dir.filePath(u"txl.dat"_s);
     if (!CreateDatabase(path)) {
         state.SkipWithError("could not create the benchmark database");
-        return;
+        return false;
     }
-    AdoConnection connection;
-    AdoRecordset recordset;
     if (!connection.OpenAccess(path, kPassword) || !recordset.Attach(connection)) {
         state.SkipWithError("could not open the benchmark database");
-        return;
+        return false;
     }
+    return true;
+}
+
+void BM_FillContactList(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    AdoConnection connection;
+    AdoRecordset recordset;
+    if (!OpenNewBook(state, dir, connection, recordset))
+        return;
     // The eight cells of a contact list row; its row value 编号 is read as a number below.
     static const char* const kListColumns[] = {"xm", "dh", "gsdh", "sj", "cz", "gscz", "fl", "bz"};
     int rows = 0;
@@ -161,7 +153,7 @@ void BM_FillContactList(benchmark::State& state)
     state.counters["walk_ms"] = walkNanoseconds / iterations / 1e6;
     state.counters["rows"] = rows;
     state.counters["fields"] = recordset.FieldCount();
-    state.counters["peak_rss_MB"] = PeakResidentBytes() / (1024.0 * 1024.0);
+    state.counters["peak_rss_MB"] = bench::PeakResidentBytes() / (1024.0 * 1024.0);
 }
 
 BENCHMARK(BM_FillContactList)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -173,17 +165,10 @@ BENCHMARK(BM_FillContactList)->Unit(benchmark::kMillisecond)->Iterations(5);
 void BM_SaveContact(benchmark::State& state)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(u"txl.dat"_s);
-    if (!CreateDatabase(path)) {
-        state.SkipWithError("could not create the benchmark database");
-        return;
-    }
     AdoConnection connection;
     AdoRecordset recordset;
-    if (!connection.OpenAccess(path, kPassword) || !recordset.Attach(connection)) {
-        state.SkipWithError("could not open the benchmark database");
+    if (!OpenNewBook(state, dir, connection, recordset))
         return;
-    }
     static const char* const kListColumns[] = {"xm", "dh", "gsdh", "sj", "cz", "gscz", "fl", "bz"};
     ContactRecord record;
     record.fl = u"同事"_s;
@@ -218,16 +203,10 @@ BENCHMARK(BM_SaveContact)->Unit(benchmark::kMillisecond)->Iterations(50);
 void BM_DeleteThousandContacts(benchmark::State& state)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(u"txl.dat"_s);
-    if (!CreateDatabase(path)) {
-        state.SkipWithError("could not create the benchmark database");
-        return;
-    }
     AdoConnection connection;
-    if (!connection.OpenAccess(path, kPassword)) {
-        state.SkipWithError("could not open the benchmark database");
+    AdoRecordset recordset;
+    if (!OpenNewBook(state, dir, connection, recordset))
         return;
-    }
     int next = 1;
     for (auto _ : state) {
         if (connection.BeginTrans() == 0) {
@@ -264,17 +243,10 @@ public:
 void BM_FillGroupList(benchmark::State& state)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(u"txl.dat"_s);
-    if (!CreateDatabase(path)) {
-        state.SkipWithError("could not create the benchmark database");
-        return;
-    }
     AdoConnection connection;
     AdoRecordset recordset;
-    if (!connection.OpenAccess(path, kPassword) || !recordset.Attach(connection)) {
-        state.SkipWithError("could not open the benchmark database");
+    if (!OpenNewBook(state, dir, connection, recordset))
         return;
-    }
     CountingChoiceList groups;
     for (auto _ : state)
         FillGroupList(recordset, groups, true);

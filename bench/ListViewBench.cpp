@@ -2,30 +2,19 @@
 // list does (InsertRow, then SetCellText for the eight text cells), hidden while filling and
 // shown, and reports the time and the process's peak resident memory (VmHWM).
 #include <QApplication>
-#include <QFile>
 
 #include <benchmark/benchmark.h>
 
 #include "toolkit/ListView.h"
 #include "toolkit/Window.h"
 
+#include "PeakMemory.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
 constexpr int kRows = 100000;
-
-// VmHWM of /proc/self/status in kB, 0 where it cannot be read.
-double PeakResidentKilobytes()
-{
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble();
-    return 0;
-}
 
 // The texts one contact row carries: name, phones, fax, group, note.
 QStringList RowTexts(int i)
@@ -76,7 +65,7 @@ void BM_FillListView(benchmark::State& state)
     state.counters["rows"] = kRows;
     state.counters["rows_per_s"] =
         benchmark::Counter(double(kRows), benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["peak_rss_MB"] = PeakResidentKilobytes() / 1024.0;
+    state.counters["peak_rss_MB"] = bench::PeakResidentBytes() / (1024.0 * 1024.0);
     delete window;
 }
 

@@ -24,6 +24,8 @@
 #include "toolkit/EditBox.h"
 #include "toolkit/ListView.h"
 
+#include "SampleNames.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -65,22 +67,16 @@ public:
 private:
     static bool Fill()
     {
-        const QString surnames =
-            u"赵钱孙李周吴郑王冯陈褚卫蒋沈韩杨朱秦尤许何吕施张孔曹严华金魏陶姜"_s;
-        const QString given = u"伟芳娜敏静丽强磊军洋勇艳杰娟涛明超秀霞平刚桂英华玉兰萍红"_s;
-        const QStringList groups = {u"同学"_s, u"同事"_s, u"朋友"_s, u"家人"_s, u"客户"_s};
-        QRandomGenerator random(20240501);
+        QRandomGenerator random(bench::kBookSeed);
         AdoConnection& connection = MainConnection();
         if (connection.BeginTrans() == 0)
             return false;
         for (int i = 0; i < kContacts; ++i) {
-            QString name = surnames.at(random.bounded(surnames.size()));
-            for (int n = 1 + random.bounded(2); n > 0; --n)
-                name += given.at(random.bounded(given.size()));
+            const QString name = bench::RandomName(random);
             const QVariantList values = {
                 name,
                 PinyinInitials(name),
-                groups.at(random.bounded(groups.size())),
+                bench::RandomGroup(random),
                 QString(u"010-6"_s + QString::number(1000000 + random.bounded(8999999))),
                 QString(u"13"_s + QString::number(100000000 + random.bounded(899999999))),
                 random.bounded(4) == 0
