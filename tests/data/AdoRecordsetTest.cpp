@@ -1,5 +1,5 @@
 #include "data/AdoRecordset.h"
-#include "TestDatabase.h"
+#include "OpenedDatabase.h"
 #include "data/AdoConnection.h"
 
 #include <QBuffer>
@@ -14,31 +14,21 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class RecordsetTest : public ::testing::Test {
+class RecordsetTest : public testdb::OpenedDatabase<> {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        path = dir.filePath(u"txl.dat"_s);
-        ASSERT_TRUE(testdb::Create(
-            path, u"pw"_s,
-            {u"create table txlsj (编号 integer primary key autoincrement, xm varchar(20), "
-             u"fl varchar(20), nl integer, v, srdate datetime)"_s,
-             u"insert into txlsj (xm, fl, nl, v, srdate) values "
-             u"('张三', '同学', 30, 2.7, '2001-02-03 04:05:06'), "
-             u"('李四', '同事', 25, -2.7, null), "
-             u"('王五', '同学', null, null, 'garbage'), "
-             u"('Abel', '朋友', 40, 'x1', '100-01-01 00:00:00')"_s,
-             u"create table plain (a text, b integer)"_s,
-             u"insert into plain values ('one', 1), ('two', 2), ('two', 2)"_s}));
-        ASSERT_TRUE(connection.OpenAccess(path, u"pw"_s));
-        ASSERT_TRUE(rs.Attach(connection));
+        Open(u"pw"_s,
+             {u"create table txlsj (编号 integer primary key autoincrement, xm varchar(20), "
+              u"fl varchar(20), nl integer, v, srdate datetime)"_s,
+              u"insert into txlsj (xm, fl, nl, v, srdate) values "
+              u"('张三', '同学', 30, 2.7, '2001-02-03 04:05:06'), "
+              u"('李四', '同事', 25, -2.7, null), "
+              u"('王五', '同学', null, null, 'garbage'), "
+              u"('Abel', '朋友', 40, 'x1', '100-01-01 00:00:00')"_s,
+              u"create table plain (a text, b integer)"_s,
+              u"insert into plain values ('one', 1), ('two', 2), ('two', 2)"_s});
     }
-
-    QTemporaryDir dir;
-    QString path;
-    AdoConnection connection;
-    AdoRecordset rs;
 };
 
 // Dates read back are wall-clock values, given as UTC date-times with the stored fields.

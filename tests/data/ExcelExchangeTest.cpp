@@ -1,4 +1,4 @@
-#include "TestDatabase.h"
+#include "OpenedDatabase.h"
 #include "data/AdoConnection.h"
 #include "data/AdoRecordset.h"
 #include "xls/Workbook.h"
@@ -22,19 +22,14 @@ QDateTime Utc(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
     return QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::UTC);
 }
 
-class ExcelExchangeTest : public ::testing::Test {
+class ExcelExchangeTest : public testdb::OpenedDatabase<> {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        path = dir.filePath(u"txl.dat"_s);
-        ASSERT_TRUE(testdb::Create(
-            path, u"k"_s,
-            {u"create table people (编号 integer primary key autoincrement, xm varchar(20) "
-             u"check (length(xm) <= 20) collate zh, dh varchar(50), srdate datetime, nl integer, "
-             u"xp blob, [time] datetime)"_s}));
-        ASSERT_TRUE(connection.OpenAccess(path, u"k"_s));
-        ASSERT_TRUE(recordset.Attach(connection));
+        Open(u"k"_s,
+             {u"create table people (编号 integer primary key autoincrement, xm varchar(20) "
+              u"check (length(xm) <= 20) collate zh, dh varchar(50), srdate datetime, "
+              u"nl integer, xp blob, [time] datetime)"_s});
     }
 
     QString Workbook(const QString& name) const { return dir.filePath(name); }
@@ -57,22 +52,17 @@ protected:
     std::vector<QStringList> Rows()
     {
         std::vector<QStringList> rows;
-        EXPECT_TRUE(recordset.OpenSql(u"select quote(xm), quote(dh), quote(srdate), quote(nl), "
-                                      u"quote([time]) from people order by 编号"_s));
-        for (int r = 0; r < recordset.RecordCount(); ++r, recordset.MoveNext()) {
+        EXPECT_TRUE(rs.OpenSql(u"select quote(xm), quote(dh), quote(srdate), quote(nl), "
+                               u"quote([time]) from people order by 编号"_s));
+        for (int r = 0; r < rs.RecordCount(); ++r, rs.MoveNext()) {
             QStringList row;
-            for (int c = 0; c < recordset.FieldCount(); ++c)
-                row.append(recordset.GetText(c));
+            for (int c = 0; c < rs.FieldCount(); ++c)
+                row.append(rs.GetText(c));
             rows.push_back(row);
         }
-        recordset.Close();
+        rs.Close();
         return rows;
     }
-
-    QTemporaryDir dir;
-    QString path;
-    AdoConnection connection;
-    AdoRecordset recordset;
 };
 
 const QStringList kColumns{u"xm"_s, u"dh"_s, u"srdate"_s, u"nl"_s, u"[time]"_s};
@@ -104,7 +94,7 @@ TEST_F(ExcelExchangeTest, PathsJetCouldNotNameAndEmptyListsRunNothing)
         connection.ImportFromExcel(Workbook(u"in.xls"_s), u"people"_s, QStringList(), u""_s));
     EXPECT_FALSE(connection.ImportFromExcelMapped(Workbook(u"in.xls"_s), u"people"_s, QStringList(),
                                                   u""_s, std::nullopt, {}));
-    EXPECT_EQ(recordset.CountRows(u"people"_s), 1);
+    EXPECT_EQ(rs.CountRows(u"people"_s), 1);
 }
 
 TEST_F(ExcelExchangeTest, ExportWritesTheSelectedColumnsUnderTheirCaptionsOnTheNamedSheet)
@@ -271,9 +261,9 @@ TEST_F(ExcelExchangeTest, AnImportInsideATransactionGoesWithIt)
     ASSERT_EQ(connection.BeginTrans(), 1);
     ASSERT_TRUE(connection.ImportFromExcelMapped(Workbook(u"in.xls"_s), u"people"_s, kColumns,
                                                  u"where xm=ek.姓名"_s, u"通讯录"_s, kHeadings));
-    EXPECT_EQ(recordset.CountRows(u"people"_s), 2);
+    EXPECT_EQ(rs.CountRows(u"people"_s), 2);
     ASSERT_TRUE(connection.RollbackTrans());
-    EXPECT_EQ(recordset.CountRows(u"people"_s), 0);
+    EXPECT_EQ(rs.CountRows(u"people"_s), 0);
 }
 
 } // namespace

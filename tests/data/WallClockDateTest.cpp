@@ -1,4 +1,4 @@
-#include "TestDatabase.h"
+#include "OpenedDatabase.h"
 #include "data/AdoConnection.h"
 #include "data/AdoRecordset.h"
 
@@ -16,19 +16,14 @@ namespace {
 // Date-times are wall-clock values: the same fields in every local time zone, also on days
 // when daylight saving skips midnight (1948-05-01 in Shanghai, 2018-11-04 in São Paulo) or
 // another hour (2018-03-25 01:30 in London).
-class WallClockDateTest : public ::testing::TestWithParam<const char*> {
+class WallClockDateTest : public testdb::OpenedDatabase<::testing::TestWithParam<const char*>> {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        path = dir.filePath(u"t.dat"_s);
-        ASSERT_TRUE(testdb::Create(path, u"k"_s,
-                                   {u"create table t (id integer primary key, d datetime)"_s,
-                                    u"insert into t values (1, '1948-05-01 00:00:00'), "
-                                    u"(2, '2018-11-04 00:00:00'), (3, '2018-03-25 01:30:00'), "
-                                    u"(4, 17654), (5, 43408.5), (6, 43184.5)"_s}));
-        ASSERT_TRUE(connection.OpenAccess(path, u"k"_s));
-        ASSERT_TRUE(rs.Attach(connection));
+        Open(u"k"_s, {u"create table t (id integer primary key, d datetime)"_s,
+                      u"insert into t values (1, '1948-05-01 00:00:00'), "
+                      u"(2, '2018-11-04 00:00:00'), (3, '2018-03-25 01:30:00'), "
+                      u"(4, 17654), (5, 43408.5), (6, 43184.5)"_s});
     }
 
     // The stored text of every row, in id order.
@@ -43,10 +38,6 @@ protected:
     }
 
     const tests::ScopedZone zone{GetParam()};
-    QTemporaryDir dir;
-    QString path;
-    AdoConnection connection;
-    AdoRecordset rs;
 };
 
 const QStringList kWallClock = {
