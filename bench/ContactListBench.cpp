@@ -116,6 +116,17 @@ bool OpenNewBook(benchmark::State& state, const QTemporaryDir& dir, AdoConnectio
     return true;
 }
 
+// Reads the current row as the contact list does: its row value 编号 and its eight cells.
+// Gives a number that depends on all of them, for DoNotOptimize.
+qsizetype ReadListRow(const AdoRecordset& recordset)
+{
+    static const char* const kListColumns[] = {"xm", "dh", "gsdh", "sj", "cz", "gscz", "fl", "bz"};
+    qsizetype characters = recordset.GetInteger("编号");
+    for (const char* column : kListColumns)
+        characters += recordset.GetText(column).size();
+    return characters;
+}
+
 void BM_FillContactList(benchmark::State& state)
 {
     QTemporaryDir dir;
@@ -123,8 +134,6 @@ void BM_FillContactList(benchmark::State& state)
     AdoRecordset recordset;
     if (!OpenNewBook(state, dir, connection, recordset))
         return;
-    // The eight cells of a contact list row; its row value 编号 is read as a number below.
-    static const char* const kListColumns[] = {"xm", "dh", "gsdh", "sj", "cz", "gscz", "fl", "bz"};
     int rows = 0;
     double openNanoseconds = 0;
     double walkNanoseconds = 0;
@@ -139,9 +148,7 @@ void BM_FillContactList(benchmark::State& state)
         qsizetype characters = 0;
         rows = 0;
         for (; !recordset.IsEof(); recordset.MoveNext()) {
-            characters += recordset.GetInteger("编号");
-            for (const char* column : kListColumns)
-                characters += recordset.GetText(column).size();
+            characters += ReadListRow(recordset);
             ++rows;
         }
         benchmark::DoNotOptimize(characters);
@@ -169,7 +176,6 @@ void BM_SaveContact(benchmark::State& state)
     AdoRecordset recordset;
     if (!OpenNewBook(state, dir, connection, recordset))
         return;
-    static const char* const kListColumns[] = {"xm", "dh", "gsdh", "sj", "cz", "gscz", "fl", "bz"};
     ContactRecord record;
     record.fl = u"同事"_s;
     record.xb = u"男"_s;
@@ -188,9 +194,7 @@ void BM_SaveContact(benchmark::State& state)
             state.SkipWithError("save failed");
             return;
         }
-        characters += recordset.GetInteger("编号");
-        for (const char* column : kListColumns)
-            characters += recordset.GetText(column).size();
+        characters += ReadListRow(recordset);
     }
     benchmark::DoNotOptimize(characters);
     state.counters["contacts"] = kContacts + saved;
