@@ -164,8 +164,8 @@ void LikeSql(sqlite3_context* context, int argc, sqlite3_value** argv)
     }
     const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
     const int length = sqlite3_value_bytes(argv[0]);
-    if (length > sqlite3_limit(sqlite3_context_db_handle(context), SQLITE_LIMIT_LIKE_PATTERN_LENGTH,
-                               -1)) {
+    if (length >
+        sqlite3_limit(sqlite3_context_db_handle(context), SQLITE_LIMIT_LIKE_PATTERN_LENGTH, -1)) {
         sqlite3_result_error(context, "LIKE or GLOB pattern too complex", -1);
         return;
     }
