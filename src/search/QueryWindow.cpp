@@ -203,14 +203,10 @@ void QueryWindow::OnCreated()
     ShowClock();
 
     ui_->密码提示标签->SetVisible(!ReadSettingIsOne(u"tip"_s, u"cx2"_s));
-    if (Program().LoggedIn == 1) {
+    if (Program().LoggedIn == 1)
         ShowLoggedInLook();
-    } else {
-        ui_->登录按钮->SetVisible(true);
-        ui_->查询按钮->SetVisible(false);
-        ui_->类型标签->SetCaption(kPasswordCaption);
-        ui_->查询框->SetMode(tk::EditMode::Password);
-    }
+    else
+        ShowLoggedOutLook();
 
     const int alpha = ReadSettingAsInteger(u"txl"_s, u"cxcktmd"_s);
     if (alpha >= 25 && alpha <= 254)
@@ -407,17 +403,13 @@ void QueryWindow::Login()
     }
     const PasswordCheck result = CheckPassword(password);
     if (result == PasswordCheck::Matches) {
-        ui_->登录按钮->SetVisible(false);
-        ui_->查询按钮->SetVisible(true);
         Program().LoggedIn = 1;
-        ui_->类型标签->SetCaption(TypeCaptionSetting());
-        ui_->查询框->SetMode(tk::EditMode::Normal);
         ShowMainWindowLoggedIn();
         Program().QueryExactSearch = ReadSettingAsInteger(u"txl"_s, u"cxfs"_s);
-        ApplySearchMode();
-    } else {
-        skin::ShowMessage(LoginRefusalMessage(result));
+        ShowLoggedInLook();
+        return;
     }
+    skin::ShowMessage(LoginRefusalMessage(result));
     ui_->密码提示标签->SetVisible(false);
     ui_->查询框->SetText(QString());
 }
