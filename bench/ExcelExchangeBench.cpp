@@ -29,20 +29,18 @@ bool CreateDatabase(const QString& path, AdoConnection& connection)
 
 bool FillContacts(AdoConnection& connection)
 {
-    QStringList columns;
-    QStringList placeholders;
-    for (const QString& heading : ExchangeHeadings()) {
-        columns.append(ColumnForHeading(heading));
-        placeholders.append(u"?"_s);
-    }
+    const QStringList headings = ExchangeHeadings();
+    const QStringList columns = ExchangeColumns();
+    const QStringList placeholders(columns.size(), u"?"_s);
     const QString insert = u"insert into txlsj ("_s + columns.join(u',') + u") values ("_s +
                            placeholders.join(u',') + u')';
     if (connection.BeginTrans() == 0)
         return false;
     for (int i = 0; i < kContacts; ++i) {
         QVariantList values;
-        for (const QString& heading : ExchangeHeadings()) {
-            const QString column = ColumnForHeading(heading);
+        for (qsizetype c = 0; c < columns.size(); ++c) {
+            const QString& column = columns[c];
+            const QString& heading = headings[c];
             if (column == u"srdate"_s)
                 values.append(u"1990-05-01 00:00:00"_s);
             else if (column == u"[time]"_s)

@@ -2,8 +2,6 @@
 
 #include "data/AdoConnection.h"
 
-#include <QHash>
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -27,14 +25,6 @@ constexpr ExchangeColumn kColumns[] = {
     {u"首拼", u"kjj"},
 };
 
-QStringList ExchangeColumnNames()
-{
-    QStringList columns;
-    for (const QString& heading : ExchangeHeadings())
-        columns.append(ColumnForHeading(heading));
-    return columns;
-}
-
 } // namespace
 
 QStringList ExchangeHeadings()
@@ -45,15 +35,12 @@ QStringList ExchangeHeadings()
     return headings;
 }
 
-QString ColumnForHeading(const QString& heading)
+QStringList ExchangeColumns()
 {
-    static const QHash<QString, QString> columns = [] {
-        QHash<QString, QString> map;
-        for (const ExchangeColumn& c : kColumns)
-            map.insert(QString::fromUtf16(c.heading), QString::fromUtf16(c.column));
-        return map;
-    }();
-    return columns.value(heading);
+    QStringList columns;
+    for (const ExchangeColumn& c : kColumns)
+        columns.append(QString::fromUtf16(c.column));
+    return columns;
 }
 
 QString ExchangeSheetName()
@@ -63,13 +50,13 @@ QString ExchangeSheetName()
 
 bool ExportContacts(AdoConnection& connection, const QString& path)
 {
-    return connection.ExportToExcelMapped(path, u"txlsj"_s, ExchangeColumnNames(),
+    return connection.ExportToExcelMapped(path, u"txlsj"_s, ExchangeColumns(),
                                           ExchangeHeadings(), QString(), ExchangeSheetName());
 }
 
 bool ImportContacts(AdoConnection& connection, const QString& path)
 {
-    return connection.ImportFromExcelMapped(path, u"txlsj"_s, ExchangeColumnNames(),
+    return connection.ImportFromExcelMapped(path, u"txlsj"_s, ExchangeColumns(),
                                             u"where xm=ek.姓名"_s, ExchangeSheetName(),
                                             ExchangeHeadings());
 }

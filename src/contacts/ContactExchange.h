@@ -10,8 +10,8 @@ class AdoConnection;
 
 // The 28 headings in the order export writes them; import finds them in any order.
 QStringList ExchangeHeadings();
-// The column of txlsj under a heading; empty for any other heading.
-QString ColumnForHeading(const QString& heading);
+// The txlsj column under each heading, in the same order.
+QStringList ExchangeColumns();
 // The sheet that export creates and import reads.
 QString ExchangeSheetName();
 

@@ -11,18 +11,18 @@
 #include <QDateTime>
 #include <QFileInfo>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
-double ContactCount()
+int ContactCount()
 {
     AdoRecordset& recordset = MainRecordset();
-    if (!recordset.OpenSql(u"select count(*) from txlsj"_s))
-        return 0;
-    const double count = recordset.GetText(0).toDouble();
+    const int count = recordset.CountRows(u"txlsj"_s);
     recordset.Close();
-    return count;
+    return std::max(count, 0);
 }
 
 } // namespace
@@ -62,7 +62,7 @@ void ImportContactsFlow(MainWindow& window)
         return;
     if (!skin::AskConfirm(u"导入数据中，如果遇到相同的姓名的数据，将自动跳过！是否继续？"_s))
         return;
-    const double before = ContactCount();
+    const int before = ContactCount();
     tk::FileDialog& dialog = window.备份外形框().通用对话框2();
     if (!dialog.ShowOpen(&window))
         return;
@@ -70,9 +70,8 @@ void ImportContactsFlow(MainWindow& window)
         skin::ShowMessage(u"导入Excel文件失败！"_s);
         return;
     }
-    const double after = ContactCount();
     skin::ShowMessage(u"导入Excel文件成功！导入记录数量："_s +
-                      QString::number(static_cast<qint64>(after - before)));
+                      QString::number(ContactCount() - before));
     FillContactList(window);
     window.SwitchPanel(u"查看"_s);
 }

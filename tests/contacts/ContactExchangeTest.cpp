@@ -46,8 +46,8 @@ protected:
     static std::vector<QStringList> Contacts(AdoConnection& connection)
     {
         QStringList columns;
-        for (const QString& heading : ExchangeHeadings())
-            columns.append(u"quote("_s + ColumnForHeading(heading) + u')');
+        for (const QString& column : ExchangeColumns())
+            columns.append(u"quote("_s + column + u')');
         AdoRecordset recordset;
         EXPECT_TRUE(recordset.Attach(connection));
         EXPECT_TRUE(
@@ -80,19 +80,17 @@ void AddContacts(AdoConnection& connection, int count)
                              u"1900-03-01 00:00:00"_s};
     const QString moments[] = {u"2012-03-07 09:05:04"_s, u"1900-01-01 00:00:01"_s,
                                u"2099-12-31 23:59:59"_s};
-    QStringList placeholders;
-    QStringList columns;
-    for (const QString& heading : ExchangeHeadings()) {
-        columns.append(ColumnForHeading(heading));
-        placeholders.append(u"?"_s);
-    }
+    const QStringList headings = ExchangeHeadings();
+    const QStringList columns = ExchangeColumns();
+    const QStringList placeholders(columns.size(), u"?"_s);
     const QString insert = u"insert into txlsj ("_s + columns.join(u',') + u") values ("_s +
                            placeholders.join(u',') + u')';
     ASSERT_EQ(connection.BeginTrans(), 1);
     for (int i = 0; i < count; ++i) {
         QVariantList values;
-        for (const QString& heading : ExchangeHeadings()) {
-            const QString column = ColumnForHeading(heading);
+        for (qsizetype c = 0; c < columns.size(); ++c) {
+            const QString& column = columns[c];
+            const QString& heading = headings[c];
             if (column == u"xm"_s)
                 values.append(i % 3 == 0 ? QString(QString(16, QChar(u'欧' + i)) +
                                                    u"阳%1"_s.arg(i, 3, 10, QChar(u'0')))
