@@ -4,6 +4,7 @@
 #include "data/AdoConnection.h"
 
 #include "data/ExcelExchange.h"
+#include "data/SqlSupport.h"
 
 using namespace Qt::StringLiterals;
 
@@ -14,13 +15,6 @@ namespace {
 bool IsAcceptedWorkbookPath(const QString& path)
 {
     return !path.isEmpty() && !path.contains(u']') && !path.contains(u';');
-}
-
-QString Quoted(const QString& identifier)
-{
-    QString inner = identifier;
-    inner.replace(u'"', u"\"\""_s);
-    return u'"' + inner + u'"';
 }
 
 } // namespace
@@ -42,7 +36,7 @@ bool AdoConnection::ExportRows(const QString& workbookPath, const QString& table
     if (columns) {
         QStringList items;
         for (qsizetype i = 0; i < columns->size(); ++i)
-            items.append(captions ? columns->at(i) + u" AS "_s + Quoted(captions->at(i))
+            items.append(captions ? columns->at(i) + u" AS "_s + data::Quoted(captions->at(i))
                                   : columns->at(i));
         selected = items.join(u',');
     }

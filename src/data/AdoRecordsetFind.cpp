@@ -8,17 +8,22 @@
 using namespace Qt::StringLiterals;
 using namespace data;
 
+QStringList AdoRecordset::Impl::ColumnNames() const
+{
+    QStringList names;
+    for (const Column& column : result.columns)
+        names << column.name;
+    return names;
+}
+
 bool AdoRecordset::Impl::FindFrom(int skip)
 {
     if (!Live())
         return Fail(u"Operation is not allowed when the object is closed"_s);
     if (findDirection != 1 && findDirection != -1)
         return Fail(u"The search direction must be 1 or -1"_s);
-    QStringList names;
-    for (const Column& column : result.columns)
-        names << column.name;
     const std::optional<data::Criteria> criteria =
-        data::Criteria::Parse(findCriteria, names, error);
+        data::Criteria::Parse(findCriteria, ColumnNames(), error);
     if (!criteria || !BeforeMove())
         return false;
     const int count = Count();
@@ -68,10 +73,7 @@ bool AdoRecordset::SetFilter(const QString& filter)
         return false;
     std::optional<data::Criteria> criteria;
     if (!filter.trimmed().isEmpty()) {
-        QStringList names;
-        for (const Column& column : d->result.columns)
-            names << column.name;
-        criteria = data::Criteria::Parse(filter, names, d->error);
+        criteria = data::Criteria::Parse(filter, d->ColumnNames(), d->error);
         if (!criteria)
             return false;
     }

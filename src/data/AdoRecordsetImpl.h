@@ -138,6 +138,8 @@ struct AdoRecordset::Impl {
     bool DeleteRows(const std::vector<int>& storeRows);
     void RemoveStoreRow(int storeRow);
     bool BeforeMove();
+    // The result's column names, as the criteria of Find and Filter name them.
+    QStringList ColumnNames() const;
     bool FindFrom(int skip);
     void Position(int newPos)
     {

@@ -33,13 +33,6 @@ ColumnKind KindOfDeclaredType(const char* declared)
     return ColumnKind::Other;
 }
 
-QString Quoted(const QString& identifier)
-{
-    QString inner = identifier;
-    inner.replace(u'"', u"\"\""_s);
-    return u'"' + inner + u'"';
-}
-
 // A column name as a caller writes it ("[time]", "xm") as the name itself.
 QString BareName(const QString& column)
 {
@@ -80,31 +73,6 @@ int BindText(sqlite3_stmt* statement, int index, const QString& text)
 
 // ---- export ----
 
-std::optional<QDateTime> StoredDate(sqlite3_stmt* statement, int column)
-{
-    Cell cell;
-    QByteArray text;
-    switch (sqlite3_column_type(statement, column)) {
-    case SQLITE_INTEGER:
-        cell.type = CellType::Integer;
-        cell.integer = sqlite3_column_int64(statement, column);
-        break;
-    case SQLITE_FLOAT:
-        cell.type = CellType::Real;
-        cell.real = sqlite3_column_double(statement, column);
-        break;
-    case SQLITE_TEXT:
-        text = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
-                          sqlite3_column_bytes(statement, column));
-        cell.type = CellType::Text;
-        cell.bytes = std::string_view(text.constData(), static_cast<std::size_t>(text.size()));
-        break;
-    default:
-        return std::nullopt;
-    }
-    return CellDate(cell);
-}
-
 QString StoredText(sqlite3_stmt* statement, int column)
 {
     switch (sqlite3_column_type(statement, column)) {
@@ -125,7 +93,7 @@ xls::Value ExportValue(sqlite3_stmt* statement, int column, ColumnKind kind)
     if (type == SQLITE_NULL || type == SQLITE_BLOB)
         return std::monostate{};
     if (kind == ColumnKind::Date) {
-        if (const std::optional<QDateTime> moment = StoredDate(statement, column)) {
+        if (const std::optional<QDateTime> moment = CellDate(ColumnCell(statement, column))) {
             if (moment->date().year() < 1900)
                 return std::monostate{}; // the program's "no date"
             return *moment;

@@ -142,37 +142,37 @@ void LikeSql(sqlite3_context* context, int argc, sqlite3_value** argv)
             return; // NULL in, NULL out
     char32_t escape = 0;
     if (argc == 3) {
-        const auto* e = reinterpret_cast<const char*>(sqlite3_value_text(argv[2]));
-        const std::vector<char32_t> points = Decode(e, sqlite3_value_bytes(argv[2]));
-        if (points.size() != 1) {
+        // Read in place: it is checked again for every row.
+        const unsigned char* at = sqlite3_value_text(argv[2]);
+        const unsigned char* const end = at + sqlite3_value_bytes(argv[2]);
+        bool single = false;
+        if (at != end) {
+            escape = NextCodePoint(at, end);
+            single = at == end;
+        }
+        if (!single) {
             sqlite3_result_error(context, "ESCAPE expression must be a single character", -1);
-            return;
-        }
-        escape = points.front();
-    }
-    auto* pattern = static_cast<Pattern*>(sqlite3_get_auxdata(context, 0));
-    if (pattern == nullptr || pattern->escape != escape) {
-        const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-        const int length = sqlite3_value_bytes(argv[0]);
-        if (length > sqlite3_limit(sqlite3_context_db_handle(context),
-                                   SQLITE_LIMIT_LIKE_PATTERN_LENGTH, -1)) {
-            sqlite3_result_error(context, "LIKE or GLOB pattern too complex", -1);
-            return;
-        }
-        sqlite3_set_auxdata(context, 0, new Pattern(Parse(bytes ? bytes : "", length, escape)),
-                            DeletePattern);
-        // SQLite may drop the pattern at once; then it is parsed again for the next row.
-        pattern = static_cast<Pattern*>(sqlite3_get_auxdata(context, 0));
-        if (pattern == nullptr) {
-            const Pattern once = Parse(bytes ? bytes : "", length, escape);
-            const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
-            sqlite3_result_int(context,
-                               Matches(once, text ? text : "", sqlite3_value_bytes(argv[1])));
             return;
         }
     }
     const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
-    sqlite3_result_int(context, Matches(*pattern, text ? text : "", sqlite3_value_bytes(argv[1])));
+    const int textBytes = sqlite3_value_bytes(argv[1]);
+    if (const auto* kept = static_cast<const Pattern*>(sqlite3_get_auxdata(context, 0));
+        kept != nullptr && kept->escape == escape) {
+        sqlite3_result_int(context, Matches(*kept, text ? text : "", textBytes));
+        return;
+    }
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const int length = sqlite3_value_bytes(argv[0]);
+    if (length >
+        sqlite3_limit(sqlite3_context_db_handle(context), SQLITE_LIMIT_LIKE_PATTERN_LENGTH, -1)) {
+        sqlite3_result_error(context, "LIKE or GLOB pattern too complex", -1);
+        return;
+    }
+    auto* pattern = new Pattern(Parse(bytes ? bytes : "", length, escape));
+    sqlite3_result_int(context, Matches(*pattern, text ? text : "", textBytes));
+    // Kept for the next rows while the pattern stays the same; SQLite may drop it at once.
+    sqlite3_set_auxdata(context, 0, pattern, DeletePattern);
 }
 
 } // namespace
