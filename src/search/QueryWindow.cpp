@@ -307,13 +307,10 @@ void QueryWindow::Search()
             ExpandFromStrip();
         recordset.MoveFirst();
         if (found == 1) {
-            ui_->联系人信息框->SetVisible(true);
-            ui_->联系人信息列表框->SetVisible(false);
             ShowContactDetails();
         } else {
             ui_->列表标签->SetVisible(true);
-            ui_->联系人信息列表框->SetVisible(true);
-            ui_->联系人信息框->SetVisible(false);
+            BackToList();
             tk::ListView& list = *ui_->联系人列表框;
             for (int i = 0; i < found; ++i) {
                 const int row = list.InsertRow(-1, recordset.GetInteger(u"编号"));
@@ -331,6 +328,8 @@ void QueryWindow::Search()
 
 void QueryWindow::ShowContactDetails()
 {
+    ui_->联系人信息框->SetVisible(true);
+    ui_->联系人信息列表框->SetVisible(false);
     const AdoRecordset& r = MainRecordset();
     const auto& u = *ui_;
     const std::pair<tk::EditBox*, const char*> fields[] = {
@@ -362,8 +361,6 @@ void QueryWindow::ShowPickedContact()
         AdoRecordset& recordset = MainRecordset();
         if (recordset.OpenSql(sql) && recordset.RecordCount() >= 1) {
             recordset.MoveFirst();
-            ui_->联系人信息框->SetVisible(true);
-            ui_->联系人信息列表框->SetVisible(false);
             ShowContactDetails();
         }
     }

@@ -94,6 +94,7 @@ private:
     void ApplyOpacity(int alpha);
     void ToggleAlwaysOnTop();
     void ApplySearchMode();
+    // The details panel in place of the list, its boxes filled from MainRecordset's row.
     void ShowContactDetails();
     void FitNoteScrollBar();
     void OnBoxKey(int code);
