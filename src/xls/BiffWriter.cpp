@@ -422,7 +422,6 @@ std::optional<QByteArray> BuildBiffStream(const SheetToWrite& sheet, QString& er
     }
 
     // Every text goes into the shared string table; dates Excel cannot show become texts.
-    std::vector<QString> dateTexts;
     StringTable table;
     std::vector<std::vector<std::pair<quint16, quint32>>> textCells(1 + sheet.rows.size());
     const auto addText = [&](qsizetype row, qsizetype column, const QString& text) {

@@ -1,8 +1,4 @@
-#include "TestDatabase.h"
-#include "data/AdoConnection.h"
-#include "data/AdoRecordset.h"
-
-#include <QTemporaryDir>
+#include "OpenedDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -10,18 +6,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-TEST(ZhCollation, OrdersNamesByPinyinAndKeepsEqualityExact)
+class ZhCollation : public testdb::OpenedDatabase<> {};
+
+TEST_F(ZhCollation, OrdersNamesByPinyinAndKeepsEqualityExact)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(u"txl.dat"_s);
-    ASSERT_TRUE(testdb::Create(path, u"k"_s, {u"create table t (xm varchar(20) collate zh)"_s}));
-    AdoConnection connection;
-    ASSERT_TRUE(connection.OpenAccess(path, u"k"_s));
+    Open(u"k"_s, {u"create table t (xm varchar(20) collate zh)"_s});
     for (const QString& name : {u"张三"_s, u"李四"_s, u"王五"_s, u"阿宝"_s, u"张"_s, u"abc"_s})
         ASSERT_TRUE(connection.Execute(u"insert into t values (?)"_s, {name}));
 
-    AdoRecordset rs;
-    ASSERT_TRUE(rs.Attach(connection));
     ASSERT_TRUE(rs.OpenSql(u"select xm from t where xm not in ('张', 'abc') order by xm"_s));
     QStringList order;
     for (; !rs.IsEof(); rs.MoveNext())
@@ -47,13 +39,9 @@ TEST(ZhCollation, OrdersNamesByPinyinAndKeepsEqualityExact)
     }
 }
 
-TEST(ZhCollation, FoldCaseIgnoresCaseAndNothingElse)
+TEST_F(ZhCollation, FoldCaseIgnoresCaseAndNothingElse)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(u"txl.dat"_s);
-    ASSERT_TRUE(testdb::Create(path, u"k"_s, {u"create table t (a text, b text)"_s}));
-    AdoConnection connection;
-    ASSERT_TRUE(connection.OpenAccess(path, u"k"_s));
+    Open(u"k"_s, {u"create table t (a text, b text)"_s});
     const struct {
         QString a, b;
         bool same;
@@ -66,8 +54,6 @@ TEST(ZhCollation, FoldCaseIgnoresCaseAndNothingElse)
         {u"acme "_s, u"acme"_s, false}, {QString(), QString(), true}, // "" is a value too
         {u"Ꙁ"_s, u"ꙁ"_s, true},         {u"同事Abc"_s, u"同事aBC"_s, true},
     };
-    AdoRecordset rs;
-    ASSERT_TRUE(rs.Attach(connection));
     for (const auto& c : cases) {
         ASSERT_TRUE(rs.OpenSql(u"select foldcase(?) = foldcase(?)"_s, {c.a, c.b}));
         EXPECT_EQ(rs.GetInteger(0), c.same ? 1 : 0)

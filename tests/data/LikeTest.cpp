@@ -1,9 +1,5 @@
-#include "TestDatabase.h"
-#include "data/AdoConnection.h"
-#include "data/AdoRecordset.h"
+#include "OpenedDatabase.h"
 #include "data/LikeFunction.h"
-
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -44,18 +40,14 @@ TEST(LikeMatches, Table)
             << c.pattern.toStdString() << " / " << c.text.toStdString();
 }
 
-TEST(LikeFunction, ConnectionsUseItInStatements)
+class LikeFunction : public testdb::OpenedDatabase<> {};
+
+TEST_F(LikeFunction, ConnectionsUseItInStatements)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(u"txl.dat"_s);
-    ASSERT_TRUE(testdb::Create(path, u"k"_s, {u"create table t (x text)"_s}));
-    AdoConnection connection;
-    ASSERT_TRUE(connection.OpenAccess(path, u"k"_s));
+    Open(u"k"_s, {u"create table t (x text)"_s});
     // A value the engine's own LIKE would take hours over with these wildcards.
     const QString value = QString(60, u'a');
     ASSERT_TRUE(connection.Execute(u"insert into t values (?), (?), (null)"_s, {value, u"x%y"_s}));
-    AdoRecordset rs;
-    ASSERT_TRUE(rs.Attach(connection));
 
     const struct {
         QString sql;
