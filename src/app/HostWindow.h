@@ -36,7 +36,6 @@ public:
     void RunMenuItem(const QString& name);
 
     tk::TrayIcon& Tray() { return tray_; }
-    const SingleInstanceGuard& Guard() const { return guard_; }
 
     // The tray menu's colours from the loaded skin.
     void RepaintSkin() override;

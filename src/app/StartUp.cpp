@@ -21,11 +21,9 @@ StartOptions OptionsOfProcess(const QStringList& applicationArguments,
 {
     StartOptions options;
     options.arguments = applicationArguments.mid(1);
-    options.runDirectory = qEnvironmentVariable("HZVTXL_RUN_DIRECTORY");
+    options.runDirectory = WithoutTrailingSeparator(qEnvironmentVariable("HZVTXL_RUN_DIRECTORY"));
     if (options.runDirectory.isEmpty())
         options.runDirectory = ChooseRunDirectory(programDirectory);
-    while (options.runDirectory.size() > 1 && options.runDirectory.endsWith(u'/'))
-        options.runDirectory.chop(1);
     options.instanceName = qEnvironmentVariable("HZVTXL_INSTANCE_NAME");
     if (options.instanceName.isEmpty())
         options.instanceName = SingleInstanceEventName();

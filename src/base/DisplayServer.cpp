@@ -1,7 +1,6 @@
 #include "base/DisplayServer.h"
 
 #include <QGuiApplication>
-#include <QLoggingCategory>
 
 QByteArray PlatformPluginForSession(const QByteArray& requested, const QByteArray& waylandDisplay,
                                     const QByteArray& x11Display)
@@ -22,10 +21,4 @@ void ChoosePlatformPlugin()
 bool RunsOnWayland()
 {
     return QGuiApplication::platformName().startsWith(QStringLiteral("wayland"));
-}
-
-void QuietWaylandRefusals()
-{
-    if (RunsOnWayland())
-        QLoggingCategory::setFilterRules(QStringLiteral("qt.qpa.wayland.warning=false"));
 }

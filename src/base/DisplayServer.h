@@ -18,8 +18,3 @@ void ChoosePlatformPlugin();
 
 // True when the application runs on Qt's Wayland plugin.
 bool RunsOnWayland();
-
-// On Wayland, stops Qt from reporting on the console each placement, raise or opacity
-// request the compositor refused; QT_LOGGING_RULES still overrides. Call once the
-// QGuiApplication exists.
-void QuietWaylandRefusals();

@@ -8,6 +8,16 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+namespace {
+
+QString LockFilePathOf(const QString& lockedFilePath)
+{
+    const QFileInfo info(lockedFilePath);
+    return info.path() + u"/." + info.fileName() + u".lock";
+}
+
+} // namespace
+
 FileLock::FileLock(const QString& lockedFilePath)
 {
     const QByteArray path = QFile::encodeName(LockFilePathOf(lockedFilePath));
@@ -30,10 +40,4 @@ FileLock::~FileLock()
 {
     if (fd_ >= 0)
         ::close(fd_); // closing the only descriptor releases the lock
-}
-
-QString FileLock::LockFilePathOf(const QString& lockedFilePath)
-{
-    const QFileInfo info(lockedFilePath);
-    return info.path() + u"/." + info.fileName() + u".lock";
 }

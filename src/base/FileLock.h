@@ -15,10 +15,6 @@ public:
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
 
-    bool IsHeld() const { return fd_ >= 0; }
-
-    static QString LockFilePathOf(const QString& lockedFilePath);
-
 private:
     int fd_ = -1;
 };

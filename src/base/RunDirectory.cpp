@@ -4,16 +4,12 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace {
-
 QString WithoutTrailingSeparator(QString path)
 {
     while (path.size() > 1 && path.endsWith(u'/'))
         path.chop(1);
     return path;
 }
-
-} // namespace
 
 bool IsPortableRunDirectory(const QString& programDirectory)
 {
@@ -30,7 +26,7 @@ QString UserRunDirectory()
     QString base = qEnvironmentVariable("XDG_DATA_HOME");
     if (base.isEmpty() || !QDir::isAbsolutePath(base))
         base = QDir::homePath() + QStringLiteral("/.local/share");
-    return WithoutTrailingSeparator(QDir::cleanPath(base)) + QStringLiteral("/hzvtxl");
+    return QDir::cleanPath(base) + QStringLiteral("/hzvtxl");
 }
 
 QString ChooseRunDirectory(const QString& programDirectory)

@@ -7,6 +7,9 @@
 
 #include <QString>
 
+// `path` without trailing separators; "/" stays.
+QString WithoutTrailingSeparator(QString path);
+
 // True when `programDirectory` can serve as the run folder: it holds a Skin folder, as a
 // portable copy does, and this user may write to it.
 bool IsPortableRunDirectory(const QString& programDirectory);

@@ -9,9 +9,10 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QUuid>
 
 #include <gtest/gtest.h>
+
+#include "support/InstanceName.h"
 
 #include <cstring>
 
@@ -23,14 +24,11 @@
 namespace {
 
 // Each test its own guard name, so runs in parallel never meet.
-QString UniqueName()
-{
-    return QStringLiteral("岚舟通讯录测试-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-}
+using tests::UniqueInstanceName;
 
 TEST(SingleInstanceGuard, SecondGuardOfTheSameNameFindsTheFirst)
 {
-    const QString name = UniqueName();
+    const QString name = UniqueInstanceName();
     SingleInstanceGuard first;
     ASSERT_TRUE(first.TryBecomeFirst(name));
     EXPECT_TRUE(first.IsListening());
@@ -40,12 +38,12 @@ TEST(SingleInstanceGuard, SecondGuardOfTheSameNameFindsTheFirst)
     EXPECT_FALSE(second.IsListening());
 
     SingleInstanceGuard other;
-    EXPECT_TRUE(other.TryBecomeFirst(UniqueName()));
+    EXPECT_TRUE(other.TryBecomeFirst(UniqueInstanceName()));
 }
 
 TEST(SingleInstanceGuard, ShowRequestReachesTheFirstCopy)
 {
-    const QString name = UniqueName();
+    const QString name = UniqueInstanceName();
     SingleInstanceGuard first;
     ASSERT_TRUE(first.TryBecomeFirst(name));
     QSignalSpy shown(&first, &SingleInstanceGuard::showRequested);
@@ -53,12 +51,12 @@ TEST(SingleInstanceGuard, ShowRequestReachesTheFirstCopy)
     ASSERT_TRUE(SingleInstanceGuard::RequestShow(name, 4242));
     EXPECT_TRUE(shown.wait(5000));
     EXPECT_EQ(shown.count(), 1);
-    EXPECT_FALSE(SingleInstanceGuard::RequestShow(UniqueName(), 0, 500));
+    EXPECT_FALSE(SingleInstanceGuard::RequestShow(UniqueInstanceName(), 0, 500));
 }
 
 TEST(SingleInstanceGuard, NameIsFreeAgainOnceTheFirstCopyEnds)
 {
-    const QString name = UniqueName();
+    const QString name = UniqueInstanceName();
     {
         SingleInstanceGuard first;
         ASSERT_TRUE(first.TryBecomeFirst(name));
@@ -74,7 +72,7 @@ TEST(SingleInstanceGuard, ASecondProcessShowsTheFirstAndEndsWithZero)
     IniFile(runDir.filePath(QStringLiteral("config.ini")))
         .Write(QStringLiteral("cx"), QStringLiteral("hwnd"), QStringLiteral("12345"));
 
-    const QString name = UniqueName();
+    const QString name = UniqueInstanceName();
     SingleInstanceGuard first;
     ASSERT_TRUE(first.TryBecomeFirst(name));
     QSignalSpy shown(&first, &SingleInstanceGuard::showRequested);
@@ -97,7 +95,7 @@ TEST(SingleInstanceGuard, AProcessWithoutARunningCopyGoesOn)
     QTemporaryDir runDir;
     ASSERT_TRUE(runDir.isValid());
     QProcess child;
-    child.start(QStringLiteral(SINGLE_INSTANCE_CHILD), {UniqueName(), runDir.path()});
+    child.start(QStringLiteral(SINGLE_INSTANCE_CHILD), {UniqueInstanceName(), runDir.path()});
     ASSERT_TRUE(child.waitForFinished(10000));
     EXPECT_EQ(child.exitCode(), 3);
     EXPECT_FALSE(QFile::exists(runDir.filePath(QStringLiteral("config.ini"))));
@@ -162,7 +160,7 @@ TEST(SingleInstanceGuard, SocketSitsInAFolderOnlyThisUserCanEnter)
     };
     for (const auto& c : cases) {
         const ScopedEnv env("XDG_RUNTIME_DIR", c.runtime);
-        const QString name = UniqueName();
+        const QString name = UniqueInstanceName();
         SingleInstanceGuard first;
         ASSERT_TRUE(first.TryBecomeFirst(name)) << c.runtime.constData();
         const QString socket = SingleInstanceGuard::ServerName(name);
@@ -176,7 +174,7 @@ TEST(SingleInstanceGuard, SocketSitsInAFolderOnlyThisUserCanEnter)
 
 TEST(SingleInstanceGuard, SocketLeftByAKilledCopyDoesNotBlockTheNextStart)
 {
-    const QString name = UniqueName();
+    const QString name = UniqueInstanceName();
     const QString path = SingleInstanceGuard::ServerName(name);
     ASSERT_FALSE(path.isEmpty());
     // What a killed copy leaves: a bound socket file that nobody listens on any more.
@@ -200,7 +198,7 @@ TEST(SingleInstanceGuard, SocketLeftByAKilledCopyDoesNotBlockTheNextStart)
 
 TEST(SingleInstanceGuard, EachGraphicalSessionHasAGuardOfItsOwn)
 {
-    const QString name = UniqueName();
+    const QString name = UniqueInstanceName();
     const ScopedEnv noWayland("WAYLAND_DISPLAY", QByteArray());
     SingleInstanceGuard onFirstDisplay;
     {

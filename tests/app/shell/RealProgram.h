@@ -8,7 +8,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QUuid>
+
+#include "support/InstanceName.h"
 
 namespace shelltest {
 
@@ -36,9 +37,7 @@ inline QProcessEnvironment IsolatedEnvironment(const QString& home)
     environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
     environment.insert(QStringLiteral("TMPDIR"), home);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("HZVTXL_INSTANCE_NAME"),
-                       QStringLiteral("岚舟通讯录测试-") +
-                           QUuid::createUuid().toString(QUuid::WithoutBraces));
+    environment.insert(QStringLiteral("HZVTXL_INSTANCE_NAME"), tests::UniqueInstanceName());
     return environment;
 }
 

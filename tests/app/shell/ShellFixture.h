@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -19,17 +18,15 @@
 #include "base/MemoryPlatform.h"
 #include "base/ProgramState.h"
 #include "base/Settings.h"
-#include "toolkit/TrayIcon.h"
-#include "toolkit/Window.h"
 #include "data/MainData.h"
 #include "skin/SkinEntryTable.h"
+#include "support/InstanceName.h"
+#include "toolkit/TrayIcon.h"
+#include "toolkit/Window.h"
 
 namespace shelltest {
 
-inline QString UniqueInstanceName()
-{
-    return QStringLiteral("岚舟通讯录测试-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-}
+using tests::UniqueInstanceName;
 
 // Lets deleteLater() and queued work run.
 inline void Settle()
