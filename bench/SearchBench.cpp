@@ -106,32 +106,46 @@ template <class Window> void EnterAndPaint(Window& window, QWidget* box, tk::Lis
     window.repaint();
 }
 
+// Times searches for `text` in the window's 查询框 until the rows are painted; `reset` runs
+// untimed before each one. The window is destroyed afterwards.
+template <class Window, class Reset>
+void TimeSearches(benchmark::State& state, Window& window, tk::ListView& list,
+                  const QString& text, Reset reset)
+{
+    auto* box = window.template findChild<tk::EditBox*>(u"查询框"_s);
+    int rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        reset();
+        box->SetText(text);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        EnterAndPaint(window, box->Editor(), list);
+        rows = list.RowCount();
+    }
+    state.counters["rows"] = rows;
+    window.Destroy();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+bool BookReady(benchmark::State& state, const Book& book)
+{
+    if (!book.Ready())
+        state.SkipWithError("could not create the benchmark database");
+    return book.Ready();
+}
+
 void BM_QueryWindowSearch(benchmark::State& state, const QString& text, int exact)
 {
     Book book;
-    if (!book.Ready()) {
-        state.SkipWithError("could not create the benchmark database");
+    if (!BookReady(state, book))
         return;
-    }
     Program().QueryExactSearch = exact;
     QueryWindow* window = QueryWindow::Open();
     window->ShowLoggedInLook();
     QCoreApplication::processEvents();
-    auto* box = window->findChild<tk::EditBox*>(u"查询框"_s);
     auto* list = window->findChild<tk::ListView*>(u"联系人列表框"_s);
-    int rows = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        window->CollapseToStrip();
-        box->SetText(text);
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
-        EnterAndPaint(*window, box->Editor(), *list);
-        rows = list->RowCount();
-    }
-    state.counters["rows"] = rows;
-    window->Destroy();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    TimeSearches(state, *window, *list, text, [window] { window->CollapseToStrip(); });
 }
 
 // A common name part (fuzzy, a few hundred found); a group name (exact, a fifth of the book).
@@ -145,31 +159,16 @@ BENCHMARK_CAPTURE(BM_QueryWindowSearch, quick_exact_group, u"家人"_s, 1)
 void BM_MainWindowSearch(benchmark::State& state, const QString& text, int exact)
 {
     Book book;
-    if (!book.Ready()) {
-        state.SkipWithError("could not create the benchmark database");
+    if (!BookReady(state, book))
         return;
-    }
     Program().MainExactSearch = exact;
     auto* window = new MainWindow;
     AttachSearch(*window);
     window->LoadModeless(true);
     window->SwitchPanel(u"查询"_s);
     QCoreApplication::processEvents();
-    auto* box = window->findChild<tk::EditBox*>(u"查询框"_s);
     tk::ListView& list = window->通讯录列表框();
-    int rows = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        list.Clear();
-        box->SetText(text);
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
-        EnterAndPaint(*window, box->Editor(), list);
-        rows = list.RowCount();
-    }
-    state.counters["rows"] = rows;
-    window->Destroy();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    TimeSearches(state, *window, list, text, [&list] { list.Clear(); });
 }
 
 BENCHMARK_CAPTURE(BM_MainWindowSearch, quick_fuzzy_name, u"张伟"_s, 0)
