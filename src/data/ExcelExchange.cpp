@@ -64,13 +64,6 @@ QString MomentText(const QDateTime& moment, double serial)
     return DateTimeText(moment);
 }
 
-int BindText(sqlite3_stmt* statement, int index, const QString& text)
-{
-    const QByteArray bytes = text.toUtf8();
-    return sqlite3_bind_text(statement, index, bytes.constData(), static_cast<int>(bytes.size()),
-                             SQLITE_TRANSIENT);
-}
-
 // ---- export ----
 
 QString StoredText(sqlite3_stmt* statement, int column)

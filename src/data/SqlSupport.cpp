@@ -99,7 +99,7 @@ std::vector<CellValue> RowValues(sqlite3_stmt* statement, int columns)
     return values;
 }
 
-static int BindText(sqlite3_stmt* statement, int index, const QString& text)
+int BindText(sqlite3_stmt* statement, int index, const QString& text)
 {
     const QByteArray bytes = text.toUtf8();
     // constData() is never null, so an empty text binds as '' rather than NULL.

@@ -38,6 +38,8 @@ QString NulRefusedText();
 
 // An identifier in double quotes, inner quotes doubled.
 QString Quoted(const QString& identifier);
+// Binds text as UTF-8 (an empty text as '', never NULL); gives SQLite's result code.
+int BindText(sqlite3_stmt* statement, int index, const QString& text);
 // Binds one stored value to a positional parameter; gives SQLite's result code.
 int BindCell(sqlite3_stmt* statement, int index, const CellValue& value);
 // One column of the statement's current row; the bytes stay valid until the next step.
