@@ -1,6 +1,7 @@
 #include "base/LinuxPlatform.h"
 
 #include "base/AtomicFile.h"
+#include "base/XdgFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -89,15 +90,6 @@ QString UnescapedString(const QString& value)
     return out;
 }
 
-QString ConfigHome()
-{
-    // A relative XDG_CONFIG_HOME is invalid and must be ignored.
-    const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg))
-        return xdg;
-    return QDir::homePath() + QStringLiteral("/.config");
-}
-
 QSettings ProductSettings()
 {
     return QSettings(QStringLiteral("vozuvov"), QStringLiteral("hzvtxl"));
@@ -184,7 +176,8 @@ QString LinuxPlatform::AutoStartFilePath(const QString& name)
     if (name.isEmpty() || name.contains(u'/') || name == QStringLiteral(".") ||
         name == QStringLiteral(".."))
         return {};
-    return ConfigHome() + QStringLiteral("/autostart/") + name + QStringLiteral(".desktop");
+    return XdgFolder("XDG_CONFIG_HOME", QStringLiteral(".config")) + QStringLiteral("/autostart/") +
+           name + QStringLiteral(".desktop");
 }
 
 QString LinuxPlatform::ReadAutoStart(const QString& name)

@@ -1,5 +1,7 @@
 #include "base/RunDirectory.h"
 
+#include "base/XdgFolder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,11 +24,8 @@ bool IsPortableRunDirectory(const QString& programDirectory)
 
 QString UserRunDirectory()
 {
-    // A relative XDG_DATA_HOME is invalid and must be ignored.
-    QString base = qEnvironmentVariable("XDG_DATA_HOME");
-    if (base.isEmpty() || !QDir::isAbsolutePath(base))
-        base = QDir::homePath() + QStringLiteral("/.local/share");
-    return QDir::cleanPath(base) + QStringLiteral("/hzvtxl");
+    return QDir::cleanPath(XdgFolder("XDG_DATA_HOME", QStringLiteral(".local/share"))) +
+           QStringLiteral("/hzvtxl");
 }
 
 QString ChooseRunDirectory(const QString& programDirectory)

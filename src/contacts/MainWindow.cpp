@@ -36,6 +36,9 @@ const QString kPassword = u"密码"_s;
 const QString kBackup = u"备份"_s;
 const QString kSkin = u"皮肤"_s;
 const QString kSettings = u"设置"_s;
+// The match-mode menu's items.
+const QString kFuzzy = u"模糊查询"_s;
+const QString kExact = u"精确查询"_s;
 
 QPointer<MainWindow>& LiveWindow()
 {
@@ -55,10 +58,8 @@ MainWindow::MainWindow(QWidget* parent)
 
     menu_ = new tk::PopupMenu(this);
     menu_->setObjectName(u"菜单"_s);
-    menu_->AddItem(u"模糊查询"_s);
-    menu_->AddItem(u"精确查询"_s);
-    menu_->Item(u"模糊查询"_s)->setCheckable(true);
-    menu_->Item(u"精确查询"_s)->setCheckable(true);
+    menu_->AddItem(kFuzzy)->setCheckable(true);
+    menu_->AddItem(kExact)->setCheckable(true);
     menu_->SetMenuStyle(ui_->菜单风格1);
 
     ui_->通讯录列表框->SetIcons({QPixmap::fromImage(images::RowIcon())});
@@ -209,8 +210,8 @@ void MainWindow::ApplyMainSearchMode()
 {
     const bool exact = Program().MainExactSearch == 1;
     ui_->查询外形框->ShowMatchMode(exact);
-    menu_->SetChecked(u"精确查询"_s, exact);
-    menu_->SetChecked(u"模糊查询"_s, !exact);
+    menu_->SetChecked(kExact, exact);
+    menu_->SetChecked(kFuzzy, !exact);
 }
 
 void MainWindow::SwitchPanel(const QString& name)
