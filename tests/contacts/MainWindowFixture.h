@@ -132,15 +132,17 @@ protected:
             << MainConnection().LastErrorText().toStdString();
     }
 
-    // The names in the list, top to bottom.
-    QStringList ListedNames()
+    // The names (column 1) of a contact list, top to bottom.
+    static QStringList NamesIn(const tk::ListView& list)
     {
-        tk::ListView& list = *Named<tk::ListView>(u"通讯录列表框");
         QStringList names;
         for (int row = 0; row < list.RowCount(); ++row)
             names.append(list.CellText(row, 1));
         return names;
     }
+
+    // The names in the window's list, top to bottom.
+    QStringList ListedNames() { return NamesIn(*Named<tk::ListView>(u"通讯录列表框")); }
 
     // Runs `act` and gives the messages it showed.
     template <class F> QStringList MessagesOf(F&& act)

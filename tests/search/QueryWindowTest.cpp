@@ -101,14 +101,7 @@ protected:
         });
     }
 
-    QStringList ListedNames()
-    {
-        QStringList names;
-        const tk::ListView& list = *Ui().联系人列表框;
-        for (int row = 0; row < list.RowCount(); ++row)
-            names.append(list.CellText(row, 1));
-        return names;
-    }
+    QStringList ListedNames() { return NamesIn(*Ui().联系人列表框); }
 
     void Place(int x, int y)
     {
