@@ -12,16 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include "support/FileBytes.h"
+
 #include <csignal>
 #include <sys/resource.h>
 
 namespace {
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using tests::FileBytes;
 
 void WriteAll(const QString& path, const QByteArray& bytes)
 {
@@ -169,8 +167,8 @@ TEST_F(IniFileTest, MissingFileReadsEmptyAndFirstWriteCreatesIt)
         WriteSetting(QStringLiteral("txl"), QStringLiteral("cxlx"), QStringLiteral("姓 名 ：")));
     EXPECT_EQ(ReadSetting(QStringLiteral("PF"), QStringLiteral("PFYS")), QStringLiteral("橙色"));
     // GBK on disk, CRLF line ends, as Windows writes it.
-    EXPECT_EQ(ReadAll(Path()), "[pf]\r\npfys=\xb3\xc8\xc9\xab\r\n"
-                               "[txl]\r\ncxlx=\xd0\xd5 \xc3\xfb \xa3\xba\r\n");
+    EXPECT_EQ(FileBytes(Path()), "[pf]\r\npfys=\xb3\xc8\xc9\xab\r\n"
+                                 "[txl]\r\ncxlx=\xd0\xd5 \xc3\xfb \xa3\xba\r\n");
     EXPECT_EQ(SettingsFilePath(), Path());
 
     Program().RunDirectory.clear();
@@ -183,7 +181,7 @@ TEST_F(IniFileTest, ChineseSectionsAndKeysRoundTrip)
     IniFile file(Path());
     ASSERT_TRUE(file.Write(QStringLiteral("分组"), QStringLiteral("名称"), QStringLiteral("同事")));
     EXPECT_EQ(file.Read(QStringLiteral("分组"), QStringLiteral("名称")), QStringLiteral("同事"));
-    EXPECT_TRUE(ReadAll(Path()).startsWith(gbk::Encode(QStringLiteral("[分组]\r\n名称=同事"))));
+    EXPECT_TRUE(FileBytes(Path()).startsWith(gbk::Encode(QStringLiteral("[分组]\r\n名称=同事"))));
 }
 
 TEST_F(IniFileTest, FailedWriteLeavesTheOldFile)
@@ -204,7 +202,7 @@ TEST_F(IniFileTest, FailedWriteLeavesTheOldFile)
     std::signal(SIGXFSZ, previous);
 
     EXPECT_FALSE(written);
-    EXPECT_EQ(ReadAll(Path()), old);
+    EXPECT_EQ(FileBytes(Path()), old);
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{QStringLiteral("config.ini")});
 }
 

@@ -8,13 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include "support/FileBytes.h"
+
 namespace {
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using tests::FileBytes;
 
 class LinuxPlatformTest : public ::testing::Test {
 protected:
@@ -43,12 +41,12 @@ TEST_F(LinuxPlatformTest, WritesReadsAndDeletesTheAutostartEntry)
     EXPECT_EQ(platform.ReadAutoStart(AutoStartName()), QString());
 
     ASSERT_TRUE(platform.WriteAutoStart(AutoStartName(), AutoStartArguments()));
-    EXPECT_EQ(ReadAll(EntryPath()), QStringLiteral("[Desktop Entry]\n"
-                                                   "Type=Application\n"
-                                                   "Name=岚舟通讯录\n"
-                                                   "Exec=\"/opt/hzvtxl/hzvtxl\" aa\n"
-                                                   "X-GNOME-Autostart-enabled=true\n")
-                                        .toUtf8());
+    EXPECT_EQ(FileBytes(EntryPath()), QStringLiteral("[Desktop Entry]\n"
+                                                     "Type=Application\n"
+                                                     "Name=岚舟通讯录\n"
+                                                     "Exec=\"/opt/hzvtxl/hzvtxl\" aa\n"
+                                                     "X-GNOME-Autostart-enabled=true\n")
+                                          .toUtf8());
     EXPECT_EQ(platform.ReadAutoStart(AutoStartName()), QStringLiteral("\"/opt/hzvtxl/hzvtxl\" aa"));
     EXPECT_EQ(platform.ReadAutoStart(AutoStartName()),
               platform.AutoStartCommandLine(AutoStartArguments()));

@@ -20,6 +20,7 @@
 #include "base/Settings.h"
 #include "data/MainData.h"
 #include "skin/SkinEntryTable.h"
+#include "support/FileBytes.h"
 #include "support/InstanceName.h"
 #include "toolkit/TrayIcon.h"
 #include "toolkit/Window.h"
@@ -37,11 +38,7 @@ inline void Settle()
     }
 }
 
-inline QByteArray FileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using tests::FileBytes;
 
 inline bool WriteFileBytes(const QString& path, const QByteArray& bytes)
 {
