@@ -224,10 +224,6 @@ TEST_F(ContactCardTest, PaintingFollowsTheSkin)
               QPoint(530 - ui.Get<tk::PictureButton>(u"关闭按钮")->Width() - 10, 10));
 }
 
-} // namespace
-
-namespace {
-
 TEST_F(ContactCardTest, JoinsTheSkinRepaintAndTheShutDownAfterTheMainWindow)
 {
     AddContact(u"甲"_s, u"朋友"_s);
@@ -239,10 +235,6 @@ TEST_F(ContactCardTest, JoinsTheSkinRepaintAndTheShutDownAfterTheMainWindow)
         EXPECT_LT(order.indexOf(&Window()), order.indexOf(card));
     }
 }
-
-} // namespace
-
-namespace {
 
 TEST_F(ContactCardTest, TheBackgroundDragsTheCard)
 {
