@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "support/FileBytes.h"
+#include "support/ScopedEnv.h"
 
 namespace {
 
@@ -19,19 +20,17 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir_.isValid());
-        saved_ = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", dir_.filePath(QStringLiteral("config")).toLocal8Bit());
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.path());
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir_.path());
     }
-    void TearDown() override { qputenv("XDG_CONFIG_HOME", saved_); }
     QString EntryPath() const
     {
         return dir_.filePath(QStringLiteral("config/autostart/hzvtxl.desktop"));
     }
 
     QTemporaryDir dir_;
-    QByteArray saved_;
+    const tests::ScopedEnv configHome_{"XDG_CONFIG_HOME",
+                                       dir_.filePath(QStringLiteral("config")).toLocal8Bit()};
 };
 
 TEST_F(LinuxPlatformTest, WritesReadsAndDeletesTheAutostartEntry)

@@ -6,29 +6,20 @@
 
 #include <gtest/gtest.h>
 
+#include "support/ScopedEnv.h"
+
 namespace {
 
 using namespace Qt::StringLiterals;
 
 class RunDirectoryTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(temp.isValid());
-        savedDataHome = qgetenv("XDG_DATA_HOME");
-        savedHome = qgetenv("HOME");
-        qputenv("HOME", Path(u"home"_s).toUtf8());
-        qputenv("XDG_DATA_HOME", Path(u"share"_s).toUtf8());
-    }
-    void TearDown() override
-    {
-        qputenv("XDG_DATA_HOME", savedDataHome);
-        qputenv("HOME", savedHome);
-    }
+    void SetUp() override { ASSERT_TRUE(temp.isValid()); }
     QString Path(const QString& relative) const { return temp.path() + u'/' + relative; }
 
     QTemporaryDir temp;
-    QByteArray savedDataHome, savedHome;
+    const tests::ScopedEnv home{"HOME", Path(u"home"_s).toUtf8()};
+    const tests::ScopedEnv dataHome{"XDG_DATA_HOME", Path(u"share"_s).toUtf8()};
 };
 
 TEST_F(RunDirectoryTest, PortableCopyKeepsItsFolderOtherwiseThePerUserFolder)

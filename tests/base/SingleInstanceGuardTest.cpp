@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "support/InstanceName.h"
+#include "support/ScopedEnv.h"
 
 #include <cstring>
 
@@ -101,30 +102,7 @@ TEST(SingleInstanceGuard, AProcessWithoutARunningCopyGoesOn)
     EXPECT_FALSE(QFile::exists(runDir.filePath(QStringLiteral("config.ini"))));
 }
 
-// Sets an environment variable for one scope; a null value removes it.
-class ScopedEnv final {
-public:
-    ScopedEnv(const char* name, const QByteArray& value)
-        : name_(name), had_(qEnvironmentVariableIsSet(name)), saved_(qgetenv(name))
-    {
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, value);
-    }
-    ~ScopedEnv()
-    {
-        if (had_)
-            qputenv(name_, saved_);
-        else
-            qunsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    bool had_;
-    QByteArray saved_;
-};
+using tests::ScopedEnv;
 
 mode_t FolderMode(const QString& path)
 {
