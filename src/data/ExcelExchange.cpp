@@ -113,26 +113,28 @@ struct SheetColumn {
     ColumnKind kind = ColumnKind::Other;
 };
 
+// A cell as a text column keeps it: a number as its plain decimal text, a date as its date
+// text, nothing as an empty text.
+QString CellAsText(const xls::Workbook& workbook, const xls::Cell& cell)
+{
+    switch (cell.kind) {
+    case xls::Cell::Kind::Text:
+        return cell.text;
+    case xls::Cell::Kind::Number:
+        return PlainNumber(cell.number);
+    case xls::Cell::Kind::Date:
+        return MomentText(workbook.DateOf(cell), cell.number);
+    case xls::Cell::Kind::Boolean:
+        return cell.number != 0 ? u"TRUE"_s : u"FALSE"_s;
+    default:
+        return QString();
+    }
+}
+
 // The text of a heading cell, as Jet names a column without one.
 QString HeadingText(const xls::Workbook& workbook, const xls::Cell& cell, qsizetype column)
 {
-    QString text;
-    switch (cell.kind) {
-    case xls::Cell::Kind::Text:
-        text = cell.text.trimmed();
-        break;
-    case xls::Cell::Kind::Number:
-        text = PlainNumber(cell.number);
-        break;
-    case xls::Cell::Kind::Date:
-        text = MomentText(workbook.DateOf(cell), cell.number);
-        break;
-    case xls::Cell::Kind::Boolean:
-        text = cell.number != 0 ? u"TRUE"_s : u"FALSE"_s;
-        break;
-    default:
-        break;
-    }
+    const QString text = CellAsText(workbook, cell).trimmed();
     return text.isEmpty() ? u"F"_s + QString::number(column + 1) : text;
 }
 
@@ -149,24 +151,8 @@ bool BindCell(sqlite3_stmt* statement, int index, const xls::Workbook& workbook,
     using Kind = xls::Cell::Kind;
     int rc = SQLITE_OK;
     switch (kind) {
-    case ColumnKind::Text:
-        switch (cell.kind) {
-        case Kind::Text:
-            rc = BindText(statement, index, cell.text);
-            break;
-        case Kind::Number:
-            rc = BindText(statement, index, PlainNumber(cell.number));
-            break;
-        case Kind::Date:
-            rc = BindText(statement, index, MomentText(workbook.DateOf(cell), cell.number));
-            break;
-        case Kind::Boolean:
-            rc = BindText(statement, index, cell.number != 0 ? u"TRUE"_s : u"FALSE"_s);
-            break;
-        default: // the program keeps an empty text, never a null
-            rc = BindText(statement, index, QString());
-            break;
-        }
+    case ColumnKind::Text: // the program keeps an empty text, never a null
+        rc = BindText(statement, index, CellAsText(workbook, cell));
         break;
     case ColumnKind::Date:
         switch (cell.kind) {
