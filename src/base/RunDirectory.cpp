@@ -13,6 +13,10 @@ QString WithoutTrailingSeparator(QString path)
     return path;
 }
 
+namespace {
+
+// True when `programDirectory` can serve as the run folder: it holds a Skin folder, as a
+// portable copy does, and this user may write to it.
 bool IsPortableRunDirectory(const QString& programDirectory)
 {
     const QFileInfo folder(programDirectory);
@@ -21,6 +25,8 @@ bool IsPortableRunDirectory(const QString& programDirectory)
     return folder.isDir() && folder.isWritable() &&
            QFileInfo(QDir(programDirectory).filePath(QStringLiteral("Skin"))).isDir();
 }
+
+} // namespace
 
 QString UserRunDirectory()
 {

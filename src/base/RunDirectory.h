@@ -10,10 +10,6 @@
 // `path` without trailing separators; "/" stays.
 QString WithoutTrailingSeparator(QString path);
 
-// True when `programDirectory` can serve as the run folder: it holds a Skin folder, as a
-// portable copy does, and this user may write to it.
-bool IsPortableRunDirectory(const QString& programDirectory);
-
 // $XDG_DATA_HOME/hzvtxl, or ~/.local/share/hzvtxl when the variable is unset or relative.
 QString UserRunDirectory();
 

@@ -57,24 +57,36 @@ bool SomeoneAnswers(const QString& path)
     return answered;
 }
 
+// The graphical session: the Wayland socket, else the X display without its screen.
+QString SessionName()
+{
+    const QString wayland = qEnvironmentVariable("WAYLAND_DISPLAY");
+    if (!wayland.isEmpty())
+        return QStringLiteral("wayland:") + wayland;
+    QString display = qEnvironmentVariable("DISPLAY");
+    // ":0" and ":0.0" are the same display; the screen number does not matter.
+    const qsizetype colon = display.lastIndexOf(u':');
+    const qsizetype dot = display.indexOf(u'.', colon < 0 ? 0 : colon);
+    if (colon >= 0 && dot > colon)
+        display.truncate(dot);
+    return QStringLiteral("x11:") + display;
+}
+
 // "hzvtxl-<digest>.sock", the digest of the guard name and the session: always 36 characters.
 QString SocketFileName(const QString& name)
 {
     const QByteArray digest =
-        QCryptographicHash::hash((name + u'\n' + SingleInstanceGuard::SessionName()).toUtf8(),
-                                 QCryptographicHash::Sha1)
+        QCryptographicHash::hash((name + u'\n' + SessionName()).toUtf8(), QCryptographicHash::Sha1)
             .toHex()
             .left(24);
     return QStringLiteral("hzvtxl-%1.sock").arg(QString::fromLatin1(digest));
 }
 
-} // namespace
-
-SingleInstanceGuard::SingleInstanceGuard(QObject* parent) : QObject(parent) {}
-
-SingleInstanceGuard::~SingleInstanceGuard() = default;
-
-QString SingleInstanceGuard::RuntimeFolder()
+// $XDG_RUNTIME_DIR when it is this user's own folder of mode 0700; otherwise "hzvtxl-<uid>"
+// in the temporary folder (or in /tmp when that path is too long for a socket), made with
+// mode 0700 and refused when it is not a private folder of this user. Empty when there is
+// none.
+QString RuntimeFolder()
 {
     // A socket path must fit the 108 bytes of a socket address. With UserAccessOption
     // QLocalServer binds inside a temporary subfolder ("/.XXXXXX") first and renames the
@@ -101,19 +113,11 @@ QString SingleInstanceGuard::RuntimeFolder()
     return QString();
 }
 
-QString SingleInstanceGuard::SessionName()
-{
-    const QString wayland = qEnvironmentVariable("WAYLAND_DISPLAY");
-    if (!wayland.isEmpty())
-        return QStringLiteral("wayland:") + wayland;
-    QString display = qEnvironmentVariable("DISPLAY");
-    // ":0" and ":0.0" are the same display; the screen number does not matter.
-    const qsizetype colon = display.lastIndexOf(u':');
-    const qsizetype dot = display.indexOf(u'.', colon < 0 ? 0 : colon);
-    if (colon >= 0 && dot > colon)
-        display.truncate(dot);
-    return QStringLiteral("x11:") + display;
-}
+} // namespace
+
+SingleInstanceGuard::SingleInstanceGuard(QObject* parent) : QObject(parent) {}
+
+SingleInstanceGuard::~SingleInstanceGuard() = default;
 
 QString SingleInstanceGuard::ServerName(const QString& name)
 {

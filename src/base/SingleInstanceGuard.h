@@ -24,18 +24,11 @@ public:
     bool TryBecomeFirst(const QString& name);
     bool IsListening() const;
 
-    // The socket path for a guard name: in RuntimeFolder(), named after a digest of the guard
-    // name and SessionName(). Empty when there is no private folder.
+    // The socket path for a guard name: in this user's private runtime folder
+    // ($XDG_RUNTIME_DIR when it is one, else "hzvtxl-<uid>" in the temporary folder), named
+    // after a digest of the guard name and the graphical session. Empty when there is no
+    // private folder.
     static QString ServerName(const QString& name);
-
-    // $XDG_RUNTIME_DIR when it is this user's own folder of mode 0700; otherwise
-    // "hzvtxl-<uid>" in the temporary folder (or in /tmp when that path is too long for a
-    // socket), made with mode 0700 and refused when it is not a private folder of this user.
-    // Empty when there is none.
-    static QString RuntimeFolder();
-
-    // The graphical session: the Wayland socket, else the X display without its screen.
-    static QString SessionName();
 
     // Asks the copy that holds `name` to show its main window; false when none answers.
     // `windowHandle` is passed along as the request's detail.
