@@ -71,7 +71,7 @@ void FoldCase(sqlite3_context* context, int, sqlite3_value** arguments)
     std::vector<UChar> wide(static_cast<size_t>(length) + 1);
     status = U_ZERO_ERROR;
     u_strFromUTF8(wide.data(), length + 1, nullptr, text, bytes, &status);
-    // Folding may lengthen the text (ß → ss); a second pass gets the room it needs.
+    // Folding may lengthen the text (ß → ss), by three times at most.
     std::vector<UChar> folded(wide.size() * 3 + 1);
     UErrorCode foldStatus = U_ZERO_ERROR;
     const int32_t foldedLength =
