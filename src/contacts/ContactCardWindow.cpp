@@ -66,7 +66,6 @@ void ContactCardWindow::OnCreated()
 {
     SetVisible(false);
     Resize(DesignWidth, DesignHeight);
-    ui_->关闭按钮->Move(Width() - ui_->关闭按钮->Width() - 10, 10);
     LoadCard();
     Paint();
     PlaceBesideMainWindow();
