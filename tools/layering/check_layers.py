@@ -1,16 +1,21 @@
 #!/usr/bin/env python3
-"""Checks that every #include under src/ respects the module layers.
+"""Checks that the modules and every #include under src/ keep to the ranked layers.
 
-Modules are read from the hzvtxl_module() calls in src/*/CMakeLists.txt. A file belongs to
-the module that lists it (a header goes with its .cpp; a header without one goes with its
-folder's CORE module, or its only module). A file may include headers of its own module and
-of the modules its module depends on, directly or through their dependencies. Besides:
+Modules are read from the hzvtxl_module() calls in src/*/CMakeLists.txt; their ranks from the
+module table of docs/architecture.md, which lists them top-down (the first row is the highest
+rank, one rank per row) with their DEPS. A file belongs to the module that lists it (a header
+goes with its .cpp; a header without one goes with its folder's CORE module, or its only
+module). Reported:
 
-  - a module depends only on modules of its own rank or below
-    (base -> xls -> data -> subsystem cores -> toolkit -> skin and windows -> shell);
-  - a CORE module includes no Qt Widgets header and depends on no GUI module.
+  - a module the table does not rank, a row naming no module, or a row whose folder or
+    DEPS differ from CMakeLists.txt;
+  - a DEPS entry on a module of the same rank or higher (only down the table);
+  - a CORE module that depends on a GUI module or includes a Qt Widgets header;
+  - an include of a header whose module its module does not depend on, directly or through
+    its dependencies;
+  - a cycle between modules, through DEPS or includes.
 
-Usage: check_layers.py <source root> [<QtWidgets include folder>]
+Usage: check_layers.py <source root> <architecture.md> [<QtWidgets include folder>]
 Prints one line per violation and exits 1 when there is any.
 """
 
@@ -18,22 +23,16 @@ import os
 import re
 import sys
 
-RANKS = {"core_base": 0, "core_xls": 1, "core_data": 2, "gui_toolkit": 4, "gui_app": 6}
-
-
-def rank(module, layer):
-    if module in RANKS:
-        return RANKS[module]
-    return 3 if layer == "CORE" else 5
-
 
 def strip_comments(text):
     return "\n".join(line.split("#", 1)[0] for line in text.splitlines())
 
 
 def read_modules(src):
-    """Returns {module: (layer, folder, [source basenames], [deps])}."""
-    modules = {}
+    """Returns {module: (layer, folder, [source basenames], [module deps])}.
+
+    Deps that are no hzvtxl_module (Qt, pkg-config and ICU targets) are left out."""
+    found = {}
     call = re.compile(r"hzvtxl_module\(\s*(\w+)\s+(CORE|GUI)(.*?)\)", re.S)
     for folder in sorted(os.listdir(src)):
         cmake = os.path.join(src, folder, "CMakeLists.txt")
@@ -50,8 +49,30 @@ def read_modules(src):
                     sources.append(os.path.basename(word))
                 elif section == "DEPS":
                     deps.append(word)
-            modules[name] = (layer, folder, sources, deps)
-    return modules
+            found[name] = (layer, folder, sources, deps)
+    return {name: (layer, folder, sources, [d for d in deps if d in found])
+            for name, (layer, folder, sources, deps) in found.items()}
+
+
+def read_table(doc):
+    """Returns [(module, folder, {deps})] from the module table, top row first."""
+    rows = []
+    with open(doc, encoding="utf-8") as f:
+        lines = f.read().splitlines()
+    start = next((i for i, line in enumerate(lines) if line.startswith("| Module |")), None)
+    if start is None:
+        return rows
+    for line in lines[start + 2:]:
+        if not line.startswith("|"):
+            break
+        cells = [c.strip() for c in line.strip().strip("|").split("|")]
+        if len(cells) < 3:
+            break
+        name = cells[0].strip("`")
+        folder = cells[1].strip("`").rstrip("/")
+        deps = set(re.findall(r"`(\w+)`", cells[-1]))
+        rows.append((name, folder, deps))
+    return rows
 
 
 def owners(src, modules):
@@ -86,29 +107,62 @@ def closure(modules, name):
         if m in seen:
             continue
         seen.add(m)
-        if m in modules:
-            todo.extend(d for d in modules[m][3] if d in modules)
+        todo.extend(modules[m][3])
     return seen
 
 
-def main():
-    src = sys.argv[1]
-    widgets = set()
-    if len(sys.argv) > 2 and os.path.isdir(sys.argv[2]):
-        widgets = set(os.listdir(sys.argv[2]))
+def cycles(edges):
+    """Gives each cycle of the graph {node: {nodes}} once, as a list of its nodes."""
+    found, state, path = [], {}, []
+
+    def visit(node):
+        state[node] = "open"
+        path.append(node)
+        for nxt in sorted(edges.get(node, ())):
+            if state.get(nxt) == "open":
+                ring = path[path.index(nxt):]
+                first = ring.index(min(ring))  # told from its least name, so it reads alike
+                ring = ring[first:] + ring[:first]
+                found.append(ring + [ring[0]])
+            elif nxt not in state:
+                visit(nxt)
+        path.pop()
+        state[node] = "done"
+
+    for node in sorted(edges):
+        if node not in state:
+            visit(node)
+    return found
+
+
+def check(src, doc, widgets):
     modules = read_modules(src)
     owner = owners(src, modules)
     problems = []
 
+    rows = read_table(doc)
+    rank = {name: len(rows) - i for i, (name, _, _) in enumerate(rows)}
+    for name, folder, deps in rows:
+        if name not in modules:
+            problems.append(f"{doc}: the module table ranks {name}, which CMake does not build")
+            continue
+        if folder != modules[name][1]:
+            problems.append(f"{doc}: {name} is in {modules[name][1]}/, the table says {folder}/")
+        if deps != set(modules[name][3]):
+            real = " ".join(sorted(modules[name][3])) or "none"
+            problems.append(f"{doc}: the DEPS of {name} are {real}, the table says "
+                            f"{' '.join(sorted(deps)) or 'none'}")
+    for name in modules:
+        if name not in rank:
+            problems.append(f"{name}: not ranked in the module table of {doc}")
+
+    edges = {name: set(deps) for name, (_, _, _, deps) in modules.items()}
     for name, (layer, _, _, deps) in modules.items():
         for dep in deps:
-            if dep not in modules:
-                continue
-            dep_layer = modules[dep][0]
-            if layer == "CORE" and dep_layer == "GUI":
+            if layer == "CORE" and modules[dep][0] == "GUI":
                 problems.append(f"{name}: CORE module depends on GUI module {dep}")
-            elif rank(dep, dep_layer) > rank(name, layer):
-                problems.append(f"{name}: depends on {dep}, which sits above it")
+            elif name in rank and dep in rank and rank[dep] >= rank[name]:
+                problems.append(f"{name}: depends on {dep}, which is not ranked below it")
 
     include = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
     for rel, name in sorted(owner.items()):
@@ -133,10 +187,25 @@ def main():
             if found is None:
                 continue
             target_module = owner[found]
+            if target_module != name:
+                edges[name].add(target_module)
             if target_module not in allowed:
                 problems.append(
                     f"{where}: {name} does not depend on {target_module}, which owns it")
 
+    for cycle in cycles(edges):
+        problems.append("cycle between modules: " + " -> ".join(cycle))
+    return problems
+
+
+def main():
+    if len(sys.argv) < 3:
+        print(__doc__.strip().splitlines()[-2])
+        return 2
+    widgets = set()
+    if len(sys.argv) > 3 and os.path.isdir(sys.argv[3]):
+        widgets = set(os.listdir(sys.argv[3]))
+    problems = check(sys.argv[1], sys.argv[2], widgets)
     for p in problems:
         print(p)
     return 1 if problems else 0

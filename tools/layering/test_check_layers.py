@@ -1,0 +1,117 @@
+#!/usr/bin/env python3
+"""Plants layer violations in a copy of the source tree and expects the checker to refuse each.
+
+Usage: test_check_layers.py <source root> <architecture.md>
+"""
+
+import os
+import re
+import shutil
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import check_layers  # noqa: E402
+
+SRC, DOC = None, None
+
+
+class PlantedViolations(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+        self.src = os.path.join(self.dir.name, "src")
+        self.doc = os.path.join(self.dir.name, "architecture.md")
+        shutil.copytree(SRC, self.src, ignore=shutil.ignore_patterns("*.inc", "*.qrc"))
+        shutil.copy(DOC, self.doc)
+
+    def tearDown(self):
+        self.dir.cleanup()
+
+    def problems(self):
+        return check_layers.check(self.src, self.doc, {"QWidget"})
+
+    def edit(self, rel, change):
+        path = os.path.join(self.src, rel)
+        with open(path, encoding="utf-8") as f:
+            text = f.read()
+        changed = change(text)
+        self.assertNotEqual(changed, text, f"nothing planted in {rel}")
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(changed)
+
+    def include(self, rel, header):
+        self.edit(rel, lambda text: f'#include "{header}"\n' + text)
+
+    def add_dep(self, folder, module, dep):
+        self.edit(f"{folder}/CMakeLists.txt", lambda text: re.sub(
+            rf"(hzvtxl_module\(\s*{module}\b.*?DEPS)", rf"\1 {dep}", text, count=1, flags=re.S))
+
+    def edit_doc(self, change):
+        with open(self.doc, encoding="utf-8") as f:
+            text = f.read()
+        changed = change(text)
+        self.assertNotEqual(changed, text)
+        with open(self.doc, "w", encoding="utf-8") as f:
+            f.write(changed)
+
+    def assertRefused(self, *fragments):
+        problems = self.problems()
+        for fragment in fragments:
+            self.assertTrue(any(fragment in p for p in problems),
+                            f"no problem mentions {fragment!r}: {problems}")
+
+    def test_the_copy_itself_passes(self):
+        self.assertEqual(self.problems(), [])
+
+    def test_include_from_the_skin_into_the_main_window(self):
+        self.include("skin/SkinPainter.cpp", "contacts/MainWindow.h")
+        self.assertRefused("skin/SkinPainter.cpp: #include \"contacts/MainWindow.h\": "
+                           "gui_skin does not depend on gui_contacts")
+
+    def test_dependency_up_the_ranks_with_its_include(self):
+        # Declaring the dependency does not make it right: gui_skin sits below gui_contacts.
+        self.add_dep("skin", "gui_skin", "gui_contacts")
+        self.include("skin/SkinPainter.cpp", "contacts/MainWindow.h")
+        self.assertRefused("gui_skin: depends on gui_contacts, which is not ranked below it",
+                           "cycle between modules: gui_contacts -> gui_skin -> gui_contacts")
+
+    def test_cycle_between_two_gui_modules(self):
+        self.add_dep("maintenance", "gui_maintenance", "gui_help")
+        self.add_dep("help", "gui_help", "gui_maintenance")
+        self.assertRefused("gui_maintenance: depends on gui_help",
+                           "cycle between modules: gui_help -> gui_maintenance -> gui_help")
+
+    def test_cycle_through_includes_alone(self):
+        # Two modules of one folder that include each other: the core one reaches its GUI twin.
+        self.include("contacts/Schema.cpp", "contacts/MainWindow.h")
+        self.assertRefused("core_contacts does not depend on gui_contacts",
+                           "cycle between modules: core_contacts -> gui_contacts -> core_contacts")
+
+    def test_widgets_header_in_a_core_module(self):
+        self.edit("base/Gbk.cpp", lambda text: "#include <QWidget>\n" + text)
+        self.assertRefused("base/Gbk.cpp: #include <QWidget>: Qt Widgets header in CORE module")
+
+    def test_core_module_on_a_gui_module(self):
+        self.add_dep("data", "core_data", "gui_toolkit")
+        self.assertRefused("core_data: CORE module depends on GUI module gui_toolkit")
+
+    def test_module_without_a_rank(self):
+        self.edit("help/CMakeLists.txt",
+                  lambda text: text + "\nhzvtxl_module(gui_extra GUI SOURCES Extra.cpp "
+                                      "DEPS gui_toolkit)\n")
+        self.assertRefused("gui_extra: not ranked")
+
+    def test_table_and_cmake_disagree_on_deps(self):
+        self.add_dep("skin", "gui_skin", "core_base")
+        self.assertRefused("the DEPS of gui_skin are")
+
+    def test_row_for_a_module_that_is_not_built(self):
+        self.edit_doc(lambda text: text.replace(
+            "\n| `core_base` |", "\n| `core_gone` | `base/` | nothing | — |\n| `core_base` |"))
+        self.assertRefused("ranks core_gone, which CMake does not build")
+
+
+if __name__ == "__main__":
+    SRC, DOC = sys.argv[1], sys.argv[2]
+    unittest.main(argv=sys.argv[:1], verbosity=1)
