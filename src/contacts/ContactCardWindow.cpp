@@ -99,6 +99,7 @@ void ContactCardWindow::LoadCard()
         return;
     }
     const ContactRecord r = ReadContactRecord(rs);
+    shownId_ = Program().CurrentContactId;
     const BirthdayTexts birthday = BirthdayForDisplay(r.srdate);
     ui_->年框->SetText(birthday.year);
     ui_->月框->SetText(birthday.month);

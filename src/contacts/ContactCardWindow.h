@@ -32,6 +32,9 @@ public:
     // Fills the boxes from the contact Program().CurrentContactId. A contact that is gone
     // shows "没有找到该记录!" and leaves the boxes as they were.
     void LoadCard();
+    // The 编号 of the contact the boxes show, 0 before one was loaded. CurrentContactId
+    // moves on with the editor, so this is what a deletion compares with.
+    int ShownContactId() const { return shownId_; }
 
     // Gradient background, boxes, lines and close button from the loaded skin.
     void Paint();
@@ -44,6 +47,7 @@ private:
     void PlaceBesideMainWindow();
 
     std::unique_ptr<Ui::ContactCardWindow> ui_;
+    int shownId_ = 0;
 };
 
 // The list's item-activated event: the current row becomes CurrentRow and its value

@@ -123,6 +123,7 @@ void SaveContact(MainWindow& w)
     r.kjj = PinyinInitials(name);
     const QDateTime now = QDateTime::currentDateTime();
     tk::ListView& list = w.通讯录列表框();
+    int savedRow = -1;
 
     if (id <= 0) {
         r.time = now;
@@ -131,8 +132,10 @@ void SaveContact(MainWindow& w)
             return;
         }
         AddChoiceValues(w, r);
-        if (OpenLastAddedContact(rs))
+        if (OpenLastAddedContact(rs)) {
             AddListRow(list, rs);
+            savedRow = list.RowCount() - 1;
+        }
     } else {
         r.编号 = id;
         r.time1 = now;
@@ -142,10 +145,15 @@ void SaveContact(MainWindow& w)
             return;
         }
         AddChoiceValues(w, r);
-        if (const int row = ListRowOf(list, Program().CurrentRow, id); row >= 0)
-            AddListRow(list, rs, row);
+        savedRow = ListRowOf(list, Program().CurrentRow, id);
+        if (savedRow >= 0)
+            AddListRow(list, rs, savedRow);
     }
     w.SwitchPanel(kView);
+    // The saved contact's row, selected and scrolled to, is the user's sign that it is there:
+    // a new one stands last, below thousands of others.
+    if (savedRow >= 0)
+        list.SetCurrentRow(savedRow);
 }
 
 void DeleteSelected(MainWindow& w)
@@ -178,7 +186,7 @@ void DeleteSelected(MainWindow& w)
     // An open card of a contact that is gone would go on showing what no longer exists.
     if (ContactCardWindow* card = ContactCardWindow::Instance()) {
         for (const int row : deleted) {
-            if (list.RowValue(row) == Program().CurrentContactId) {
+            if (list.RowValue(row) == card->ShownContactId()) {
                 card->Destroy();
                 break;
             }

@@ -157,6 +157,36 @@ TEST_F(ContactEditorTest, AddingPutsTheNewContactLastInTheListAndGoesBackToIt)
     EXPECT_LT(r.time1.date().year(), 1900);
 }
 
+TEST_F(ContactEditorTest, TheSavedRowIsSelectedAndScrolledIntoView)
+{
+    ASSERT_TRUE(MainConnection().Execute(
+        u"with recursive n(i) as (select 1 union all select i + 1 from n where i < 300) "
+        "insert into txlsj (xm, fl) select printf('人%03d', i), '朋友' from n"_s));
+    FillContactList(Window());
+    Window().SetVisible(true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window()));
+    const auto shownAlone = [&](int row) {
+        EXPECT_EQ(List().CurrentRow(), row);
+        EXPECT_EQ(List().SelectedRows(), QList<int>{row});
+        const QRect rect = List().visualRect(List().model()->index(row, 1));
+        EXPECT_TRUE(List().viewport()->rect().contains(rect)) << row;
+    };
+
+    List().SetCurrentRow(0);
+    ASSERT_EQ(Add(u"新来的"_s), QStringList());
+    ASSERT_EQ(List().RowCount(), 301);
+    EXPECT_EQ(List().CellText(300, 1), u"新来的"_s);
+    shownAlone(300);
+
+    // Modified: its row, wherever the list was scrolled to meanwhile.
+    EXPECT_EQ(Edit(u"人150"_s), QStringList());
+    List().scrollToTop();
+    Box(u"电话框")->SetText(u"150"_s);
+    ASSERT_EQ(Save(), QStringList());
+    EXPECT_EQ(List().CellText(149, 2), u"150"_s);
+    shownAlone(149);
+}
+
 TEST_F(ContactEditorTest, EmptyNameIsRefusedAndNothingIsSaved)
 {
     StartAdding({{Box(u"姓名框"), QString()}, {Box(u"电话框"), u"123"_s}});
@@ -547,29 +577,38 @@ TEST_F(ContactEditorTest, DeletingRowsTwoThreeAndFiveRemovesExactlyThose)
 
 TEST_F(ContactEditorTest, DeletingTheContactOfAnOpenCardClosesTheCard)
 {
-    AddContact(u"甲"_s, u"朋友"_s);
-    AddContact(u"乙"_s, u"朋友"_s);
-    FillContactList(Window());
     answerOk = true;
     struct Case {
         const char* what;
         QString shown;
+        QString edited; // 修改 then 取消 on this row between the card and the deletion
         QString deleted;
         bool cardStays;
     };
     const QList<Case> cases = {
-        {"another contact deleted", u"甲"_s, u"乙"_s, true},
-        {"its own contact deleted", u"甲"_s, u"甲"_s, false},
+        {"another contact deleted", u"甲"_s, QString(), u"乙"_s, true},
+        {"its own contact deleted", u"甲"_s, QString(), u"甲"_s, false},
+        {"the contact edited since is deleted", u"甲"_s, u"乙"_s, u"乙"_s, true},
+        {"its own contact deleted after editing another", u"甲"_s, u"乙"_s, u"甲"_s, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        ASSERT_TRUE(MainConnection().Execute(u"delete from txlsj"_s));
+        AddContact(u"甲"_s, u"朋友"_s);
+        AddContact(u"乙"_s, u"朋友"_s);
+        FillContactList(Window());
         List().SetCurrentRow(int(ListedNames().indexOf(c.shown)));
         ShowCard(List());
         ASSERT_NE(ContactCardWindow::Instance(), nullptr);
+        if (!c.edited.isEmpty()) {
+            EXPECT_EQ(Edit(c.edited), QStringList());
+            Button(u"取消按钮1")->click();
+        }
         List().SetCurrentRow(int(ListedNames().indexOf(c.deleted)));
         Button(u"删除按钮")->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(ContactCardWindow::Instance() != nullptr, c.cardStays);
+        delete ContactCardWindow::Instance();
     }
 }
 
