@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include <QPointer>
+#include <QShortcut>
 
 #include "base/ProgramState.h"
 #include "contacts/ContactRecord.h"
@@ -46,6 +47,7 @@ ContactCardWindow::ContactCardWindow(QWidget* parent)
     FollowSkinChanges(order::RepaintCard);
     LiveCard() = this;
     connect(ui_->关闭按钮, &QAbstractButton::clicked, this, &tk::Window::Destroy);
+    connect(new QShortcut(Qt::Key_Escape, this), &QShortcut::activated, this, &tk::Window::Destroy);
     connect(ui_->标签1, &tk::Label::leftButtonPressed, this,
             [this](QPoint) { StartCaptionDrag(); });
     connect(ui_->备注框, &tk::EditBox::textChanged, this, [this] { FitScrollBar(*ui_->备注框); });

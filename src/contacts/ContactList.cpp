@@ -88,6 +88,17 @@ void OpenDropDown(tk::ComboBox& box)
     box.ShowDropDown();
 }
 
+void OpenDropDown(tk::ComboBox& box, const QString& current)
+{
+    box.SetCurrentIndex(box.FindItem(current));
+    box.ShowDropDown();
+}
+
+QString SearchTypeItem(const QString& caption)
+{
+    return caption.endsWith(u'：') ? caption.chopped(1) : caption;
+}
+
 void FilterByGroup(MainWindow& window, int index)
 {
     if (Program().LoggedIn != 1)

@@ -27,6 +27,11 @@ void AddListRow(tk::ListView& list, const AdoRecordset& recordset, int row = -1)
 
 // Opens the combo box's drop-down list as a click on it would.
 void OpenDropDown(tk::ComboBox& box);
+// The same, opening on the item of that text (on none when no item has it) rather than on
+// whichever item the box last held: the list shows the value that stands beside it.
+void OpenDropDown(tk::ComboBox& box, const QString& current);
+// The item of a search-type list that a type caption names: the caption without its "：".
+QString SearchTypeItem(const QString& caption);
 
 // Group filter: item 0 ("全部") lists every contact, any other item the members of that
 // group, by name. Nothing while logged out; a failed query is reported as above.

@@ -110,6 +110,14 @@ void EditorPanel::ConnectBoxes()
     connect(ui.选项标签, &tk::Label::leftButtonPressed, this, [this](QPoint) { SwitchPage(); });
 
     const QList<EditorField> fields = Fields(ui);
+    // Esc anywhere in the editor is 取消. The boxes report it: an Esc that closes one of the
+    // drop-down lists belongs to the list and cancels nothing.
+    for (const EditorField& f : fields) {
+        connect(f.box, &tk::EditBox::keyPressed, this, [this](int code) {
+            if (code == tk::key::Escape)
+                Q_EMIT cancelRequested();
+        });
+    }
     for (qsizetype i = 0; i + 1 < fields.size(); ++i) {
         tk::EditBox* next = fields[i + 1].box;
         connect(fields[i].box, &tk::EditBox::keyPressed, this, [next](int code) {
@@ -130,7 +138,7 @@ void EditorPanel::ConnectBoxes()
         tk::ComboBox* combo = std::get<1>(dropDown);
         tk::EditBox* box = std::get<2>(dropDown);
         connect(std::get<0>(dropDown), &QAbstractButton::clicked, this,
-                [combo] { OpenDropDown(*combo); });
+                [combo, box] { OpenDropDown(*combo, box->Text()); });
         connect(combo, &tk::ComboBox::itemChosen, this, [combo, box](int index) {
             box->SetText(combo->ItemText(index));
             box->SetFocus();

@@ -125,6 +125,10 @@ void MainWindow::ConnectControls()
     connect(ui_->手机选择框, &tk::ComboBox::itemChosen, this, &MainWindow::OnMobileColumnChosen);
     connect(ui_->分类选择框, &tk::ComboBox::itemChosen, this, &MainWindow::OnGroupChosen);
     connect(ui_->通讯录列表框, &tk::ListView::itemActivated, this, &MainWindow::cardRequested);
+    connect(ui_->通讯录列表框, &tk::ListView::keyPressed, this, [this](int code) {
+        if (code == tk::key::Delete)
+            Q_EMIT deleteRequested();
+    });
 
     // Login strip.
     connect(ui_->登录按钮1, &QAbstractButton::clicked, this, &MainWindow::loginRequested);
@@ -137,8 +141,9 @@ void MainWindow::ConnectControls()
 
     // Search strip.
     SearchStrip* search = ui_->查询外形框;
-    connect(search, &SearchStrip::typeListRequested, this,
-            [search] { OpenDropDown(search->查询类型组合框()); });
+    connect(search, &SearchStrip::typeListRequested, this, [search] {
+        OpenDropDown(search->查询类型组合框(), SearchTypeItem(search->TypeCaption()));
+    });
     connect(search, &SearchStrip::modeMenuRequested, this, &MainWindow::OnTypeLabelRightPressed);
     connect(search, &SearchStrip::searchRequested, this, &MainWindow::searchRequested);
 

@@ -146,7 +146,7 @@ void QueryWindow::ConnectControls()
     connect(ui_->登录按钮, &QAbstractButton::clicked, this, &QueryWindow::Login);
     connect(ui_->类型标签, &tk::Label::leftButtonPressed, this, [this] {
         if (Program().LoggedIn == 1)
-            OpenDropDown(*ui_->查询类型组合框);
+            OpenDropDown(*ui_->查询类型组合框, SearchTypeItem(ui_->类型标签->Caption()));
     });
     connect(ui_->类型标签, &tk::Label::rightButtonPressed, this, [this] {
         if (Program().LoggedIn == 1)

@@ -236,6 +236,18 @@ TEST_F(ContactCardTest, JoinsTheSkinRepaintAndTheShutDownAfterTheMainWindow)
     }
 }
 
+TEST_F(ContactCardTest, EscClosesTheCard)
+{
+    AddContact(u"甲"_s, u"朋友"_s);
+    QPointer<ContactCardWindow> card = Activate(u"甲"_s);
+    ASSERT_TRUE(card);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(card));
+    QTest::keyClick(tests::Named<tk::EditBox>(*card, u"备注框")->Editor(), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(card.isNull());
+    EXPECT_EQ(ContactCardWindow::Instance(), nullptr);
+}
+
 TEST_F(ContactCardTest, TheBackgroundDragsTheCard)
 {
     AddContact(u"甲"_s, u"朋友"_s);

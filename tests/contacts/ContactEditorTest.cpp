@@ -547,6 +547,111 @@ TEST_F(ContactEditorTest, DropDownButtonsOpenTheirListAndTheChoiceGoesIntoTheBox
     }
 }
 
+TEST_F(ContactEditorTest, DropDownListsOpenOnTheValueInTheirBox)
+{
+    AddContact(u"甲"_s, u"家人"_s);
+    AddContact(u"乙"_s, u"同学"_s);
+    ASSERT_TRUE(MainConnection().Execute(u"update txlsj set zjlx = ?, gslx = ? where xm = ?"_s,
+                                         {u"护照"_s, u"外企"_s, u"甲"_s}));
+    ASSERT_TRUE(MainConnection().Execute(u"update txlsj set zjlx = ?, gslx = ? where xm = ?"_s,
+                                         {u"身份证"_s, u"国企"_s, u"乙"_s}));
+    FillContactList(Window());
+    Window().SetVisible(true);
+    StartAdding();
+    Q_EMIT Label(u"选项标签")->leftButtonPressed(QPoint(1, 1)); // company type's page
+    struct Case {
+        const char16_t* button;
+        const char16_t* combo;
+        const char16_t* box;
+        QString text;
+    };
+    const Case cases[] = {
+        {u"下拉按钮4", u"性别框", u"性别框1", u"女"_s},
+        {u"下拉按钮3", u"分组组合框", u"分组框", u"同学"_s},
+        {u"下拉按钮3", u"分组组合框", u"分组框", u"没有这组"_s},
+        {u"下拉按钮1", u"证件类型组合框", u"证件类型框", u"护照"_s},
+        {u"下拉按钮1", u"证件类型组合框", u"证件类型框", u"身份证"_s},
+        {u"下拉按钮2", u"公司类型组合框", u"公司类型框", u"外企"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.box).toStdString() + " " + c.text.toStdString());
+        tk::ComboBox* combo = Combo(c.combo);
+        Box(c.box)->SetText(c.text);
+        Button(c.button)->click();
+        ASSERT_TRUE(combo->view()->isVisible());
+        const QModelIndex highlighted = combo->view()->currentIndex();
+        if (combo->FindItem(c.text) < 0)
+            EXPECT_FALSE(highlighted.isValid());
+        else
+            EXPECT_EQ(highlighted.data().toString(), c.text);
+        QTest::keyClick(combo->view(), Qt::Key_Escape);
+        EXPECT_FALSE(combo->view()->isVisible());
+        // Closing the list with Esc keeps the editor and its box.
+        EXPECT_EQ(Window().CurrentPanel(), u"添加"_s);
+        EXPECT_EQ(Box(c.box)->Text(), c.text);
+    }
+}
+
+TEST_F(ContactEditorTest, EscInTheEditorIsCancel)
+{
+    AddContact(u"甲"_s, u"朋友"_s);
+    FillContactList(Window());
+    Window().SetVisible(true);
+    for (const char16_t* boxName : {u"姓名框", u"备注框", u"年框"}) {
+        SCOPED_TRACE(QString::fromUtf16(boxName).toStdString());
+        StartAdding({{Box(u"姓名框"), u"不存"_s}});
+        Box(boxName)->SetFocus();
+        QTest::keyClick(Box(boxName)->Editor(), Qt::Key_Escape);
+        EXPECT_EQ(Window().CurrentPanel(), u"查看"_s);
+    }
+    EXPECT_EQ(Edit(u"甲"_s), QStringList());
+    Box(u"电话框")->SetText(u"不存"_s);
+    QTest::keyClick(Box(u"电话框")->Editor(), Qt::Key_Escape);
+    EXPECT_EQ(Window().CurrentPanel(), u"查看"_s);
+    EXPECT_EQ(Count(u"1"_s), 1);
+    EXPECT_EQ(Count(u"xm = ? or dh = ?"_s, {u"不存"_s, u"不存"_s}), 0);
+}
+
+TEST_F(ContactEditorTest, TabSkipsTheComboBoxesUnderTheBoxes)
+{
+    Window().SetVisible(true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window()));
+    StartAdding();
+    for (const bool companyPage : {false, true}) {
+        SCOPED_TRACE(companyPage ? "company page" : "personal page");
+        if (companyPage)
+            Q_EMIT Label(u"选项标签")->leftButtonPressed(QPoint(1, 1));
+        Box(companyPage ? u"公司名称框" : u"姓名框")->SetFocus();
+        for (int i = 0; i < 12; ++i) {
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr) << i;
+            EXPECT_EQ(qobject_cast<tk::ComboBox*>(focus), nullptr) << i;
+            tk::EditBox* box = nullptr;
+            for (QWidget* w = focus; w && !box; w = w->parentWidget())
+                box = qobject_cast<tk::EditBox*>(w);
+            ASSERT_NE(box, nullptr) << i << ' ' << focus->metaObject()->className();
+            EXPECT_TRUE(box->isVisible()) << box->objectName().toStdString();
+            QTest::keyClick(focus, Qt::Key_Tab);
+        }
+    }
+}
+
+TEST_F(ContactEditorTest, DeleteKeyInTheListDeletesTheSelectedRowsAfterTheQuestion)
+{
+    for (const QString& name : {u"a1"_s, u"a2"_s, u"a3"_s})
+        AddContact(name, u"朋友"_s);
+    FillContactList(Window());
+    for (const bool ok : {false, true}) {
+        answerOk = ok;
+        List().SelectRows({0, 2});
+        EXPECT_EQ(MessagesOf([&] { QTest::keyClick(&List(), Qt::Key_Delete); }),
+                  QStringList{u"是否真的要删除选中的联系人？"_s});
+        EXPECT_EQ(ListedNames(),
+                  ok ? QStringList{u"a2"_s} : (QStringList{u"a1"_s, u"a2"_s, u"a3"_s}));
+        EXPECT_EQ(Count(u"1"_s), ok ? 1 : 3);
+    }
+}
+
 TEST_F(ContactEditorTest, DeletingRowsTwoThreeAndFiveRemovesExactlyThose)
 {
     const QStringList names = {u"a1"_s, u"a2"_s, u"a3"_s, u"a4"_s, u"a5"_s, u"a6"_s};

@@ -408,6 +408,12 @@ TEST_F(MainWindowTest, HeaderLabelsLieOverTheirComboBoxes)
     QTest::mouseClick(ui.Get<tk::Label>(u"类型标签"), Qt::LeftButton);
     EXPECT_TRUE(ui.Get<tk::ComboBox>(u"查询类型组合框")->view()->isVisible());
     ui.Get<tk::ComboBox>(u"查询类型组合框")->hidePopup();
+    // The list opens on the type the caption names, not on its first item.
+    ui.Get<tk::Label>(u"类型标签")->SetCaption(u"姓 名 ："_s);
+    QTest::mouseClick(ui.Get<tk::Label>(u"类型标签"), Qt::LeftButton);
+    EXPECT_EQ(ui.Get<tk::ComboBox>(u"查询类型组合框")->view()->currentIndex().data().toString(),
+              u"姓 名 "_s);
+    ui.Get<tk::ComboBox>(u"查询类型组合框")->hidePopup();
 }
 
 TEST_F(MainWindowTest, RefreshStarAndViewButtonReload)

@@ -12,6 +12,7 @@
 #include "search/QueryWindow.h"
 #include "support/Controls.h"
 #include "toolkit/Canvas.h"
+#include "toolkit/ComboBox.h"
 #include "toolkit/EditBox.h"
 #include "toolkit/Label.h"
 #include "toolkit/ListView.h"
@@ -348,6 +349,21 @@ TEST_F(QueryWindowTest, TypeAndModeAreRememberedForTheNextWindow)
     EXPECT_EQ(Ui().类型标签->TextColor(), QColor(88, 88, 88));
     EXPECT_EQ(ReadSetting(u"txl"_s, u"cxfs"_s), u"0"_s);
     EXPECT_EQ(Search(u"传真"_s), QStringList{});
+}
+
+TEST_F(QueryWindowTest, TypeListOpensOnTheItemOfTheCaption)
+{
+    LogIn();
+    for (const QString& caption : {u"电 话 ："_s, u"快速查询："_s, u"传 真 ："_s}) {
+        delete query.data();
+        WriteSetting(u"txl"_s, u"cxlx"_s, caption);
+        Query(true);
+        auto* combo = tests::Named<tk::ComboBox>(Query(), u"查询类型组合框");
+        QTest::mouseClick(Ui().类型标签, Qt::LeftButton);
+        ASSERT_TRUE(combo->view()->isVisible()) << caption.toStdString();
+        EXPECT_EQ(combo->view()->currentIndex().data().toString() + u"："_s, caption);
+        combo->hidePopup();
+    }
 }
 
 TEST_F(QueryWindowTest, CompanyLinkSwitchesTheLowerHalfAndANewSearchKeepsIt)
