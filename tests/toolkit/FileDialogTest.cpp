@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "support/ModalHelpers.h"
@@ -75,7 +76,7 @@ TEST(FileDialog, SaveAddsTheDefaultExtensionBeforeAskingToReplace)
             ASSERT_NE(name, nullptr);
             name->clear();
             QTest::keyClicks(name, c.typed);
-            tests::WhenModalShows<QMessageBox>([&c, asked](QMessageBox* question) {
+            const std::function<void(QMessageBox*)> answer = [&c, asked](QMessageBox* question) {
                 *asked = question->text();
                 question->button(c.answer == QMessageBox::NoButton ? QMessageBox::Yes : c.answer)
                     ->click();
@@ -83,7 +84,11 @@ TEST(FileDialog, SaveAddsTheDefaultExtensionBeforeAskingToReplace)
                     tests::WhenModalShows<QFileDialog>([](QFileDialog* stillOpen) {
                         ButtonOfRole(stillOpen, QDialogButtonBox::RejectRole)->click();
                     });
-            });
+            };
+            if (c.answer == QMessageBox::NoButton)
+                tests::IfModalShows<QMessageBox>(answer);
+            else
+                tests::WhenModalShows<QMessageBox>(answer);
             ButtonOfRole(dialog, QDialogButtonBox::AcceptRole)->click();
         });
 
