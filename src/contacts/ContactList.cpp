@@ -4,6 +4,7 @@
 #include "contacts/ChoiceLists.h"
 #include "contacts/EditorPanel.h"
 #include "contacts/MainWindow.h"
+#include "contacts/Schema.h"
 #include "data/MainData.h"
 #include "skin/MessageBoxes.h"
 #include "toolkit/ComboBox.h"
@@ -52,7 +53,7 @@ void FillContactList(MainWindow& window)
     if (Program().LoggedIn != 1)
         return;
     AdoRecordset& rs = MainRecordset();
-    if (!QueryOrSay(window.通讯录列表框(), rs.OpenSql(u"select * from txlsj order by xm"_s)))
+    if (!QueryOrSay(window.通讯录列表框(), rs.OpenSql(u"select * from txlsj"_s + kNameOrder)))
         return;
     rs.MoveFirst();
     FillFromRecordset(window.通讯录列表框(), rs);
@@ -106,11 +107,11 @@ void FilterByGroup(MainWindow& window, int index)
     AdoRecordset& rs = MainRecordset();
     bool opened = false;
     if (index == 0) {
-        opened = rs.OpenSql(u"select * from txlsj order by xm"_s);
+        opened = rs.OpenSql(u"select * from txlsj"_s + kNameOrder);
     } else {
         // The group travels as a parameter, so any text (quotes included) matches itself;
         // it matches without regard to case, as Jet compared and as the group list merges.
-        opened = rs.OpenSql(u"select * from txlsj where foldcase(fl) = foldcase(?) order by xm"_s,
+        opened = rs.OpenSql(u"select * from txlsj where foldcase(fl) = foldcase(?)"_s + kNameOrder,
                             {window.分类选择框().ItemText(index)});
     }
     tk::ListView& list = window.通讯录列表框();

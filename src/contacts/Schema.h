@@ -13,5 +13,11 @@ QStringList BlankDatabaseStatements();
 inline constexpr int kBlankContactColumnCount = 47;
 inline constexpr int kCurrentContactColumnCount = 48;
 
+// The name order of every contact list and search: the pinyin order of xm, equal names by
+// 编号 as the xm index holds them. The unary + keeps the engine from walking that index, which
+// fetches every row in name order before the condition can skip it; sorting what passes is
+// far cheaper when a filter or a search keeps few rows.
+inline const QString kNameOrder = QStringLiteral(" order by +xm, 编号");
+
 // The initial login password, whose digest the blank database holds.
 QString InitialLoginPassword();

@@ -1,6 +1,7 @@
 #include "search/SearchStatement.h"
 
 #include "contacts/FieldLabels.h"
+#include "contacts/Schema.h"
 
 #include <QStringList>
 
@@ -41,6 +42,6 @@ SearchStatement BuildSearchStatement(const QString& text, const QString& caption
     }
     statement.sql = u"select * from txlsj where "_s + matches.join(u" or "_s);
     if (ordered)
-        statement.sql += u" order by xm"_s;
+        statement.sql += kNameOrder;
     return statement;
 }

@@ -1,5 +1,6 @@
 #include "base/UserMessages.h"
 #include "contacts/PinyinInitials.h"
+#include "contacts/Schema.h"
 #include "contacts/UpgradeSchema.h"
 #include "data/AdoConnection.h"
 #include "data/AdoRecordset.h"
@@ -134,3 +135,50 @@ TEST_F(SearchQuery, ASearchPastItsTimeLimitFindsNothing)
 }
 
 } // namespace
+
+// The name order the lists and searches use is the order the xm index gives, equal names
+// (many here) by 编号, Chinese by pinyin after digits and Latin letters, letter case apart.
+TEST_F(SearchQuery, NameOrderIsTheOrderOfTheNameIndex)
+{
+    const QStringList names = {u"张伟"_s, u"abc"_s,   u"ABC"_s,  u"张伟"_s, u"12"_s,  u"李四"_s,
+                               u"Abc"_s,  u"张伟"_s,  u"阿张"_s, u"abc"_s,  u"2"_s,   u"张三"_s,
+                               u"李四"_s, u"zhang"_s, u"张"_s,   u"abc"_s,  u"张伟"_s};
+    const QStringList groups = {u"家人"_s, u"同事"_s, u"家人"_s};
+    ASSERT_TRUE(connection.BeginTrans());
+    for (int round = 0; round < 3; ++round)
+        for (int i = 0; i < names.size(); ++i)
+            ASSERT_TRUE(connection.Execute(
+                u"insert into txlsj (xm, kjj, fl, dh) values (?, ?, ?, '42')"_s,
+                {names[i], PinyinInitials(names[i]), groups[(i + round) % groups.size()]}));
+    ASSERT_TRUE(connection.CommitTrans());
+
+    const auto ids = [this](const QString& sql, const QVariantList& values) {
+        QList<int> found;
+        EXPECT_TRUE(recordset.OpenSql(sql, values)) << sql.toStdString();
+        for (; !recordset.IsEof(); recordset.MoveNext())
+            found.append(recordset.GetInteger(u"编号"_s));
+        return found;
+    };
+    const QString byIndex = u" order by xm"_s;
+    const struct {
+        QString where;
+        QVariantList values;
+    } filters[] = {
+        {QString(), {}},
+        {u" where foldcase(fl) = foldcase(?)"_s, {u"家人"_s}},
+    };
+    for (const auto& f : filters) {
+        const QList<int> today = ids(u"select * from txlsj"_s + f.where + byIndex, f.values);
+        EXPECT_GT(today.size(), 10);
+        EXPECT_EQ(ids(u"select * from txlsj"_s + f.where + kNameOrder, f.values), today);
+    }
+    for (const QString& text : {u"张"_s, u"abc"_s, u"42"_s, u"z"_s}) {
+        for (const int exact : {0, 1}) {
+            const SearchStatement s = BuildSearchStatement(text, u"快速查询："_s, exact, true);
+            QString walked = s.sql;
+            walked.replace(kNameOrder, byIndex);
+            ASSERT_NE(walked, s.sql);
+            EXPECT_EQ(ids(s.sql, s.values), ids(walked, s.values)) << text.toStdString();
+        }
+    }
+}

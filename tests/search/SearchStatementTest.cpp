@@ -8,7 +8,7 @@ namespace {
 
 const QString kQuick =
     u"select * from txlsj where xm %1 or kjj %1 or fl %1 or dh %1 or cz %1 or gsdh %1 or "
-    "gscz %1 or sj %1 or zjhm %1 or yhzh %1 or gsmc %1 order by xm"_s;
+    "gscz %1 or sj %1 or zjhm %1 or yhzh %1 or gsmc %1 order by +xm, 编号"_s;
 
 QVariantList Times(int n, const QString& value)
 {
@@ -36,7 +36,8 @@ TEST(BuildSearchStatement, Table)
         {u"zs"_s, u"快速查询："_s, 0, false, kQuick.arg(u"like ?"_s), Times(11, u"%zs%"_s)},
         // The name also searches its pinyin initials.
         {u"张"_s, u"姓 名 ："_s, 0, true,
-         u"select * from txlsj where xm like ? or kjj like ? order by xm"_s, Times(2, u"%张%"_s)},
+         u"select * from txlsj where xm like ? or kjj like ? order by +xm, 编号"_s,
+         Times(2, u"%张%"_s)},
         {u"张三"_s, u"姓 名 ："_s, 1, false,
          u"select * from txlsj where xm = ? collate nocase or kjj = ? collate nocase"_s,
          Times(2, u"张三"_s)},
@@ -45,34 +46,34 @@ TEST(BuildSearchStatement, Table)
          u"电 话 ："_s,
          1,
          true,
-         u"select * from txlsj where dh = ? collate nocase order by xm"_s,
+         u"select * from txlsj where dh = ? collate nocase order by +xm, 编号"_s,
          {u"555"_s}},
         {u"555"_s, u"传 真 ："_s, 0, false, u"select * from txlsj where cz like ?"_s, {u"%555%"_s}},
         {u"x"_s,
          u"公司网址："_s,
          1,
          true,
-         u"select * from txlsj where gswz = ? collate nocase order by xm"_s,
+         u"select * from txlsj where gswz = ? collate nocase order by +xm, 编号"_s,
          {u"x"_s}},
         // Only 1 means exact.
         {u"a"_s,
          u"电 话 ："_s,
          2,
          true,
-         u"select * from txlsj where dh like ? order by xm"_s,
+         u"select * from txlsj where dh like ? order by +xm, 编号"_s,
          {u"%a%"_s}},
         // Typed text never reaches the statement; wildcards stay wildcards.
         {u"' or 1=1 --"_s,
          u"电 话 ："_s,
          1,
          true,
-         u"select * from txlsj where dh = ? collate nocase order by xm"_s,
+         u"select * from txlsj where dh = ? collate nocase order by +xm, 编号"_s,
          {u"' or 1=1 --"_s}},
         {u"5_%"_s,
          u"电 话 ："_s,
          0,
          true,
-         u"select * from txlsj where dh like ? order by xm"_s,
+         u"select * from txlsj where dh like ? order by +xm, 编号"_s,
          {u"%5_%%"_s}},
     };
     for (const auto& c : cases) {
