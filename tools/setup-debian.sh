@@ -2,6 +2,8 @@
 # Installs what building (and, with --tests, testing) needs on Debian 12.
 # Runs apt directly as root, through sudo otherwise. qt6-translations-l10n gives Qt's own
 # texts (edit menus, dialog buttons) in Chinese at run time, and its test checks them.
+# The sync tests start real CardDAV servers: radicale (with htpasswd from apache2-utils)
+# and xandikos.
 set -e
 run() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
 
@@ -11,7 +13,7 @@ pkgs="build-essential cmake ninja-build pkg-config
   fonts-noto-cjk fonts-wqy-microhei qt6-translations-l10n dpkg-dev file"
 if [ "$1" = "--tests" ]; then
   pkgs="$pkgs libgtest-dev libgmock-dev libbenchmark-dev python3 python3-xlrd python3-xlwt
-    desktop-file-utils appstream"
+    desktop-file-utils appstream radicale xandikos apache2-utils"
 fi
 
 export DEBIAN_FRONTEND=noninteractive
