@@ -50,13 +50,18 @@ QString ExchangeSheetName()
 
 bool ExportContacts(AdoConnection& connection, const QString& path)
 {
-    return connection.ExportToExcelMapped(path, u"txlsj"_s, ExchangeColumns(),
-                                          ExchangeHeadings(), QString(), ExchangeSheetName());
+    return connection.ExportToExcelMapped(path, u"txlsj"_s, ExchangeColumns(), ExchangeHeadings(),
+                                          QString(), ExchangeSheetName());
 }
 
-bool ImportContacts(AdoConnection& connection, const QString& path)
+std::optional<ImportTally> ImportContacts(AdoConnection& connection, const QString& path)
 {
-    return connection.ImportFromExcelMapped(path, u"txlsj"_s, ExchangeColumns(),
-                                            u"where xm=ek.姓名"_s, ExchangeSheetName(),
-                                            ExchangeHeadings());
+    StagedImport staged(connection);
+    // Every sheet row is staged ("where 0" finds no row to skip it for); the rules of what
+    // becomes a contact are applied by Append.
+    if (!staged.Ready() ||
+        !connection.ImportFromExcelMapped(path, StagedImport::Table(), ExchangeColumns(),
+                                          u"where 0"_s, ExchangeSheetName(), ExchangeHeadings()))
+        return std::nullopt;
+    return staged.Append();
 }

@@ -11,21 +11,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 
-#include <algorithm>
-
 using namespace Qt::StringLiterals;
-
-namespace {
-
-int ContactCount()
-{
-    AdoRecordset& recordset = MainRecordset();
-    const int count = recordset.CountRows(u"txlsj"_s);
-    recordset.Close();
-    return std::max(count, 0);
-}
-
-} // namespace
 
 void AttachExcelExchange(MainWindow& window)
 {
@@ -62,16 +48,17 @@ void ImportContactsFlow(MainWindow& window)
         return;
     if (!skin::AskConfirm(u"导入数据中，如果遇到相同的姓名的数据，将自动跳过！是否继续？"_s))
         return;
-    const int before = ContactCount();
     tk::FileDialog& dialog = window.备份外形框().通用对话框2();
     if (!dialog.ShowOpen(&window))
         return;
-    if (!ImportContacts(MainConnection(), dialog.fileName)) {
+    // The import counts what it added itself, which is what a count before and after
+    // would give.
+    const std::optional<ImportTally> tally = ImportContacts(MainConnection(), dialog.fileName);
+    if (!tally) {
         skin::ShowMessage(u"导入Excel文件失败！"_s);
         return;
     }
-    skin::ShowMessage(u"导入Excel文件成功！导入记录数量："_s +
-                      QString::number(ContactCount() - before));
+    skin::ShowMessage(u"导入Excel文件成功！"_s + ImportCountText(*tally));
     FillContactList(window);
     window.SwitchPanel(u"查看"_s);
 }

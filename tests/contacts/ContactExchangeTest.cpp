@@ -298,6 +298,83 @@ TEST_F(ContactExchangeTest, LargeWorkbooksOfOtherWritersImportEveryRow)
     }
 }
 
+TEST_F(ContactExchangeTest, ImportSkipsNamelessRowsAndNamesPresentInAnyCaseOrSpacing)
+{
+    AdoConnection connection;
+    OpenFresh(connection, u"txl.dat"_s);
+    // "王五 " as the editor may have stored it, with the space typed after the name.
+    for (const QString& name : {u"abc"_s, u"张三"_s, u"ärger"_s, u"王五 "_s})
+        ASSERT_TRUE(connection.Execute(u"insert into txlsj (xm, dh) values (?, 'old')"_s, {name}));
+
+    struct Row {
+        xls::Value name;
+        const char16_t* phone;
+        const char16_t* becomes; // the stored name, or why the row is skipped
+    };
+    const Row rows[] = {
+        {u"ABC"_s, u"1", u"duplicate"},
+        {u"张三 "_s, u"2", u"duplicate"},
+        {u"\u3000张三\t"_s, u"3", u"duplicate"},
+        {u"王五"_s, u"4", u"duplicate"},
+        {u"ÄRGER"_s, u"5", u"duplicate"},
+        {u""_s, u"6", u"nameless"},
+        {u"  \u3000 "_s, u"7", u"nameless"},
+        {std::monostate{}, u"8", u"nameless"},
+        {u" 李四 "_s, u"9", u"李四"},
+        {u"李四"_s, u"10", u"duplicate"}, // an earlier row of the sheet has it
+        {u"LI lei"_s, u"11", u"LI lei"},
+        {u"li LEI"_s, u"12", u"duplicate"},
+        {42.0, u"13", u"42"},
+    };
+    xls::SheetToWrite sheet{ExchangeSheetName(), ExchangeHeadings(), {}};
+    std::vector<QStringList> expected = Contacts(connection);
+    ImportTally tally;
+    for (const Row& row : rows) {
+        sheet.rows.push_back({row.name, std::monostate{}, std::monostate{}, std::monostate{},
+                              QString::fromUtf16(row.phone)});
+        const QString becomes = QString::fromUtf16(row.becomes);
+        if (becomes == u"duplicate"_s) {
+            ++tally.duplicates;
+        } else if (becomes == u"nameless"_s) {
+            ++tally.nameless;
+        } else {
+            ++tally.imported;
+            QStringList contact;
+            for (const QString& heading : ExchangeHeadings())
+                contact.append(heading == u"生日"_s || heading == u"创建时间"_s ? u"NULL"_s
+                                                                                : u"''"_s);
+            contact[0] = u'\'' + becomes + u'\'';
+            contact[ExchangeHeadings().indexOf(u"电话"_s)] =
+                u'\'' + QString::fromUtf16(row.phone) + u'\'';
+            expected.push_back(contact);
+        }
+    }
+    const QString path = dir.filePath(u"names.xls"_s);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(xls::WriteWorkbook(file, sheet));
+    file.close();
+
+    const std::optional<ImportTally> result = ImportContacts(connection, path);
+    ASSERT_TRUE(result) << connection.LastErrorText().toStdString();
+    EXPECT_EQ(result->imported, tally.imported);
+    EXPECT_EQ(result->nameless, tally.nameless);
+    EXPECT_EQ(result->duplicates, tally.duplicates);
+    EXPECT_EQ(Contacts(connection), expected);
+    EXPECT_EQ(ImportCountText(*result), u"导入记录数量：3（跳过 3 条无姓名记录）"_s);
+
+    // Again: every name is there now, and nothing is left of the import's own tables.
+    const std::optional<ImportTally> again = ImportContacts(connection, path);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(*again, (ImportTally{0, 3, 10}));
+    EXPECT_EQ(ImportCountText(*again), u"导入记录数量：0（跳过 3 条无姓名记录）"_s);
+    EXPECT_EQ(ImportCountText(ImportTally{5, 0, 2}), u"导入记录数量：5"_s);
+    AdoRecordset recordset;
+    ASSERT_TRUE(recordset.Attach(connection));
+    ASSERT_TRUE(recordset.OpenSql(u"select count(*) from sqlite_temp_master"_s));
+    EXPECT_EQ(recordset.GetInteger(0), 0);
+}
+
 TEST_F(ContactExchangeTest, WorkbooksThatCannotBeImportedChangeNothing)
 {
     AdoConnection connection;

@@ -2,6 +2,7 @@
 // dialog.
 #include "contacts/MainWindowFixture.h"
 
+#include "contacts/ContactExchange.h"
 #include "contacts/ContactList.h"
 #include "maintenance/ExcelExchangeFlows.h"
 #include "xls/Workbook.h"
@@ -205,6 +206,24 @@ TEST_F(ExcelFlowsTest, ImportAsksTwiceThenReportsTheCountAndShowsTheReloadedList
     Run(u"导入按钮", {Answer(true), Answer(true), Dialog(File(u"in.xls"_s), &offered), Message()});
     EXPECT_EQ(offered, u"in.xls"_s);
     EXPECT_EQ(shown, QStringList{u"导入Excel文件成功！导入记录数量：0"_s});
+}
+
+TEST_F(ExcelFlowsTest, ImportSaysHowManyNamelessRowsItSkipped)
+{
+    AddContact(u"abc"_s, u"同事"_s);
+    // A row that holds only an age has no name; a wholly empty row would be no row at all.
+    xls::SheetToWrite sheet{u"通讯录"_s, ExchangeHeadings(), {}};
+    sheet.rows = {{QString(), u"30"_s}, {u"ABC"_s, u"31"_s}, {u" "_s, u"32"_s}, {u"赵六"_s}};
+    {
+        QFile file(File(u"in.xls"_s));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(xls::WriteWorkbook(file, sheet));
+    }
+    Run(u"导入按钮", {Answer(true), Answer(true), Dialog(File(u"in.xls"_s)), Message()});
+    EXPECT_EQ(shown, QStringList{u"导入Excel文件成功！导入记录数量：1（跳过 2 条无姓名记录）"_s});
+    QStringList names = ListedNames();
+    names.sort();
+    EXPECT_EQ(names, QStringList({u"abc"_s, u"赵六"_s}));
 }
 
 TEST_F(ExcelFlowsTest, ImportStopsQuietlyOnNoOrCancelAndSaysSoWhenTheFileFails)
