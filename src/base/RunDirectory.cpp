@@ -15,14 +15,32 @@ QString WithoutTrailingSeparator(QString path)
 
 namespace {
 
-// True when `programDirectory` can serve as the run folder: it holds a Skin folder, as a
-// portable copy does, and this user may write to it.
+bool IsFile(const QString& folder, const char* relative)
+{
+    return QFileInfo(QDir(folder).filePath(QString::fromLatin1(relative))).isFile();
+}
+
+// True when `programDirectory` already keeps an address book or its settings: whoever starts
+// the program from there means that book, whether or not the folder is writable or still
+// has its skins.
+bool HoldsAddressBook(const QString& programDirectory)
+{
+    return IsFile(programDirectory, "data/txl.dat") || IsFile(programDirectory, "config.ini");
+}
+
+// isWritable() asks the system for this user's access, so a folder the user merely owns but
+// cannot write (or a read-only mount) does not count.
+bool IsWritableFolder(const QString& path)
+{
+    const QFileInfo folder(path);
+    return folder.isDir() && folder.isWritable();
+}
+
+// True when `programDirectory` can serve as the run folder of a first start: it holds a
+// Skin folder, as a portable copy does, and this user may write to it.
 bool IsPortableRunDirectory(const QString& programDirectory)
 {
-    const QFileInfo folder(programDirectory);
-    // isWritable() asks the system for this user's access, so a folder the user merely owns
-    // but cannot write (or a read-only mount) does not count.
-    return folder.isDir() && folder.isWritable() &&
+    return IsWritableFolder(programDirectory) &&
            QFileInfo(QDir(programDirectory).filePath(QStringLiteral("Skin"))).isDir();
 }
 
@@ -37,6 +55,16 @@ QString UserRunDirectory()
 QString ChooseRunDirectory(const QString& programDirectory)
 {
     const QString own = WithoutTrailingSeparator(programDirectory);
+    if (HoldsAddressBook(own)) {
+        // A copy that lost its Skin or data folder gets them back, so the skins are written
+        // again from the built-in copies; a read-only one is opened as it is.
+        if (IsWritableFolder(own)) {
+            QDir dir(own);
+            dir.mkpath(QStringLiteral("Skin"));
+            dir.mkpath(QStringLiteral("data"));
+        }
+        return own;
+    }
     if (IsPortableRunDirectory(own))
         return own;
     const QString user = UserRunDirectory();

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/OrdinaryUser.h"
 #include "support/ScopedEnv.h"
 
 namespace {
@@ -26,26 +27,34 @@ TEST_F(RunDirectoryTest, PortableCopyKeepsItsFolderOtherwiseThePerUserFolder)
 {
     struct Case {
         const char* label;
-        QStringList made; // folders made before the start, under the temp folder
-        QString program;  // the program's folder as the system reports it
-        bool own;         // the program's folder is the run folder
-        bool skinIsFile = false;
+        QStringList made;  // folders made before the start, under the temp folder
+        QStringList files; // empty files made after them
+        QString program;   // the program's folder as the system reports it
+        bool own;          // the program's folder is the run folder
     };
     const Case cases[] = {
-        {"portable copy", {u"copy/Skin"_s, u"copy/data"_s}, u"copy"_s, true},
-        {"portable copy, trailing slash", {u"copy/Skin"_s}, u"copy/"_s, true},
-        {"installed beside other programs", {u"bin"_s}, u"bin"_s, false},
-        {"a file named Skin is no skin folder", {u"odd"_s}, u"odd"_s, false, true},
-        {"folder gone", {}, u"gone"_s, false},
+        {"portable copy", {u"copy/Skin"_s, u"copy/data"_s}, {}, u"copy"_s, true},
+        {"portable copy, trailing slash", {u"copy/Skin"_s}, {}, u"copy/"_s, true},
+        {"copy of a book without its skins",
+         {u"copy/data"_s},
+         {u"copy/data/txl.dat"_s},
+         u"copy"_s,
+         true},
+        {"copy with only its settings", {u"copy"_s}, {u"copy/config.ini"_s}, u"copy"_s, true},
+        {"installed beside other programs", {u"bin"_s}, {}, u"bin"_s, false},
+        {"a file named Skin is no skin folder", {u"odd"_s}, {u"odd/Skin"_s}, u"odd"_s, false},
+        {"a folder named txl.dat is no book", {u"odd/data/txl.dat"_s}, {}, u"odd"_s, false},
+        {"folder gone", {}, {}, u"gone"_s, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         ASSERT_TRUE(QDir(Path(u"share"_s)).removeRecursively());
+        ASSERT_TRUE(QDir(Path(u"copy"_s)).removeRecursively());
+        ASSERT_TRUE(QDir(Path(u"odd"_s)).removeRecursively());
         for (const QString& folder : c.made)
             ASSERT_TRUE(QDir().mkpath(Path(folder)));
-        if (c.skinIsFile) {
-            ASSERT_TRUE(QFile(Path(u"odd/Skin"_s)).open(QIODevice::WriteOnly));
-        }
+        for (const QString& file : c.files)
+            ASSERT_TRUE(QFile(Path(file)).open(QIODevice::WriteOnly));
 
         const QString chosen = ChooseRunDirectory(Path(c.program));
         if (c.own) {
@@ -53,14 +62,52 @@ TEST_F(RunDirectoryTest, PortableCopyKeepsItsFolderOtherwiseThePerUserFolder)
             EXPECT_FALSE(QFileInfo::exists(Path(u"share/hzvtxl"_s)));
         } else {
             EXPECT_EQ(chosen, Path(u"share/hzvtxl"_s));
-            EXPECT_TRUE(QFileInfo(chosen + u"/Skin"_s).isDir());
-            EXPECT_TRUE(QFileInfo(chosen + u"/data"_s).isDir());
             // An address book is private to its owner.
-            EXPECT_EQ(QFileInfo(chosen).permissions() & (QFileDevice::ReadOther |
-                                                         QFileDevice::ReadGroup),
+            EXPECT_EQ(QFileInfo(chosen).permissions() &
+                          (QFileDevice::ReadOther | QFileDevice::ReadGroup),
                       QFileDevice::Permissions());
         }
+        // The skins are written into Skin/ and a blank book into data/: a copy chosen for
+        // its book or settings gets back the folders it lost.
+        EXPECT_TRUE(QFileInfo(chosen + u"/Skin"_s).isDir());
+        if (!c.own || !c.files.isEmpty()) {
+            EXPECT_TRUE(QFileInfo(chosen + u"/data"_s).isDir());
+        }
+        for (const QString& file : c.files)
+            EXPECT_TRUE(QFileInfo(Path(file)).isFile()); // nothing of the copy is replaced
     }
+}
+
+TEST_F(RunDirectoryTest, AReadOnlyFolderHoldingABookIsStillTheRunFolder)
+{
+    RUN_AS_ORDINARY_USER();
+    struct Case {
+        const char* label;
+        QString file; // what the read-only copy holds
+        bool own;
+    };
+    const Case cases[] = {
+        {"a book", u"copy/data/txl.dat"_s, true},
+        {"settings", u"copy/config.ini"_s, true},
+        {"skins only", u"copy/Skin/orange.hskn"_s, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        QFile::setPermissions(Path(u"copy"_s), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                   QFileDevice::ExeOwner);
+        ASSERT_TRUE(QDir(Path(u"copy"_s)).removeRecursively());
+        ASSERT_TRUE(QDir(Path(u"share"_s)).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(Path(c.file)).path()));
+        ASSERT_TRUE(QFile(Path(c.file)).open(QIODevice::WriteOnly));
+        ASSERT_TRUE(
+            QFile::setPermissions(Path(u"copy"_s), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+
+        const QString chosen = ChooseRunDirectory(Path(u"copy"_s));
+        EXPECT_EQ(chosen, c.own ? Path(u"copy"_s) : Path(u"share/hzvtxl"_s));
+        EXPECT_EQ(QFileInfo::exists(Path(u"share/hzvtxl"_s)), !c.own);
+    }
+    QFile::setPermissions(Path(u"copy"_s),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 TEST_F(RunDirectoryTest, DataHomeFollowsTheVariableWhenAbsolute)

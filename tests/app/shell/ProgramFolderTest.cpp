@@ -11,6 +11,11 @@
 #include <gtest/gtest.h>
 
 #include "RealProgram.h"
+#include "base/OpenElsewhere.h"
+#include "contacts/DatabaseKey.h"
+#include "data/AdoConnection.h"
+#include "data/AdoRecordset.h"
+#include "support/FileBytes.h"
 #include "support/OrdinaryUser.h"
 
 namespace shelltest {
@@ -80,8 +85,8 @@ void CheckFirstStart(Layout layout)
     // The product key names the folder the files went to.
     const QSettings key(home + u"/.config/vozuvov/hzvtxl.conf"_s, QSettings::IniFormat);
     EXPECT_EQ(key.value(u"Path"_s).toString(), runFolder + u'/');
-    QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                    QFileDevice::ExeOwner);
+    QFile::setPermissions(copy,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 TEST(ProgramFolder, APortableCopyKeepsItsFilesBesideTheProgramFile)
@@ -98,6 +103,105 @@ TEST(ProgramFolder, AnInstalledCopyThatCannotWriteItsFolderUsesThePerUserFolder)
 {
     RUN_AS_ORDINARY_USER();
     CheckFirstStart(Layout::ReadOnlyPortable);
+}
+
+// The names in the book at `file`; empty when it cannot be read.
+QStringList NamesIn(const QString& file)
+{
+    AdoConnection connection;
+    AdoRecordset names;
+    if (!connection.OpenAccess(file, DefaultDatabasePassword()) || !names.Attach(connection) ||
+        !names.OpenSql(u"select xm from txlsj order by xm"_s))
+        return {};
+    QStringList found;
+    for (names.MoveFirst(); !names.IsEof(); names.MoveNext())
+        found << names.GetText(u"xm"_s);
+    return found;
+}
+
+// Starts the copy in `folder` by its path, with the desktop folders in `home`.
+void StartCopy(QProcess& program, const QString& folder, const QString& home)
+{
+    program.setProcessEnvironment(IsolatedEnvironment(home));
+    program.setWorkingDirectory(home);
+    program.start(folder + u"/hzvtxl"_s, {u"aa"_s});
+}
+
+// A run folder that holds a book, copied without its skins (and, with `readOnly`, on a
+// folder this user cannot write), then started: the program must work on that book, never
+// make a blank one elsewhere.
+void CheckCopyOfABook(bool readOnly)
+{
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const QString copy = temp.filePath(u"copy"_s);
+    const QString home = temp.filePath(u"home"_s);
+    const QString perUser = home + u"/.local/share/hzvtxl"_s;
+    const QString book = copy + u"/data/txl.dat"_s;
+    ASSERT_TRUE(CopyProgramInto(copy));
+    ASSERT_TRUE(QDir(copy).mkpath(u"Skin"_s) && QDir(copy).mkpath(u"data"_s));
+    ASSERT_TRUE(QDir().mkpath(home));
+    {
+        QProcess first;
+        StartCopy(first, copy, home);
+        ASSERT_TRUE(first.waitForStarted(10000));
+        const bool started = WaitFor([&] { return FirstStartDone(copy); }, 20000);
+        Stop(first);
+        ASSERT_TRUE(started) << first.readAllStandardError().toStdString();
+    }
+    {
+        AdoConnection connection;
+        ASSERT_TRUE(connection.OpenAccess(book, DefaultDatabasePassword()));
+        ASSERT_TRUE(connection.Execute(u"insert into txlsj (xm) values (?)"_s, {u"张三"_s}));
+    }
+    // What the copy lost: its skins, and the record of the version that wrote them.
+    ASSERT_TRUE(QDir(copy + u"/Skin"_s).removeRecursively());
+    ASSERT_TRUE(QFile::remove(home + u"/.config/vozuvov/hzvtxl.conf"_s));
+    const auto writable = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    const auto readable = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
+    if (readOnly) {
+        ASSERT_TRUE(QFile::setPermissions(book, QFileDevice::ReadOwner));
+        ASSERT_TRUE(QFile::setPermissions(copy + u"/data"_s, readable));
+        ASSERT_TRUE(QFile::setPermissions(copy, readable));
+    }
+    const QByteArray before = tests::FileBytes(book);
+
+    QProcess program;
+    StartCopy(program, copy, home);
+    ASSERT_TRUE(program.waitForStarted(10000));
+    // The program has opened the copy's own book (and, when writable, rebuilt its skins).
+    const bool opened = WaitFor(
+        [&] {
+            return FileOpenInOtherProcess(book) &&
+                   (readOnly || QFileInfo::exists(copy + u"/Skin/orange.hskn"_s));
+        },
+        20000);
+    Stop(program);
+    QFile::setPermissions(copy, writable);
+    QFile::setPermissions(copy + u"/data"_s, writable);
+    ASSERT_TRUE(opened) << program.readAllStandardError().toStdString();
+
+    EXPECT_FALSE(QFileInfo::exists(perUser));
+    EXPECT_EQ(NamesIn(book), QStringList{u"张三"_s});
+    if (readOnly) {
+        EXPECT_EQ(tests::FileBytes(book), before);
+        EXPECT_FALSE(QFileInfo::exists(copy + u"/Skin"_s));
+    } else {
+        EXPECT_TRUE(QFileInfo::exists(copy + u"/Skin/blue.hskn"_s));
+    }
+    const QSettings key(home + u"/.config/vozuvov/hzvtxl.conf"_s, QSettings::IniFormat);
+    EXPECT_EQ(key.value(u"Path"_s).toString(), copy + u'/');
+}
+
+TEST(ProgramFolder, ACopyOfABookWithoutItsSkinsOpensThatBookAndGetsItsSkinsBack)
+{
+    CheckCopyOfABook(false);
+}
+
+TEST(ProgramFolder, AReadOnlyCopyOfABookOpensThatBook)
+{
+    RUN_AS_ORDINARY_USER();
+    CheckCopyOfABook(true);
 }
 
 } // namespace

@@ -47,20 +47,39 @@ TEST_F(ReadOnly, DataFileIsReadKeptAndSaidToBeReadOnly)
     ASSERT_TRUE(MainConnection().Execute(u"insert into txlsj (xm) values (?)"_s, {u"张三"_s}));
     StopProgram(first);
     const QString file = RunPath(u"data/txl.dat"_s);
-    ASSERT_TRUE(QFile::setPermissions(file, kReadOnly));
-    const QByteArray before = FileBytes(file);
+    const auto writable = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    const auto readable = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
 
-    const auto notice = NextNotice();
-    Start({u"aa"_s});
-    Settle();
-    EXPECT_EQ(*notice, ReadOnlyDataFileMessage());
+    struct Case {
+        const char* label;
+        bool wholeFolder; // else the file alone
+    };
+    for (const Case& c :
+         {Case{"the file", false}, Case{"the whole run folder, skins lost", true}}) {
+        SCOPED_TRACE(c.label);
+        ASSERT_TRUE(QFile::setPermissions(file, kReadOnly));
+        if (c.wholeFolder) {
+            ASSERT_TRUE(QDir(RunPath(u"Skin"_s)).removeRecursively());
+            ASSERT_TRUE(QFile::setPermissions(RunPath(u"data"_s), readable));
+            ASSERT_TRUE(QFile::setPermissions(RunDirectory(), readable));
+        }
+        const QByteArray before = FileBytes(file);
 
-    ASSERT_TRUE(MainRecordset().OpenSql(u"select xm from txlsj"_s));
-    EXPECT_EQ(MainRecordset().RecordCount(), 1);
-    EXPECT_FALSE(MainConnection().Execute(u"delete from txlsj"_s));
-    EXPECT_FALSE(
-        MainConnection().Execute(u"insert into txlsj (xm) values (?)"_s, {u"李四"_s}));
-    EXPECT_EQ(FileBytes(file), before);
+        const auto notice = NextNotice();
+        HostWindow* host = Start({u"aa"_s});
+        Settle();
+        EXPECT_EQ(*notice, ReadOnlyDataFileMessage());
+        EXPECT_FALSE(skin::SkinEntries().IsEmpty());
+
+        ASSERT_TRUE(MainRecordset().OpenSql(u"select xm from txlsj"_s));
+        EXPECT_EQ(MainRecordset().RecordCount(), 1);
+        EXPECT_FALSE(MainConnection().Execute(u"delete from txlsj"_s));
+        EXPECT_FALSE(MainConnection().Execute(u"insert into txlsj (xm) values (?)"_s, {u"李四"_s}));
+        EXPECT_EQ(FileBytes(file), before);
+        StopProgram(host);
+        QFile::setPermissions(RunDirectory(), writable);
+        QFile::setPermissions(RunPath(u"data"_s), writable);
+    }
 }
 
 TEST_F(ReadOnly, SettingsFileChangesFailQuietlyAndDefaultsApply)
