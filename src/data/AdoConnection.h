@@ -88,8 +88,9 @@ public:
                          const std::optional<QString>& sheetName = std::nullopt);
 
     // Compacts a closed database file in place: 0 success; 1 the compaction cannot be set
-    // up (temporary file or engine); 2 compaction failed (missing file, wrong password,
-    // damaged file); 3 the file could not be replaced, e.g. another connection holds a lock.
+    // up (temporary file or engine); 2 compaction failed (missing or empty file, wrong
+    // password, damaged file); 3 the file could not be replaced, e.g. another connection
+    // holds a lock.
     // The file is never left without its data: the compacted copy is written beside it and
     // renamed over it atomically.
     int CompactDatabase(const QString& filePath,

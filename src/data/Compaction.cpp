@@ -96,6 +96,12 @@ int CompactDatabaseFile(const QString& givenPath, const QByteArray& key, QString
         error = u"The database file does not exist: %1"_s.arg(givenPath);
         return CompactFailed;
     }
+    // SQLite would take an empty file for a new database and the copy would come back as an
+    // enciphered empty one: there is nothing to compact, as for a missing file.
+    if (info.size() == 0) {
+        error = u"The database file is empty: %1"_s.arg(givenPath);
+        return CompactFailed;
+    }
     if (DbHandle::IsFileOpenInProcess(path)) {
         error = u"The database file is open on another connection"_s;
         return CompactNotReplaced;

@@ -8,7 +8,7 @@ namespace data {
 enum CompactResult {
     CompactOk = 0,
     CompactCannotSetUp = 1, // no temporary file or engine
-    CompactFailed = 2,      // missing file, wrong key, damaged file: nothing changed
+    CompactFailed = 2,      // missing or empty file, wrong key, damaged file: nothing changed
     CompactNotReplaced = 3, // the file is locked or in use, or the rename failed
 };
 

@@ -97,6 +97,16 @@ TEST_F(CompactionTest, FailuresLeaveTheFolderAsItWas)
     const QString missing = dir.filePath(u"missing.dat"_s);
     EXPECT_EQ(connection.CompactDatabase(missing, password), 2);
     EXPECT_FALSE(QFile::exists(missing));
+    // An empty file holds nothing to compact: it is treated as a missing one, not turned
+    // into an enciphered empty database.
+    const QString empty = dir.filePath(u"empty.dat"_s);
+    ASSERT_TRUE(QFile(empty).open(QIODevice::WriteOnly));
+    entries = testdb::FolderEntries(dir.path());
+    for (const std::optional<QString>& key :
+         {std::optional<QString>(password), std::optional<QString>(), std::optional(QString())}) {
+        EXPECT_EQ(connection.CompactDatabase(empty, key), 2);
+        EXPECT_EQ(QFileInfo(empty).size(), 0);
+    }
     EXPECT_EQ(connection.CompactDatabase(path, u"wrong"_s), 2);
     EXPECT_FALSE(connection.LastErrorText().isEmpty());
     EXPECT_EQ(connection.CompactDatabase(path), 2); // no password for an enciphered file
