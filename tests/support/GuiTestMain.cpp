@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/ModalHelpers.h"
+#include "support/RuntimeFolder.h"
 #include "toolkit/ProgramStyle.h"
 
 namespace {
@@ -24,6 +25,8 @@ int main(int argc, char* argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The guard's socket of every start in this process stays in a folder of its own.
+    const tests::ScopedRuntimeFolder runtime;
     QApplication app(argc, argv);
     // The program's own look, as the program entry installs it.
     tk::ApplyApplicationStyle();

@@ -28,7 +28,8 @@ namespace tests {
 
 inline constexpr unsigned kOrdinaryUid = 65534;
 
-// A folder the ordinary user owns, below a folder it can reach, removed with the object.
+// A folder the ordinary user owns, below a folder it can reach, removed with the object
+// (with whatever the child left in it).
 class OrdinaryUserHome final {
 public:
     OrdinaryUserHome()
@@ -46,7 +47,9 @@ public:
     QString Path() const { return path_; }
 
 private:
-    QTemporaryDir parent_;
+    // In /tmp: a home in the build tree is too deep for the guard's socket path, and the
+    // guard would fall back to a folder outside it.
+    QTemporaryDir parent_{QStringLiteral("/tmp/hzvtxl-test-XXXXXX")};
     QString path_;
 };
 
@@ -93,9 +96,9 @@ inline QString WhyNoOrdinaryUser()
 inline bool RunCurrentTestAsOrdinaryUser(QString& output, bool& skipped)
 {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    const QString filter = QStringLiteral("--gtest_filter=%1.%2")
-                               .arg(QString::fromUtf8(test->test_suite_name()),
-                                    QString::fromUtf8(test->name()));
+    const QString filter =
+        QStringLiteral("--gtest_filter=%1.%2")
+            .arg(QString::fromUtf8(test->test_suite_name()), QString::fromUtf8(test->name()));
     OrdinaryUserHome home;
     if (!home.IsValid()) {
         output = QStringLiteral("no folder for the ordinary user");
@@ -115,19 +118,19 @@ inline bool RunCurrentTestAsOrdinaryUser(QString& output, bool& skipped)
 
 } // namespace tests
 
-#define RUN_AS_ORDINARY_USER()                                                                 \
-    do {                                                                                       \
-        if (::geteuid() == 0) {                                                                \
-            const QString why = ::tests::WhyNoOrdinaryUser();                                  \
-            if (!why.isEmpty())                                                                \
-                GTEST_SKIP() << "needs an ordinary user: " << why.toStdString();               \
-            QString output;                                                                    \
-            bool skipped = false;                                                              \
-            const bool passed = ::tests::RunCurrentTestAsOrdinaryUser(output, skipped);        \
-            if (passed && skipped)                                                             \
-                GTEST_SKIP() << output.toStdString();                                          \
-            ASSERT_TRUE(passed) << "as uid " << ::tests::kOrdinaryUid << ":\n"                 \
-                                << output.toStdString();                                       \
-            return;                                                                            \
-        }                                                                                      \
+#define RUN_AS_ORDINARY_USER()                                                                     \
+    do {                                                                                           \
+        if (::geteuid() == 0) {                                                                    \
+            const QString why = ::tests::WhyNoOrdinaryUser();                                      \
+            if (!why.isEmpty())                                                                    \
+                GTEST_SKIP() << "needs an ordinary user: " << why.toStdString();                   \
+            QString output;                                                                        \
+            bool skipped = false;                                                                  \
+            const bool passed = ::tests::RunCurrentTestAsOrdinaryUser(output, skipped);            \
+            if (passed && skipped)                                                                 \
+                GTEST_SKIP() << output.toStdString();                                              \
+            ASSERT_TRUE(passed) << "as uid " << ::tests::kOrdinaryUid << ":\n"                     \
+                                << output.toStdString();                                           \
+            return;                                                                                \
+        }                                                                                          \
     } while (false)
