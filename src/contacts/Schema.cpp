@@ -26,27 +26,28 @@ QString Index(const QString& table, const QString& column)
     return u"create index "_s + table + u'_' + column + u" on "_s + table + u" ("_s + column + u')';
 }
 
+// The columns in stored order; width 0 with a type names a non-text column.
+const Column kColumns[] = {
+    {u"xm", nullptr, 20},    {u"xb", nullptr, 2},     {u"nl", nullptr, 3},
+    {u"sr", u"DATETIME"},    {u"fl", nullptr, 20},    {u"dh", nullptr, 50},
+    {u"cz", nullptr, 50},    {u"sj", nullptr, 50},    {u"qq", nullptr, 30},
+    {u"msn", nullptr, 30},   {u"zz", nullptr, 100},   {u"yx", nullptr, 60},
+    {u"yb", nullptr, 20},    {u"zjlx", nullptr, 30},  {u"zjhm", nullptr, 60},
+    {u"khyh", nullptr, 100}, {u"yhzh", nullptr, 60},  {u"khm", nullptr, 60},
+    {u"gsmc", nullptr, 60},  {u"gsdh", nullptr, 50},  {u"gscz", nullptr, 50},
+    {u"szbm", nullptr, 30},  {u"xzzw", nullptr, 30},  {u"gslx", nullptr, 50},
+    {u"gsdz", nullptr, 100}, {u"gswz", nullptr, 60},  {u"xp", u"BLOB"},
+    {u"bz", u"TEXT"},        {u"bz1", nullptr, 50},   {u"bz2", nullptr, 50},
+    {u"time", u"DATETIME"},  {u"tplj", nullptr, 255}, {u"time1", u"DATETIME"},
+    {u"yh", nullptr, 20},    {u"kjj", nullptr, 20},   {u"szgj", nullptr, 30},
+    {u"szsf", nullptr, 30},  {u"szcs", nullptr, 30},  {u"gsyx", nullptr, 60},
+    {u"wz", nullptr, 60},    {u"sr1", u"DATETIME"},   {u"byyx", nullptr, 50},
+    {u"sxzy", nullptr, 50},  {u"bz3", nullptr, 50},   {u"bz4", nullptr, 50},
+    {u"bz5", nullptr, 50},
+};
+
 QStringList ContactColumns()
 {
-    // The columns in stored order; width 0 with a type names a non-text column.
-    static const Column kColumns[] = {
-        {u"xm", nullptr, 20},    {u"xb", nullptr, 2},     {u"nl", nullptr, 3},
-        {u"sr", u"DATETIME"},    {u"fl", nullptr, 20},    {u"dh", nullptr, 50},
-        {u"cz", nullptr, 50},    {u"sj", nullptr, 50},    {u"qq", nullptr, 30},
-        {u"msn", nullptr, 30},   {u"zz", nullptr, 100},   {u"yx", nullptr, 60},
-        {u"yb", nullptr, 20},    {u"zjlx", nullptr, 30},  {u"zjhm", nullptr, 60},
-        {u"khyh", nullptr, 100}, {u"yhzh", nullptr, 60},  {u"khm", nullptr, 60},
-        {u"gsmc", nullptr, 60},  {u"gsdh", nullptr, 50},  {u"gscz", nullptr, 50},
-        {u"szbm", nullptr, 30},  {u"xzzw", nullptr, 30},  {u"gslx", nullptr, 50},
-        {u"gsdz", nullptr, 100}, {u"gswz", nullptr, 60},  {u"xp", u"BLOB"},
-        {u"bz", u"TEXT"},        {u"bz1", nullptr, 50},   {u"bz2", nullptr, 50},
-        {u"time", u"DATETIME"},  {u"tplj", nullptr, 255}, {u"time1", u"DATETIME"},
-        {u"yh", nullptr, 20},    {u"kjj", nullptr, 20},   {u"szgj", nullptr, 30},
-        {u"szsf", nullptr, 30},  {u"szcs", nullptr, 30},  {u"gsyx", nullptr, 60},
-        {u"wz", nullptr, 60},    {u"sr1", u"DATETIME"},   {u"byyx", nullptr, 50},
-        {u"sxzy", nullptr, 50},  {u"bz3", nullptr, 50},   {u"bz4", nullptr, 50},
-        {u"bz5", nullptr, 50},
-    };
     QStringList columns{u"编号 INTEGER PRIMARY KEY AUTOINCREMENT"_s};
     for (const Column& c : kColumns) {
         const QString name = QString::fromUtf16(c.name);
@@ -77,6 +78,14 @@ QStringList BlankDatabaseStatements()
                         u"nr TEXT"_s, u"time DATETIME"_s, u"time1 DATETIME"_s}));
     statements.append(Index(u"js"_s, u"bt"_s));
     return statements;
+}
+
+int ContactTextWidth(const QString& column)
+{
+    for (const Column& c : kColumns)
+        if (!c.type && column == QString::fromUtf16(c.name))
+            return c.width;
+    return 0;
 }
 
 QString InitialLoginPassword()

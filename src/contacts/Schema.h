@@ -19,5 +19,8 @@ inline constexpr int kCurrentContactColumnCount = 48;
 // far cheaper when a filter or a search keeps few rows.
 inline const QString kNameOrder = QStringLiteral(" order by +xm, 编号");
 
+// The width in characters of a text column of txlsj ("xm" 20); 0 for any other column.
+int ContactTextWidth(const QString& column);
+
 // The initial login password, whose digest the blank database holds.
 QString InitialLoginPassword();

@@ -1,0 +1,626 @@
+#include "contacts/ContactCards.h"
+
+#include "contacts/ContactExchange.h"
+#include "contacts/ContactStore.h"
+#include "contacts/PinyinInitials.h"
+#include "contacts/Schema.h"
+
+#include <QUuid>
+
+#include <unicode/translit.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// ---- names ----
+
+bool IsHan(char32_t c)
+{
+    return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF) ||
+           (c >= 0x20000 && c <= 0x3134F) || (c >= 0xF900 && c <= 0xFAFF) || c == 0x3007;
+}
+
+bool HoldsHan(const QString& text)
+{
+    for (const char32_t c : text.toUcs4())
+        if (IsHan(c))
+            return true;
+    return false;
+}
+
+bool BeginsWithHan(const QString& text)
+{
+    const QList<uint> ucs4 = text.trimmed().toUcs4();
+    return !ucs4.isEmpty() && IsHan(ucs4.front());
+}
+
+const char16_t* const kCompoundSurnames[] = {
+    u"欧阳", u"司马", u"诸葛", u"上官", u"东方", u"皇甫", u"尉迟", u"公孙",
+    u"慕容", u"长孙", u"宇文", u"司徒", u"夏侯", u"轩辕", u"令狐",
+};
+
+// Transliterators are costly to make and the program has one thread: one of each.
+icu::Transliterator* Transliterator(bool familyName)
+{
+    static std::unique_ptr<icu::Transliterator> names;
+    static std::unique_ptr<icu::Transliterator> plain;
+    std::unique_ptr<icu::Transliterator>& slot = familyName ? names : plain;
+    if (!slot) {
+        UErrorCode status = U_ZERO_ERROR;
+        slot.reset(icu::Transliterator::createInstance(familyName ? "Han-Latin/Names; Latin-ASCII"
+                                                                  : "Han-Latin; Latin-ASCII",
+                                                       UTRANS_FORWARD, status));
+        if (U_FAILURE(status))
+            slot.reset();
+    }
+    return slot.get();
+}
+
+QString Capitalised(const QString& text)
+{
+    if (text.isEmpty())
+        return text;
+    return text.left(1).toUpper() + text.mid(1);
+}
+
+// ---- columns and labels ----
+
+using Field = QString ContactRecord::*;
+
+struct ColumnOfField {
+    Field field;
+    const char16_t* column;
+};
+
+// The label of a column in the note: its exchange heading.
+QString LabelOf(const QString& column)
+{
+    const QStringList columns = ExchangeColumns();
+    const qsizetype index = columns.indexOf(column);
+    if (index >= 0)
+        return ExchangeHeadings().at(index);
+    if (column == u"gslx"_s)
+        return u"公司类型"_s;
+    return column;
+}
+
+QString ColumnOf(Field field)
+{
+    for (const ContactTextColumn& c : ContactTextColumns())
+        if (c.field == field)
+            return QString::fromUtf16(c.name);
+    return QString();
+}
+
+// Collects the values of a card: the first of each kind goes to its column, the others
+// (and any that does not fit) to lines of the note.
+class Collector {
+public:
+    explicit Collector(ContactRecord& record) : record_(record) {}
+
+    // Puts the value into the field when it is empty, otherwise notes it under the label
+    // (the field's own when none is given). The same value twice is kept once.
+    void Put(Field field, const QString& value, const QString& label = QString())
+    {
+        const QString text = value.trimmed();
+        if (text.isEmpty())
+            return;
+        QString& slot = record_.*field;
+        if (slot.isEmpty()) {
+            slot = text;
+            return;
+        }
+        if (slot == text)
+            return;
+        Note(label.isEmpty() ? LabelOf(ColumnOf(field)) : label, text);
+    }
+
+    void Note(const QString& label, const QString& value)
+    {
+        const QString text = value.trimmed();
+        if (text.isEmpty())
+            return;
+        const QString line = label + u": "_s + text;
+        if (lines_.contains(line))
+            return;
+        lines_.append(line);
+    }
+
+    QStringList& NoteLines() { return lines_; }
+
+private:
+    ContactRecord& record_;
+    QStringList lines_;
+};
+
+// An Apple label of a grouped property (item1.X-ABLabel:公司总机), without its
+// _$!<...>!$_ wrapping; empty when the group has none.
+QString GroupLabel(const vcard::Card& card, const vcard::Property& property)
+{
+    if (property.group.isEmpty())
+        return QString();
+    for (const vcard::Property& p : card.properties)
+        if (p.group.compare(property.group, Qt::CaseInsensitive) == 0 && p.name == u"X-ABLABEL"_s) {
+            QString label = p.Text().trimmed();
+            if (label.startsWith(u"_$!<"_s) && label.endsWith(u">!$_"_s))
+                label = label.mid(4, label.size() - 8);
+            return label;
+        }
+    return QString();
+}
+
+QString Labelled(const QString& own, const QString& fallback)
+{
+    return own.isEmpty() ? fallback : own;
+}
+
+// A phone number as written, without a tel: URI's scheme.
+QString PhoneNumber(const vcard::Property& property)
+{
+    QString number = property.Text().trimmed();
+    if (number.startsWith(u"tel:"_s, Qt::CaseInsensitive))
+        number = number.mid(4);
+    return number;
+}
+
+// A birthday in extended (1985-04-12) or basic (19850412) form, a time part ignored.
+std::optional<QDate> BirthdayDate(const QString& value)
+{
+    QString text = value.trimmed();
+    const qsizetype t = text.indexOf(u'T', 0, Qt::CaseInsensitive);
+    if (t >= 0)
+        text.truncate(t);
+    QDate date = QDate::fromString(text, u"yyyy-MM-dd"_s);
+    if (!date.isValid())
+        date = QDate::fromString(text, u"yyyyMMdd"_s);
+    if (!date.isValid() || date.year() < 1900)
+        return std::nullopt;
+    return date;
+}
+
+// An address in the order a Chinese reader writes it (country, region, locality, street,
+// extension), run together when it is Chinese; a Latin one from the street outwards,
+// separated by commas.
+QString AddressText(const QStringList& c)
+{
+    const auto part = [&](qsizetype i) { return i < c.size() ? c[i].trimmed() : QString(); };
+    const QString pobox = part(0), extended = part(1), street = part(2), locality = part(3),
+                  region = part(4), country = part(6);
+    const QStringList chinese{country, region, locality, street, extended, pobox};
+    if (HoldsHan(chinese.join(QString()))) {
+        QString out;
+        for (const QString& p : chinese)
+            out += p;
+        return out;
+    }
+    QStringList latin;
+    for (const QString& p : {pobox, extended, street, locality, region, country})
+        if (!p.isEmpty())
+            latin.append(p);
+    return latin.join(u", "_s);
+}
+
+// Properties that carry nothing for the note: structure, photos, what other properties
+// say again, and the private notes phones keep for themselves.
+bool IsIgnored(const QString& name)
+{
+    static const QStringList kIgnored{u"FN"_s,
+                                      u"N"_s,
+                                      u"UID"_s,
+                                      u"REV"_s,
+                                      u"PRODID"_s,
+                                      u"PHOTO"_s,
+                                      u"LOGO"_s,
+                                      u"SOUND"_s,
+                                      u"KEY"_s,
+                                      u"LABEL"_s,
+                                      u"SORT-STRING"_s,
+                                      u"CLASS"_s,
+                                      u"SOURCE"_s,
+                                      u"NAME"_s,
+                                      u"KIND"_s,
+                                      u"X-ABLABEL"_s,
+                                      u"X-ABUID"_s,
+                                      u"X-ABSHOWAS"_s,
+                                      u"MAILER"_s,
+                                      u"X-PHONETIC-FIRST-NAME"_s,
+                                      u"X-PHONETIC-LAST-NAME"_s,
+                                      u"X-PHONETIC-MIDDLE-NAME"_s,
+                                      u"CLIENTPIDMAP"_s,
+                                      u"X-ANDROID-CUSTOM"_s,
+                                      u"PROFILE"_s,
+                                      u"XML"_s};
+    return kIgnored.contains(name);
+}
+
+// The note's label for a property without a column.
+QString LabelOfProperty(const QString& name)
+{
+    static const std::pair<const char16_t*, const char16_t*> kLabels[] = {
+        {u"NICKNAME", u"昵称"},
+        {u"ROLE", u"角色"},
+        {u"ANNIVERSARY", u"纪念日"},
+        {u"X-ANNIVERSARY", u"纪念日"},
+        {u"X-ABDATE", u"日期"},
+        {u"IMPP", u"即时通讯"},
+        {u"RELATED", u"关系人"},
+        {u"X-ABRELATEDNAMES", u"关系人"},
+        {u"X-SPOUSE", u"配偶"},
+        {u"TZ", u"时区"},
+        {u"GEO", u"位置"},
+        {u"X-SKYPE", u"Skype"},
+        {u"X-JABBER", u"Jabber"},
+        {u"X-AIM", u"AIM"},
+        {u"X-ICQ", u"ICQ"},
+        {u"X-YAHOO", u"Yahoo"},
+        {u"X-GOOGLE-TALK", u"Google Talk"},
+        {u"X-WECHAT", u"微信"},
+        {u"GENDER", u"性别"},
+        {u"LANG", u"语言"},
+        {u"MEMBER", u"成员"},
+        {u"FBURL", u"日程"},
+        {u"CALURI", u"日程"},
+        {u"CALADRURI", u"日程"},
+    };
+    for (const auto& [property, label] : kLabels)
+        if (name == QString::fromUtf16(property))
+            return QString::fromUtf16(label);
+    return name;
+}
+
+// Own properties for the columns vCard has no property for.
+struct OwnProperty {
+    const char16_t* name;
+    Field field;
+};
+
+const OwnProperty kOwnProperties[] = {
+    {u"X-HZVTXL-AGE", &ContactRecord::nl},
+    {u"X-HZVTXL-SEX", &ContactRecord::xb},
+    {u"X-HZVTXL-ID-TYPE", &ContactRecord::zjlx},
+    {u"X-HZVTXL-ID-NUMBER", &ContactRecord::zjhm},
+    {u"X-HZVTXL-BANK", &ContactRecord::khyh},
+    {u"X-HZVTXL-BANK-ACCOUNT", &ContactRecord::yhzh},
+    {u"X-HZVTXL-ACCOUNT-NAME", &ContactRecord::khm},
+    {u"X-HZVTXL-COMPANY-TYPE", &ContactRecord::gslx},
+};
+const QString kCreatedProperty = u"X-HZVTXL-CREATED"_s;
+
+const QString kDateTimeForm = u"yyyy-MM-dd'T'HH:mm:ss"_s;
+
+bool ValidDate(const QDateTime& moment)
+{
+    return moment.isValid() && moment.date().year() >= 1900;
+}
+
+// Emails with PREF before the others, each group in card order.
+std::vector<const vcard::Property*> PreferredFirst(std::vector<const vcard::Property*> found)
+{
+    std::stable_partition(found.begin(), found.end(),
+                          [](const vcard::Property* p) { return p->HasType(u"PREF"); });
+    return found;
+}
+
+} // namespace
+
+QString ContactUid(const ContactRecord& contact)
+{
+    static const QUuid kNamespace(u"6f0c2b8e-3d4a-5b1c-9e7f-2a8d4c6b1e30"_s);
+    QString name = QString::number(contact.编号);
+    if (ValidDate(contact.time))
+        name += u'/' + contact.time.toString(u"yyyy-MM-dd HH:mm:ss"_s);
+    return QUuid::createUuidV5(kNamespace, name).toString(QUuid::WithoutBraces);
+}
+
+std::pair<QString, QString> SplitName(const QString& name)
+{
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty())
+        return {};
+    if (BeginsWithHan(trimmed)) {
+        for (const char16_t* surname : kCompoundSurnames) {
+            const QString s = QString::fromUtf16(surname);
+            if (trimmed.startsWith(s) && trimmed.size() > s.size())
+                return {s, trimmed.mid(s.size()).trimmed()};
+        }
+        // One character, which may be two UTF-16 units.
+        const qsizetype first = trimmed.front().isHighSurrogate() && trimmed.size() > 1 ? 2 : 1;
+        return {trimmed.left(first), trimmed.mid(first).trimmed()};
+    }
+    const qsizetype space = trimmed.lastIndexOf(u' ');
+    if (space < 0)
+        return {trimmed, QString()};
+    return {trimmed.mid(space + 1), trimmed.left(space).trimmed()};
+}
+
+QString NamePinyin(const QString& text, bool familyName)
+{
+    icu::Transliterator* transliterator = Transliterator(familyName);
+    if (transliterator == nullptr || !HoldsHan(text))
+        return text;
+    icu::UnicodeString value(reinterpret_cast<const UChar*>(text.utf16()),
+                             static_cast<int32_t>(text.size()));
+    transliterator->transliterate(value);
+    return QString(reinterpret_cast<const QChar*>(value.getBuffer()), value.length()).simplified();
+}
+
+vcard::Card CardFromContact(const ContactRecord& r)
+{
+    vcard::Card card;
+    card.version = u"3.0"_s;
+    card.Add(u"UID"_s).SetText(ContactUid(r));
+    card.Add(u"FN"_s).SetText(r.xm);
+    const auto [family, given] = SplitName(r.xm);
+    card.Add(u"N"_s).SetComponents({family, given, QString(), QString(), QString()});
+    if (HoldsHan(r.xm)) {
+        // Phones sort Chinese names by these, so 张三 files under Z, not by stroke count.
+        const QString familyPinyin = NamePinyin(family, true);
+        const QString givenPinyin = NamePinyin(given, false);
+        if (!family.isEmpty())
+            card.Add(u"X-PHONETIC-LAST-NAME"_s)
+                .SetText(Capitalised(QString(familyPinyin).remove(u' ')));
+        if (!given.isEmpty())
+            card.Add(u"X-PHONETIC-FIRST-NAME"_s)
+                .SetText(Capitalised(QString(givenPinyin).remove(u' ')));
+        card.Add(u"SORT-STRING"_s).SetText(QString(familyPinyin + u' ' + givenPinyin).trimmed());
+    }
+    const auto phone = [&](const QString& number, const QStringList& types) {
+        if (number.isEmpty())
+            return;
+        vcard::Property& p = card.Add(u"TEL"_s);
+        p.AddParameter(u"TYPE"_s, types);
+        p.SetText(number);
+    };
+    phone(r.sj, {u"CELL"_s});
+    phone(r.dh, {u"HOME"_s, u"VOICE"_s});
+    phone(r.cz, {u"HOME"_s, u"FAX"_s});
+    phone(r.gsdh, {u"WORK"_s, u"VOICE"_s});
+    phone(r.gscz, {u"WORK"_s, u"FAX"_s});
+    if (!r.yx.isEmpty()) {
+        vcard::Property& p = card.Add(u"EMAIL"_s);
+        p.AddParameter(u"TYPE"_s, {u"INTERNET"_s});
+        p.SetText(r.yx);
+    }
+    if (!r.gsmc.isEmpty() || !r.szbm.isEmpty()) {
+        QStringList org{r.gsmc};
+        if (!r.szbm.isEmpty())
+            org.append(r.szbm);
+        card.Add(u"ORG"_s).SetComponents(org);
+    }
+    if (!r.xzzw.isEmpty())
+        card.Add(u"TITLE"_s).SetText(r.xzzw);
+    if (!r.zz.isEmpty() || !r.yb.isEmpty()) {
+        vcard::Property& p = card.Add(u"ADR"_s);
+        p.AddParameter(u"TYPE"_s, {u"HOME"_s});
+        p.SetComponents({QString(), QString(), r.zz, QString(), QString(), r.yb, QString()});
+    }
+    if (!r.gsdz.isEmpty()) {
+        vcard::Property& p = card.Add(u"ADR"_s);
+        p.AddParameter(u"TYPE"_s, {u"WORK"_s});
+        p.SetComponents({QString(), QString(), r.gsdz, QString(), QString(), QString(), QString()});
+    }
+    if (!r.gswz.isEmpty())
+        card.Add(u"URL"_s).SetText(r.gswz);
+    if (ValidDate(r.srdate))
+        card.Add(u"BDAY"_s).SetText(r.srdate.date().toString(u"yyyy-MM-dd"_s));
+    if (!r.fl.isEmpty())
+        card.Add(u"CATEGORIES"_s).SetValues({r.fl});
+    if (!r.qq.isEmpty())
+        card.Add(u"X-QQ"_s).SetText(r.qq);
+    if (!r.msn.isEmpty())
+        card.Add(u"X-MSN"_s).SetText(r.msn);
+    for (const OwnProperty& own : kOwnProperties) {
+        const QString& value = r.*own.field;
+        // An age of "0" is how the program stores no age.
+        if (value.isEmpty() || (own.field == &ContactRecord::nl && AgeForDisplay(value).isEmpty()))
+            continue;
+        card.Add(QString::fromUtf16(own.name)).SetText(value);
+    }
+    if (ValidDate(r.time))
+        card.Add(kCreatedProperty).SetText(r.time.toString(kDateTimeForm));
+    if (!r.bz.isEmpty())
+        card.Add(u"NOTE"_s).SetText(r.bz);
+    return card;
+}
+
+std::optional<ContactRecord> ContactFromCard(const vcard::Card& card, const QDateTime& added)
+{
+    ContactRecord r;
+    Collector collect(r);
+    QStringList notes;
+
+    // The name: FN, else N.
+    if (const vcard::Property* fn = card.Find(u"FN"))
+        r.xm = fn->Text().trimmed();
+    if (r.xm.isEmpty()) {
+        if (const vcard::Property* n = card.Find(u"N")) {
+            const QStringList c = n->Components();
+            const auto part = [&](qsizetype i) {
+                return i < c.size() ? c[i].trimmed() : QString();
+            };
+            const QString family = part(0), given = part(1), middle = part(2);
+            if (HoldsHan(family + given + middle)) {
+                r.xm = family + given + middle;
+            } else {
+                QStringList words;
+                for (const QString& w : {given, middle, family})
+                    if (!w.isEmpty())
+                        words.append(w);
+                r.xm = words.join(u' ');
+            }
+        }
+    }
+
+    bool homeAddress = false;
+    for (const vcard::Property& p : card.properties) {
+        const QString& name = p.name;
+        if (p.binary)
+            continue;
+        if (name == u"TEL"_s) {
+            const QString number = PhoneNumber(p);
+            const QString own = GroupLabel(card, p);
+            const bool fax = p.HasType(u"FAX");
+            const bool work = p.HasType(u"WORK");
+            const bool cell = p.HasType(u"CELL") || p.HasType(u"IPHONE") || p.HasType(u"MOBILE");
+            if (fax && work)
+                collect.Put(&ContactRecord::gscz, number, own);
+            else if (fax)
+                collect.Put(&ContactRecord::cz, number, own);
+            else if (cell)
+                collect.Put(&ContactRecord::sj, number, own);
+            else if (work)
+                collect.Put(&ContactRecord::gsdh, number, own);
+            else if (p.HasType(u"PAGER"))
+                collect.Note(Labelled(own, u"寻呼机"_s), number);
+            else
+                collect.Put(&ContactRecord::dh, number, own);
+        } else if (name == u"EMAIL"_s) {
+            // Handled below, preferred ones first.
+        } else if (name == u"ORG"_s) {
+            const QStringList c = p.Components();
+            collect.Put(&ContactRecord::gsmc, c.value(0));
+            collect.Put(&ContactRecord::szbm, c.mid(1).join(u' ').trimmed());
+        } else if (name == u"TITLE"_s) {
+            collect.Put(&ContactRecord::xzzw, p.Text());
+        } else if (name == u"ADR"_s) {
+            const QStringList c = p.Components();
+            const QString text = AddressText(c);
+            const QString code = c.value(5).trimmed();
+            const QString own = GroupLabel(card, p);
+            if (p.HasType(u"WORK")) {
+                collect.Put(&ContactRecord::gsdz, text, own);
+                collect.Note(u"公司邮编"_s, code);
+            } else if (!homeAddress) {
+                homeAddress = true;
+                collect.Put(&ContactRecord::zz, text, own);
+                collect.Put(&ContactRecord::yb, code);
+            } else {
+                collect.Note(Labelled(own, u"地址"_s), text);
+                collect.Note(Labelled(own, u"地址"_s) + u"邮编"_s, code);
+            }
+        } else if (name == u"URL"_s) {
+            collect.Put(&ContactRecord::gswz, p.Text(), GroupLabel(card, p));
+        } else if (name == u"NOTE"_s) {
+            const QString text = p.Text();
+            if (!text.trimmed().isEmpty())
+                notes.append(text);
+        } else if (name == u"BDAY"_s) {
+            if (const std::optional<QDate> date = BirthdayDate(p.Text());
+                date && !ValidDate(r.srdate))
+                r.srdate = QDateTime(*date, QTime(0, 0), Qt::UTC);
+            else
+                collect.Note(u"生日"_s, p.Text());
+        } else if (name == u"CATEGORIES"_s) {
+            for (const QString& group : p.Values())
+                collect.Put(&ContactRecord::fl, group);
+        } else if (name == u"X-QQ"_s) {
+            collect.Put(&ContactRecord::qq, p.Text());
+        } else if (name == u"X-MSN"_s) {
+            collect.Put(&ContactRecord::msn, p.Text());
+        } else if (name == u"IMPP"_s) {
+            const QString value = p.Text().trimmed();
+            const QString service = p.ParameterValues(u"X-SERVICE-TYPE").join(u' ').toUpper();
+            const qsizetype colon = value.indexOf(u':');
+            const QString scheme = colon > 0 ? value.left(colon).toLower() : QString();
+            const QString account = colon > 0 ? value.mid(colon + 1) : value;
+            if (scheme == u"qq"_s || service == u"QQ"_s)
+                collect.Put(&ContactRecord::qq, account);
+            else if (scheme == u"msnim"_s || scheme == u"msn"_s || service == u"MSN"_s)
+                collect.Put(&ContactRecord::msn, account);
+            else
+                collect.Note(LabelOfProperty(name), value);
+        } else if (name == kCreatedProperty) {
+            // Wall-clock fields, read apart so that no zone's gap can refuse them.
+            const QStringList parts = p.Text().trimmed().split(u'T');
+            const QDate date = QDate::fromString(parts.value(0), u"yyyy-MM-dd"_s);
+            const QTime time = QTime::fromString(parts.value(1), u"HH:mm:ss"_s);
+            if (date.isValid() && time.isValid())
+                r.time = QDateTime(date, time, Qt::UTC);
+        } else if (name.startsWith(u"X-HZVTXL-"_s)) {
+            bool known = false;
+            for (const OwnProperty& own : kOwnProperties)
+                if (name == QString::fromUtf16(own.name)) {
+                    collect.Put(own.field, p.Text());
+                    known = true;
+                }
+            if (!known)
+                collect.Note(name, p.Text());
+        } else if (name == u"GENDER"_s) {
+            const QString sex = p.Components().value(0).trimmed().toUpper();
+            if (sex == u"M"_s)
+                collect.Put(&ContactRecord::xb, u"男"_s);
+            else if (sex == u"F"_s)
+                collect.Put(&ContactRecord::xb, u"女"_s);
+            else
+                collect.Note(LabelOfProperty(name), p.Text());
+        } else if (!IsIgnored(name)) {
+            const QString own = GroupLabel(card, p);
+            collect.Note(Labelled(own, LabelOfProperty(name)), p.Text());
+        }
+    }
+    for (const vcard::Property* p : PreferredFirst(card.FindAll(u"EMAIL")))
+        collect.Put(&ContactRecord::yx, p->Text(), GroupLabel(card, *p));
+
+    if (r.xm.isEmpty())
+        r.xm = !r.gsmc.isEmpty()   ? r.gsmc
+               : !r.sj.isEmpty()   ? r.sj
+               : !r.dh.isEmpty()   ? r.dh
+               : !r.gsdh.isEmpty() ? r.gsdh
+                                   : r.yx;
+    if (r.xm.isEmpty())
+        return std::nullopt;
+
+    notes += collect.NoteLines();
+    r.bz = notes.join(u'\n');
+    r.nl = AgeForStorage(r.nl);
+    if (!ValidDate(r.time))
+        r.time = added;
+    FitContactToColumns(r);
+    return r;
+}
+
+qsizetype StoredLength(const QString& text)
+{
+    qsizetype length = 0;
+    for (const QChar c : text)
+        if (!c.isLowSurrogate())
+            ++length;
+    return length;
+}
+
+void FitContactToColumns(ContactRecord& r)
+{
+    QStringList lines;
+    for (const ContactTextColumn& c : ContactTextColumns()) {
+        const QString column = QString::fromUtf16(c.name);
+        const int width = ContactTextWidth(column);
+        if (width <= 0 || column == u"kjj"_s)
+            continue;
+        QString& value = r.*c.field;
+        if (StoredLength(value) <= width)
+            continue;
+        lines.append(LabelOf(column) + u": "_s + value);
+        if (column == u"xm"_s) {
+            // A contact needs a name: keep as much of it as fits.
+            QString cut;
+            for (const QChar ch : value) {
+                if (!ch.isLowSurrogate() && StoredLength(cut) == width)
+                    break;
+                cut.append(ch);
+            }
+            value = cut.trimmed();
+        } else if (column == u"nl"_s) {
+            value = u"0"_s;
+        } else {
+            value.clear();
+        }
+    }
+    if (!lines.isEmpty())
+        r.bz = r.bz.isEmpty() ? lines.join(u'\n') : r.bz + u'\n' + lines.join(u'\n');
+    r.kjj = PinyinInitials(r.xm);
+}

@@ -1,0 +1,592 @@
+#include "vcard/VCard.h"
+
+#include "base/Charset.h"
+
+#include <QStringDecoder>
+
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace vcard {
+
+namespace {
+
+// ---- reading ----
+
+bool IsFoldSpace(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// Physical lines without their line ends (LF, CRLF; a lone CR as well).
+std::vector<QByteArrayView> PhysicalLines(QByteArrayView bytes)
+{
+    std::vector<QByteArrayView> lines;
+    qsizetype start = 0;
+    const qsizetype size = bytes.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char c = bytes[i];
+        if (c == '\n' || c == '\r') {
+            lines.push_back(bytes.sliced(start, i - start));
+            if (c == '\r' && i + 1 < size && bytes[i + 1] == '\n')
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < size)
+        lines.push_back(bytes.sliced(start));
+    return lines;
+}
+
+// Where the value begins: the first colon outside double quotes; -1 when there is none.
+qsizetype ValueColon(QByteArrayView line)
+{
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '"')
+            quoted = !quoted;
+        else if (c == ':' && !quoted)
+            return i;
+    }
+    return -1;
+}
+
+bool IsQuotedPrintableHead(QByteArrayView head)
+{
+    return head.toByteArray().toUpper().contains("QUOTED-PRINTABLE");
+}
+
+// Splits at a separator outside double quotes.
+std::vector<QByteArrayView> SplitOutsideQuotes(QByteArrayView text, char separator)
+{
+    std::vector<QByteArrayView> parts;
+    bool quoted = false;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"')
+            quoted = !quoted;
+        else if (c == separator && !quoted) {
+            parts.push_back(text.sliced(start, i - start));
+            start = i + 1;
+        }
+    }
+    parts.push_back(text.sliced(start));
+    return parts;
+}
+
+QString HeadText(QByteArrayView bytes)
+{
+    return charset::DecodeUtf8OrGb18030(bytes);
+}
+
+QString Unquoted(QByteArrayView value)
+{
+    QByteArrayView v = value.trimmed();
+    if (v.size() >= 2 && v.front() == '"' && v.back() == '"')
+        v = v.sliced(1, v.size() - 2);
+    return HeadText(v);
+}
+
+bool IsNameCharacter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '_';
+}
+
+bool IsName(QByteArrayView name)
+{
+    if (name.isEmpty())
+        return false;
+    for (const char c : name)
+        if (!IsNameCharacter(c))
+            return false;
+    return true;
+}
+
+// The name a version 2.1 parameter without "=" stands for.
+QString BareParameterName(const QString& upperValue)
+{
+    if (upperValue == u"QUOTED-PRINTABLE"_s || upperValue == u"BASE64"_s || upperValue == u"B"_s ||
+        upperValue == u"8BIT"_s || upperValue == u"7BIT"_s)
+        return u"ENCODING"_s;
+    if (upperValue == u"INLINE"_s || upperValue == u"URL"_s || upperValue == u"CID"_s ||
+        upperValue == u"CONTENT-ID"_s)
+        return u"VALUE"_s;
+    return u"TYPE"_s;
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+// Quoted-printable: =XX is a byte; a '=' that begins no pair is kept as it is. Soft line
+// breaks were joined before.
+QByteArray FromQuotedPrintable(QByteArrayView value)
+{
+    QByteArray out;
+    out.reserve(value.size());
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const char c = value[i];
+        if (c == '=' && i + 2 < value.size()) {
+            const int high = HexDigit(value[i + 1]);
+            const int low = HexDigit(value[i + 2]);
+            if (high >= 0 && low >= 0) {
+                out.append(static_cast<char>(high * 16 + low));
+                i += 2;
+                continue;
+            }
+        }
+        out.append(c);
+    }
+    return out;
+}
+
+// One logical line parsed; nothing when it is no property.
+std::optional<Property> ParseProperty(QByteArrayView line)
+{
+    const qsizetype colon = ValueColon(line);
+    if (colon <= 0)
+        return std::nullopt;
+    const QByteArrayView head = line.first(colon);
+    const QByteArrayView value = line.sliced(colon + 1);
+    const std::vector<QByteArrayView> parts = SplitOutsideQuotes(head, ';');
+    QByteArrayView fullName = parts.front().trimmed();
+    Property property;
+    const qsizetype dot = fullName.lastIndexOf('.');
+    if (dot >= 0) {
+        const QByteArrayView group = fullName.first(dot);
+        if (!IsName(group))
+            return std::nullopt;
+        property.group = QString::fromLatin1(group);
+        fullName = fullName.sliced(dot + 1);
+    }
+    if (!IsName(fullName))
+        return std::nullopt;
+    property.name = QString::fromLatin1(fullName).toUpper();
+
+    QByteArray charsetName;
+    QString encoding;
+    for (std::size_t i = 1; i < parts.size(); ++i) {
+        const QByteArrayView part = parts[i].trimmed();
+        if (part.isEmpty())
+            continue;
+        const qsizetype equals = part.indexOf('=');
+        Parameter parameter;
+        if (equals < 0) {
+            const QString bare = Unquoted(part);
+            parameter.name = BareParameterName(bare.toUpper());
+            parameter.values.append(bare);
+        } else {
+            parameter.name = HeadText(part.first(equals).trimmed()).toUpper();
+            for (const QByteArrayView v : SplitOutsideQuotes(part.sliced(equals + 1), ','))
+                parameter.values.append(Unquoted(v));
+        }
+        if (parameter.name == u"CHARSET"_s && !parameter.values.isEmpty())
+            charsetName = parameter.values.front().toLatin1();
+        if (parameter.name == u"ENCODING"_s && !parameter.values.isEmpty())
+            encoding = parameter.values.front().toUpper();
+        property.parameters.push_back(std::move(parameter));
+    }
+
+    if (encoding == u"B"_s || encoding == u"BASE64"_s) {
+        property.binary = true;
+        return property;
+    }
+    const QByteArray bytes =
+        encoding == u"QUOTED-PRINTABLE"_s ? FromQuotedPrintable(value) : value.toByteArray();
+    std::optional<QString> text;
+    if (!charsetName.isEmpty())
+        text = charset::Decode(bytes, charsetName);
+    property.raw = text ? *text : charset::DecodeUtf8OrGb18030(bytes);
+    return property;
+}
+
+bool IsBase64Line(QByteArrayView line)
+{
+    for (const char c : line) {
+        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                        (c >= '0' && c <= '9') || c == '+' || c == '/' || c == '=' ||
+                        IsFoldSpace(c);
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+bool IsCardLine(const Property& property, QStringView name)
+{
+    return property.name == u"BEGIN"_s || property.name == u"END"_s
+               ? property.raw.trimmed().compare(name, Qt::CaseInsensitive) == 0
+               : false;
+}
+
+// UTF-16 files (with their byte order mark) as UTF-8; anything else as it is.
+QByteArray AsUtf8Bytes(QByteArrayView bytes)
+{
+    if (bytes.size() >= 2) {
+        const auto b0 = static_cast<unsigned char>(bytes[0]);
+        const auto b1 = static_cast<unsigned char>(bytes[1]);
+        if ((b0 == 0xFF && b1 == 0xFE) || (b0 == 0xFE && b1 == 0xFF)) {
+            QStringDecoder decoder(b0 == 0xFF ? QStringConverter::Utf16LE
+                                              : QStringConverter::Utf16BE);
+            const QString text = decoder.decode(bytes.sliced(2));
+            return text.toUtf8();
+        }
+    }
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return bytes.sliced(3).toByteArray();
+    return bytes.toByteArray();
+}
+
+// ---- escapes ----
+
+QString Unescape(QStringView text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\\' && i + 1 < text.size()) {
+            const QChar next = text[i + 1];
+            if (next == u'n' || next == u'N') {
+                out.append(u'\n');
+                ++i;
+                continue;
+            }
+            if (next == u'\\' || next == u',' || next == u';' || next == u':') {
+                out.append(next);
+                ++i;
+                continue;
+            }
+        }
+        out.append(c);
+    }
+    return out;
+}
+
+// Splits at a separator that no backslash escapes, then unescapes each part.
+QStringList SplitEscaped(QStringView text, QChar separator)
+{
+    QStringList parts;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\\') {
+            ++i;
+            continue;
+        }
+        if (c == separator) {
+            parts.append(Unescape(text.sliced(start, i - start)));
+            start = i + 1;
+        }
+    }
+    parts.append(Unescape(text.sliced(std::min(start, text.size()))));
+    return parts;
+}
+
+// ---- writing ----
+
+// A parameter value in quotes when it holds a character that would end it.
+QString ParameterValueText(const QString& value)
+{
+    if (value.contains(u':') || value.contains(u';') || value.contains(u','))
+        return u'"' + QString(value).remove(u'"') + u'"';
+    return value;
+}
+
+// Appends one content line, folded at 75 octets; a continuation line begins with a space,
+// and a cut never falls inside a UTF-8 sequence.
+void AppendFolded(QByteArray& out, const QByteArray& line)
+{
+    constexpr qsizetype kLimit = 75;
+    qsizetype start = 0;
+    qsizetype room = kLimit;
+    while (line.size() - start > room) {
+        qsizetype cut = start + room;
+        while (cut > start && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80)
+            --cut;
+        if (cut == start) // not UTF-8 after all: cut where the room ends
+            cut = start + room;
+        out.append(line.constData() + start, cut - start);
+        out.append("\r\n ");
+        start = cut;
+        room = kLimit - 1;
+    }
+    out.append(line.constData() + start, line.size() - start);
+    out.append("\r\n");
+}
+
+QByteArray PropertyLine(const Property& property)
+{
+    QString head;
+    if (!property.group.isEmpty())
+        head = property.group + u'.';
+    head += property.name.toUpper();
+    for (const Parameter& parameter : property.parameters) {
+        QStringList values;
+        for (const QString& v : parameter.values)
+            values.append(ParameterValueText(v));
+        head += u';' + parameter.name.toUpper() + u'=' + values.join(u',');
+    }
+    return (head + u':' + property.raw).toUtf8();
+}
+
+} // namespace
+
+// ---- Property ----
+
+QStringList Property::ParameterValues(QStringView wanted) const
+{
+    QStringList values;
+    for (const Parameter& parameter : parameters)
+        if (parameter.name.compare(wanted, Qt::CaseInsensitive) == 0)
+            values += parameter.values;
+    return values;
+}
+
+QStringList Property::Types() const
+{
+    QStringList types;
+    for (const Parameter& parameter : parameters) {
+        if (parameter.name == u"TYPE"_s) {
+            for (const QString& v : parameter.values)
+                // Writers quote lists (TYPE="work,voice") or run them together with
+                // spaces; each word is a type.
+                for (const QString& word :
+                     QString(v).replace(u',', u' ').split(u' ', Qt::SkipEmptyParts))
+                    types.append(word.trimmed().toUpper());
+        } else if (parameter.name == u"PREF"_s) {
+            types.append(u"PREF"_s);
+        }
+    }
+    return types;
+}
+
+bool Property::HasType(QStringView type) const
+{
+    for (const QString& t : Types())
+        if (t.compare(type, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+QString Property::Text() const
+{
+    return Unescape(raw);
+}
+
+QStringList Property::Components() const
+{
+    return SplitEscaped(raw, u';');
+}
+
+QStringList Property::Values() const
+{
+    return SplitEscaped(raw, u',');
+}
+
+void Property::SetText(const QString& text)
+{
+    raw = Escape(text);
+}
+
+void Property::SetComponents(const QStringList& components)
+{
+    QStringList escaped;
+    for (const QString& c : components)
+        escaped.append(Escape(c));
+    raw = escaped.join(u';');
+}
+
+void Property::SetValues(const QStringList& values)
+{
+    QStringList escaped;
+    for (const QString& v : values)
+        escaped.append(Escape(v));
+    raw = escaped.join(u',');
+}
+
+void Property::AddParameter(const QString& name, const QStringList& values)
+{
+    parameters.push_back(Parameter{name.toUpper(), values});
+}
+
+// ---- Card ----
+
+const Property* Card::Find(QStringView name) const
+{
+    for (const Property& property : properties)
+        if (property.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &property;
+    return nullptr;
+}
+
+std::vector<const Property*> Card::FindAll(QStringView name) const
+{
+    std::vector<const Property*> found;
+    for (const Property& property : properties)
+        if (property.name.compare(name, Qt::CaseInsensitive) == 0)
+            found.push_back(&property);
+    return found;
+}
+
+Property& Card::Add(const QString& name)
+{
+    Property& property = properties.emplace_back();
+    property.name = name.toUpper();
+    return property;
+}
+
+// ---- reading ----
+
+ReadResult ReadCards(QByteArrayView input)
+{
+    const QByteArray bytes = AsUtf8Bytes(input);
+    const std::vector<QByteArrayView> lines = PhysicalLines(bytes);
+    ReadResult result;
+    std::optional<Card> card;
+    bool broken = false;
+    bool afterBinary = false;
+
+    std::size_t i = 0;
+    while (i < lines.size()) {
+        QByteArray line = lines[i++].toByteArray();
+        // A version 2.1 base64 value may run on over unindented lines up to an empty one.
+        if (card && afterBinary && (line.isEmpty() || IsBase64Line(line)) && ValueColon(line) < 0)
+            continue;
+        afterBinary = false;
+        if (line.trimmed().isEmpty())
+            continue;
+        const qsizetype colon = ValueColon(line);
+        const bool quotedPrintable =
+            colon > 0 && IsQuotedPrintableHead(QByteArrayView(line).first(colon));
+        for (;;) {
+            if (i < lines.size() && !lines[i].isEmpty() && IsFoldSpace(lines[i].front())) {
+                line.append(lines[i].sliced(1));
+                ++i;
+                continue;
+            }
+            if (quotedPrintable && line.endsWith('=') && i < lines.size()) {
+                line.chop(1);
+                line.append(lines[i]);
+                ++i;
+                continue;
+            }
+            break;
+        }
+
+        std::optional<Property> property = ParseProperty(line);
+        if (property && IsCardLine(*property, u"VCARD")) {
+            if (property->name == u"BEGIN"_s) {
+                if (card)
+                    ++result.damaged; // the one before never ended
+                card.emplace();
+                broken = false;
+            } else if (card) {
+                if (broken)
+                    ++result.damaged;
+                else
+                    result.cards.push_back(std::move(*card));
+                card.reset();
+            }
+            continue;
+        }
+        if (!card)
+            continue; // text between cards
+        if (!property) {
+            broken = true;
+            continue;
+        }
+        if (property->name == u"VERSION"_s) {
+            card->version = property->Text().trimmed();
+            continue;
+        }
+        afterBinary = property->binary;
+        card->properties.push_back(std::move(*property));
+    }
+    if (card)
+        ++result.damaged;
+    return result;
+}
+
+ReadResult ReadCards(QIODevice& device)
+{
+    return ReadCards(device.readAll());
+}
+
+// ---- writing ----
+
+QString Escape(QStringView text)
+{
+    QString out;
+    out.reserve(text.size() + 8);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        switch (c.unicode()) {
+        case u'\\':
+            out.append(u"\\\\");
+            break;
+        case u',':
+            out.append(u"\\,");
+            break;
+        case u';':
+            out.append(u"\\;");
+            break;
+        case u'\r':
+            if (i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+            out.append(u"\\n");
+            break;
+        case u'\n':
+            out.append(u"\\n");
+            break;
+        default:
+            out.append(c);
+        }
+    }
+    return out;
+}
+
+QByteArray WriteCard(const Card& card)
+{
+    QByteArray out;
+    out.append("BEGIN:VCARD\r\nVERSION:3.0\r\n");
+    for (const Property& property : card.properties) {
+        const QString upper = property.name.toUpper();
+        if (upper == u"BEGIN"_s || upper == u"END"_s || upper == u"VERSION"_s)
+            continue;
+        AppendFolded(out, PropertyLine(property));
+    }
+    out.append("END:VCARD\r\n");
+    return out;
+}
+
+QByteArray WriteCards(const std::vector<Card>& cards)
+{
+    QByteArray out;
+    for (const Card& card : cards)
+        out.append(WriteCard(card));
+    return out;
+}
+
+bool WriteCards(QIODevice& device, const std::vector<Card>& cards)
+{
+    for (const Card& card : cards) {
+        const QByteArray bytes = WriteCard(card);
+        if (device.write(bytes) != bytes.size())
+            return false;
+    }
+    return true;
+}
+
+} // namespace vcard

@@ -1,0 +1,48 @@
+// Text in the character sets other programs write.
+#include "base/Charset.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+TEST(Charset, Utf8Check)
+{
+    const struct {
+        QByteArray bytes;
+        bool utf8;
+    } cases[] = {
+        {"", true},
+        {"plain", true},
+        {"\xE5\xBC\xA0\xF0\x9F\x98\x80", true}, // 张 and an emoji
+        {"\xD5\xC5", false},                    // 张 in GBK
+        {"\xE5\xBC", false},                    // cut short
+        {"\xC0\x80", false},                    // overlong
+        {"\xED\xA0\x80", false},                // a surrogate
+        {"\xF4\x90\x80\x80", false},            // beyond U+10FFFF
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(charset::IsUtf8(c.bytes), c.utf8) << c.bytes.toHex().toStdString();
+}
+
+TEST(Charset, NamedCharacterSets)
+{
+    EXPECT_EQ(charset::Decode("\xD5\xC5\xC8\xFD", "gb2312"), u"张三"_s);
+    EXPECT_EQ(charset::Decode("\xD5\xC5\xC8\xFD", "GBK"), u"张三"_s);
+    EXPECT_EQ(charset::Decode("\x95\x32\x82\x36", "GB18030"), u"𠀀"_s);
+    EXPECT_EQ(charset::Decode("caf\xC3\xA9", "utf-8"), u"café"_s);
+    EXPECT_EQ(charset::Decode("caf\xE9", "ISO-8859-1"), u"café"_s);
+    EXPECT_EQ(charset::Decode("\xD5\xC5", "UTF-8"), std::nullopt);
+    EXPECT_EQ(charset::Decode("\x81", "GBK"), std::nullopt);
+    EXPECT_EQ(charset::Decode("abc", "no-such-charset"), std::nullopt);
+}
+
+TEST(Charset, Utf8OrGb18030)
+{
+    EXPECT_EQ(charset::DecodeUtf8OrGb18030("\xE5\xBC\xA0"), u"张"_s);
+    EXPECT_EQ(charset::DecodeUtf8OrGb18030("\xD5\xC5"), u"张"_s);
+    EXPECT_EQ(charset::DecodeUtf8OrGb18030("a\x81"), u"a\uFFFD"_s);
+}
+
+} // namespace
