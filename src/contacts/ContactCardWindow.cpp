@@ -4,10 +4,13 @@
 
 #include <algorithm>
 
+#include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
 #include <QShortcut>
 
 #include "base/ProgramState.h"
+#include "contacts/CardPlacement.h"
 #include "contacts/ContactRecord.h"
 #include "contacts/ContactStore.h"
 #include "contacts/FitScrollBar.h"
@@ -16,7 +19,9 @@
 #include "skin/MessageBoxes.h"
 #include "skin/Painters.h"
 #include "skin/WindowOrder.h"
+#include "toolkit/EditBox.h"
 #include "toolkit/ListView.h"
+#include "toolkit/PictureButton.h"
 
 using namespace Qt::StringLiterals;
 
@@ -77,20 +82,27 @@ void ContactCardWindow::OnCreated()
 
 void ContactCardWindow::PlaceBesideMainWindow()
 {
-    // Right of the main window where the screen has room, else left of it, else as far
-    // right as the screen allows; level with its top.
-    constexpr int gap = 8;
-    const int maxLeft = std::max(0, ScreenWidth() - Width());
-    const int maxTop = std::max(0, ScreenHeight() - Height());
     const MainWindow* main = MainWindow::Instance();
+    const QScreen* screen = main != nullptr ? main->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen != nullptr ? screen->availableGeometry() : QRect();
     if (main == nullptr) {
-        Move(maxLeft / 2, maxTop / 2);
+        Move(area.left() + std::max(0, area.width() - Width()) / 2,
+             area.top() + std::max(0, area.height() - Height()) / 2);
         return;
     }
-    int left = main->Left() + main->Width() + gap;
-    if (left > maxLeft)
-        left = main->Left() - Width() - gap >= 0 ? main->Left() - Width() - gap : maxLeft;
-    Move(left, std::clamp(main->Top(), 0, maxTop));
+    // What the user clicks on the main window should stay in reach.
+    QList<QRect> controls;
+    const auto addShown = [&](const QWidget* control) {
+        if (control->isVisibleTo(main))
+            controls.append(
+                QRect(control->mapTo(main, QPoint(0, 0)) + main->pos(), control->size()));
+    };
+    for (const tk::PictureButton* button : main->findChildren<tk::PictureButton*>())
+        addShown(button);
+    for (const tk::EditBox* box : main->findChildren<tk::EditBox*>())
+        addShown(box);
+    const QPoint at = CardPlacement(area, main->geometry(), size(), controls);
+    Move(at.x(), at.y());
 }
 
 void ContactCardWindow::LoadCard()

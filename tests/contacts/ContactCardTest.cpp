@@ -1,5 +1,7 @@
 #include "contacts/MainWindowFixture.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
 
 #include "contacts/ContactCardWindow.h"
@@ -233,6 +235,24 @@ TEST_F(ContactCardTest, JoinsTheSkinRepaintAndTheShutDownAfterTheMainWindow)
          {tk::Window::SkinFollowers(), tk::Window::ShutdownOrder()}) {
         ASSERT_TRUE(order.contains(card));
         EXPECT_LT(order.indexOf(&Window()), order.indexOf(card));
+    }
+}
+
+TEST_F(ContactCardTest, OpensInsideTheScreenAndOffTheTitleButtons)
+{
+    AddContact(u"甲"_s, u"朋友"_s);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_LT(area.width(), 760 + 8 + 530) << "the screen must leave no room beside the window";
+    Window().Move(area.left() + (area.width() - 760) / 2, area.top());
+    ContactCardWindow* card = Activate(u"甲"_s);
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(area.contains(card->geometry())) << card->geometry().x();
+    for (const char16_t* name :
+         {u"关闭按钮", u"最小化按钮", u"帮助按钮1", u"皮肤按钮", u"查询按钮2"}) {
+        const tk::PictureButton* button = Named<tk::PictureButton>(name);
+        EXPECT_FALSE(card->geometry().intersects(
+            QRect(button->mapTo(&Window(), QPoint(0, 0)) + Window().pos(), button->size())))
+            << QString::fromUtf16(name).toStdString();
     }
 }
 
