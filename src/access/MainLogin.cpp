@@ -1,6 +1,7 @@
 #include "access/MainLogin.h"
 
 #include "access/PasswordCheck.h"
+#include "access/PasswordDigest.h"
 #include "access/QueryLoginView.h"
 #include "base/ProgramState.h"
 #include "base/Settings.h"
@@ -86,6 +87,12 @@ void ChangePassword(MainWindow& window)
     }
     if (confirmation != newPassword) {
         skin::ShowMessage(u"新密码和确认密码不一样，请重新输入!"_s);
+        panel.ClearNewPassword();
+        return;
+    }
+    if (!DigestKeepsEveryCharacter(newPassword)) {
+        skin::ShowMessage(
+            u"新密码含有不能使用的字符（如表情符号或部分外文字母），请换用其他字符!"_s);
         panel.ClearNewPassword();
         return;
     }

@@ -7,3 +7,8 @@ QString PasswordDigest(const QString& password)
 {
     return QString::fromLatin1(md5::HexDigest(gbk::Encode(password)));
 }
+
+bool DigestKeepsEveryCharacter(const QString& password)
+{
+    return gbk::Holds(password);
+}

@@ -63,6 +63,12 @@ QString Decode(const QByteArray& bytes)
     return out;
 }
 
+bool Holds(const QString& text)
+{
+    // A round trip: whatever Encode had to replace does not come back.
+    return Decode(Encode(text)) == text;
+}
+
 int ByteLength(const QString& text)
 {
     return static_cast<int>(Encode(text).size());

@@ -11,6 +11,9 @@ namespace gbk {
 // The GBK bytes of a text; characters GBK cannot hold become '?'.
 QByteArray Encode(const QString& text);
 
+// True when GBK holds every character of the text, so Encode loses nothing.
+bool Holds(const QString& text);
+
 // The text of GBK bytes; invalid sequences become U+FFFD.
 QString Decode(const QByteArray& bytes);
 

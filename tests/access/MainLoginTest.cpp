@@ -234,6 +234,35 @@ TEST_F(MainLoginTest, PasswordChangeRefusals)
     EXPECT_TRUE(PasswordMatches(u"907918"_s));
 }
 
+TEST_F(MainLoginTest, NewPasswordOutsideGbkIsRefusedAndOldDigestsStillOpen)
+{
+    TypeAndLogIn(u"907918"_s);
+    const tests::Controls ui(Window());
+    Window().SwitchPanel(u"密码"_s);
+    for (const QString& password : {QString(u"\U0001F600"_s.repeated(6)), u"pässwörd"_s}) {
+        SCOPED_TRACE(password.toStdString());
+        ui.Get<tk::EditBox>(u"原密码框")->SetText(u"907918"_s);
+        ui.Get<tk::EditBox>(u"新密码框")->SetText(password);
+        ui.Get<tk::EditBox>(u"确认密码框")->SetText(password);
+        EXPECT_EQ(MessagesOf([&] { ui.Get<tk::PictureButton>(u"P确定按钮")->click(); }),
+                  QStringList{
+                      u"新密码含有不能使用的字符（如表情符号或部分外文字母），请换用其他字符!"_s});
+        EXPECT_EQ((QStringList{ui.Get<tk::EditBox>(u"原密码框")->Text(),
+                               ui.Get<tk::EditBox>(u"新密码框")->Text(),
+                               ui.Get<tk::EditBox>(u"确认密码框")->Text()}),
+                  (QStringList{u"907918"_s, u""_s, u""_s}));
+        EXPECT_TRUE(PasswordMatches(u"907918"_s));
+    }
+    EXPECT_FALSE(PasswordMatches(u"??????"_s));
+
+    // A digest stored before this rule, over "p?ssw?rd", still opens with the password typed
+    // then.
+    ASSERT_TRUE(StorePassword(u"pässwörd"_s));
+    Logout();
+    EXPECT_TRUE(TypeAndLogIn(u"pässwörd"_s).isEmpty());
+    EXPECT_EQ(Program().LoggedIn, 1);
+}
+
 TEST_F(MainLoginTest, ChangedPasswordHoldsAfterReopening)
 {
     TypeAndLogIn(u"907918"_s);

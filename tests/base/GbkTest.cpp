@@ -21,3 +21,25 @@ TEST(Gbk, RoundTripsTextAndMarksWhatItCannotHold)
     EXPECT_EQ(gbk::Decode(gbk::Encode(text)), text);
     EXPECT_EQ(gbk::Encode(QStringLiteral("a\U0001F600b")), QByteArray("a?b"));
 }
+
+TEST(Gbk, HoldsOnlyWhatComesBackUnchanged)
+{
+    struct Case {
+        QString text;
+        bool held;
+    };
+    const Case cases[] = {
+        {QString(), true},
+        {QStringLiteral("907918"), true},
+        {QStringLiteral("密码?"), true}, // a question mark of its own is kept
+        {QStringLiteral("éü"), true},    // pinyin letters are in GBK
+        {QStringLiteral("Ωё"), true},
+        {QStringLiteral("pässwörd"), false},
+        {QStringLiteral("señor"), false},
+        {QStringLiteral("Straße"), false},
+        {QStringLiteral("\U0001F600\U0001F600"), false},
+        {QString(1, QChar(0xD800)), false}, // a lone surrogate
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(gbk::Holds(c.text), c.held) << c.text.toStdString();
+}
