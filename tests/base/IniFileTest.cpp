@@ -1,11 +1,16 @@
 #include "base/IniFile.h"
+#include "base/FileLock.h"
 #include "base/Gbk.h"
 #include "base/ProgramState.h"
 #include "base/Settings.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <thread>
 #include <vector>
@@ -15,7 +20,11 @@
 #include "support/FileBytes.h"
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -239,6 +248,51 @@ TEST_F(IniFileTest, WritersAtTheSameTimeKeepEachOthersKeys)
             << w;
     // The lock file is hidden; the folder shows only the settings file.
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{QStringLiteral("config.ini")});
+}
+
+TEST_F(IniFileTest, ALockHeldElsewhereDelaysAWriteByASecondAtMost)
+{
+    const QString flock = QStandardPaths::findExecutable(QStringLiteral("flock"));
+    if (flock.isEmpty())
+        GTEST_SKIP() << "flock is missing (Debian package util-linux)";
+    ASSERT_TRUE(WriteSetting(QStringLiteral("txl"), QStringLiteral("cxck"), QStringLiteral("1")));
+    const QString lockPath = dir_.filePath(QStringLiteral(".config.ini.lock"));
+    // Only its owner may open the lock file: no one else can hold the turn.
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(lockPath).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    // Another program takes the lock and keeps it.
+    QProcess holder;
+    holder.start(flock,
+                 {QStringLiteral("-x"), lockPath, QStringLiteral("sleep"), QStringLiteral("10")});
+    ASSERT_TRUE(holder.waitForStarted(5000));
+    const auto held = [&] {
+        const int fd = ::open(QFile::encodeName(lockPath).constData(), O_RDONLY | O_CLOEXEC);
+        const bool taken = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+        if (fd >= 0)
+            ::close(fd);
+        return taken;
+    };
+    QElapsedTimer waited;
+    waited.start();
+    while (!held() && waited.elapsed() < 5000)
+        QThread::msleep(10);
+    ASSERT_TRUE(held());
+
+    QElapsedTimer clock;
+    clock.start();
+    const bool written =
+        WriteSetting(QStringLiteral("txl"), QStringLiteral("cxfs"), QStringLiteral("1"));
+    const qint64 elapsed = clock.elapsed();
+    holder.kill();
+    holder.waitForFinished(5000);
+
+    EXPECT_TRUE(written);
+    EXPECT_GE(elapsed, FileLockWaitMs - 50); // it did wait its turn for a while
+    EXPECT_LT(elapsed, FileLockWaitMs + 1000);
+    EXPECT_EQ(ReadSetting(QStringLiteral("txl"), QStringLiteral("cxfs")), QStringLiteral("1"));
+    EXPECT_EQ(ReadSetting(QStringLiteral("txl"), QStringLiteral("cxck")), QStringLiteral("1"));
 }
 
 struct NumberCase {
