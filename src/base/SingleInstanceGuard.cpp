@@ -2,14 +2,17 @@
 
 #include "base/FileLock.h"
 #include "base/Settings.h"
+#include "base/XdgFolder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 
 #include <QCryptographicHash>
 #include <QLocalServer>
 #include <QLocalSocket>
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -82,35 +85,76 @@ QString SocketFileName(const QString& name)
     return QStringLiteral("hzvtxl-%1.sock").arg(QString::fromLatin1(digest));
 }
 
-// $XDG_RUNTIME_DIR when it is this user's own folder of mode 0700; otherwise "hzvtxl-<uid>"
-// in the temporary folder (or in /tmp when that path is too long for a socket), made with
-// mode 0700 and refused when it is not a private folder of this user. Empty when there is
-// none.
+// A socket path must fit the 108 bytes of a socket address. With UserAccessOption
+// QLocalServer binds inside a temporary subfolder ("/.XXXXXX") first and renames the socket
+// into place, so that subfolder must fit as well.
+bool FitsSocketAddress(const QString& folder)
+{
+    constexpr qsizetype bindFolder = 8;
+    return QFile::encodeName(folder).size() + bindFolder + 1 + SocketFileName(QString()).size() <
+           108;
+}
+
+// Makes `path` a folder of this user's own that no one else may enter, if it is not one yet.
+bool MakePrivateFolder(const QString& path)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    ::mkdir(encoded.constData(), 0700);
+    struct stat st {};
+    // Our own folder with laxer rights (made by hand, or under another umask) is tightened;
+    // anything else (a link, another user's folder) is refused.
+    if (::lstat(encoded.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() &&
+        (st.st_mode & 077) != 0)
+        ::chmod(encoded.constData(), 0700);
+    return IsPrivateFolder(path);
+}
+
+// $XDG_RUNTIME_DIR when it is this user's own folder of mode 0700; otherwise "hzvtxl" in the
+// user's cache folder ($XDG_CACHE_HOME, else ~/.cache), made with mode 0700 and refused when
+// it is not a private folder of this user. Never a shared folder such as /tmp, where another
+// user could make the folder first. Empty when there is none.
 QString RuntimeFolder()
 {
-    // A socket path must fit the 108 bytes of a socket address. With UserAccessOption
-    // QLocalServer binds inside a temporary subfolder ("/.XXXXXX") first and renames the
-    // socket into place, so that subfolder must fit as well.
-    const auto fits = [](const QString& folder) {
-        constexpr qsizetype bindFolder = 8;
-        return QFile::encodeName(folder).size() + bindFolder + 1 +
-                   SocketFileName(QString()).size() <
-               108;
-    };
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (QDir::isAbsolutePath(runtime) && IsPrivateFolder(runtime) && fits(runtime))
+    if (QDir::isAbsolutePath(runtime) && IsPrivateFolder(runtime))
         return QDir::cleanPath(runtime);
-    // Without a session's runtime folder: one of our own in the temporary folder.
-    const QString own = QStringLiteral("/hzvtxl-%1").arg(getuid());
-    for (const QString& base : {QDir::tempPath(), QStringLiteral("/tmp")}) {
-        const QString fallback = base + own;
-        if (!fits(fallback))
-            continue;
-        ::mkdir(QFile::encodeName(fallback).constData(), 0700);
-        if (IsPrivateFolder(fallback))
-            return fallback;
+    const QString cache = QDir::cleanPath(XdgFolder("XDG_CACHE_HOME", QStringLiteral(".cache")));
+    if (!QDir().mkpath(cache))
+        return QString();
+    const QString own = cache + QStringLiteral("/hzvtxl");
+    return MakePrivateFolder(own) ? own : QString();
+}
+
+// The folder as a socket path may name it: itself when short enough, else through a
+// descriptor of this process ("/proc/self/fd/<n>"), which the system follows to the folder
+// itself. The descriptor stays open as long as the process, as the guard's socket does; it is
+// opened again when the folder at that path was replaced.
+QString ReachableFolder(const QString& folder)
+{
+    if (FitsSocketAddress(folder))
+        return folder;
+    static QHash<QString, int> descriptors;
+    const QByteArray encoded = QFile::encodeName(folder);
+    struct stat now {};
+    if (::stat(encoded.constData(), &now) != 0)
+        return QString();
+    int fd = descriptors.value(folder, -1);
+    struct stat held {};
+    if (fd >= 0 &&
+        (::fstat(fd, &held) != 0 || held.st_dev != now.st_dev || held.st_ino != now.st_ino)) {
+        ::close(fd);
+        fd = -1;
     }
-    return QString();
+    if (fd < 0) {
+        fd = ::open(encoded.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) {
+            descriptors.remove(folder);
+            return QString();
+        }
+        descriptors.insert(folder, fd);
+    }
+    const QString shortName = QStringLiteral("/proc/self/fd/%1").arg(fd);
+    return FitsSocketAddress(shortName) ? shortName : QString();
 }
 
 } // namespace
@@ -122,7 +166,8 @@ SingleInstanceGuard::~SingleInstanceGuard() = default;
 QString SingleInstanceGuard::ServerName(const QString& name)
 {
     const QString folder = RuntimeFolder();
-    return folder.isEmpty() ? QString() : folder + u'/' + SocketFileName(name);
+    const QString reachable = folder.isEmpty() ? QString() : ReachableFolder(folder);
+    return reachable.isEmpty() ? QString() : reachable + u'/' + SocketFileName(name);
 }
 
 bool SingleInstanceGuard::TryBecomeFirst(const QString& name)

@@ -25,9 +25,10 @@ public:
     bool IsListening() const;
 
     // The socket path for a guard name: in this user's private runtime folder
-    // ($XDG_RUNTIME_DIR when it is one, else "hzvtxl-<uid>" in the temporary folder), named
-    // after a digest of the guard name and the graphical session. Empty when there is no
-    // private folder.
+    // ($XDG_RUNTIME_DIR when it is one, else "hzvtxl" in the user's cache folder, mode 0700),
+    // named after a digest of the guard name and the graphical session. A folder too deep for
+    // a socket address is named through a descriptor this process holds ("/proc/self/fd/<n>").
+    // Empty when there is no private folder.
     static QString ServerName(const QString& name);
 
     // Asks the copy that holds `name` to show its main window; false when none answers.

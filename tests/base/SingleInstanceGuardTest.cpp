@@ -124,6 +124,12 @@ mode_t FolderMode(const QString& path)
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
+// The socket files in `folder`.
+QStringList SocketsIn(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.sock")}, QDir::System);
+}
+
 TEST(SingleInstanceGuard, SocketSitsInAFolderOnlyThisUserCanEnter)
 {
     // Short enough for a socket path, as /run/user/<uid> is; removed again at the end.
@@ -134,12 +140,10 @@ TEST(SingleInstanceGuard, SocketSitsInAFolderOnlyThisUserCanEnter)
     ASSERT_EQ(::mkdir(QFile::encodeName(privateRuntime).constData(), 0700), 0);
     ASSERT_EQ(::mkdir(QFile::encodeName(openRuntime).constData(), 0755), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(openRuntime).constData(), 0755), 0);
-    // The fallback sits in the temporary folder; a short one here, so that the build
-    // folder's length does not decide whether a socket path fits there.
-    const QString temporary = dir.filePath(QStringLiteral("tmp"));
-    ASSERT_EQ(::mkdir(QFile::encodeName(temporary).constData(), 0755), 0);
-    const ScopedEnv tmpdir("TMPDIR", QFile::encodeName(temporary));
-    const QString fallback = temporary + QStringLiteral("/hzvtxl-%1").arg(getuid());
+    // Without a private runtime folder the socket goes to the user's cache folder.
+    const QString cache = dir.filePath(QStringLiteral("cache"));
+    const ScopedEnv cacheHome("XDG_CACHE_HOME", QFile::encodeName(cache));
+    const QString fallback = cache + QStringLiteral("/hzvtxl");
 
     const struct {
         QByteArray runtime;
@@ -162,6 +166,57 @@ TEST(SingleInstanceGuard, SocketSitsInAFolderOnlyThisUserCanEnter)
         SingleInstanceGuard second;
         EXPECT_FALSE(second.TryBecomeFirst(name)) << c.runtime.constData();
     }
+
+    // A cache folder of ours that others may enter (made by hand) is closed to them first.
+    const ScopedEnv noRuntime("XDG_RUNTIME_DIR", QByteArray());
+    ASSERT_EQ(::chmod(QFile::encodeName(fallback).constData(), 0755), 0);
+    SingleInstanceGuard guard;
+    ASSERT_TRUE(guard.TryBecomeFirst(UniqueInstanceName()));
+    EXPECT_TRUE(guard.IsListening());
+    EXPECT_EQ(FolderMode(fallback), mode_t(0700));
+}
+
+TEST(SingleInstanceGuard, WithoutARuntimeFolderTheGuardStaysInTheUsersOwnHome)
+{
+    // A home too deep for a socket address, and a temporary folder where another user has
+    // already made the folder an earlier version used: neither may cost the guard.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString home = dir.filePath(QString(60, u'h') + u'/' + QString(60, u'o'));
+    const QString temporary = dir.filePath(QStringLiteral("tmp"));
+    ASSERT_TRUE(QDir().mkpath(home) && QDir().mkpath(temporary));
+    const QString taken = temporary + QStringLiteral("/hzvtxl-%1").arg(getuid());
+    ASSERT_EQ(::mkdir(QFile::encodeName(taken).constData(), 0700), 0);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(QFile::encodeName(taken).constData(), 65534, 65534), 0);
+    }
+    const ScopedEnv noRuntime("XDG_RUNTIME_DIR", QByteArray());
+    const ScopedEnv noCacheHome("XDG_CACHE_HOME", QByteArray());
+    const ScopedEnv homeVariable("HOME", QFile::encodeName(home));
+    const ScopedEnv tmpdir("TMPDIR", QFile::encodeName(temporary));
+    const QString own = home + QStringLiteral("/.cache/hzvtxl");
+
+    const QString name = UniqueInstanceName();
+    SingleInstanceGuard first;
+    ASSERT_TRUE(first.TryBecomeFirst(name));
+    EXPECT_TRUE(first.IsListening());
+    EXPECT_EQ(SocketsIn(own).size(), 1);
+    EXPECT_EQ(FolderMode(own), mode_t(0700));
+    EXPECT_TRUE(SocketsIn(taken).isEmpty());
+
+    SingleInstanceGuard second;
+    EXPECT_FALSE(second.TryBecomeFirst(name));
+    QSignalSpy shown(&first, &SingleInstanceGuard::showRequested);
+    ASSERT_TRUE(SingleInstanceGuard::RequestShow(name));
+    EXPECT_TRUE(shown.wait(5000));
+
+    // A second process finds the first the same way.
+    QTemporaryDir runDir;
+    ASSERT_TRUE(runDir.isValid());
+    QProcess child;
+    child.start(QStringLiteral(SINGLE_INSTANCE_CHILD), {name, runDir.path()});
+    ASSERT_TRUE(child.waitForFinished(10000));
+    EXPECT_EQ(child.exitCode(), 0);
 }
 
 TEST(SingleInstanceGuard, SocketLeftByAKilledCopyDoesNotBlockTheNextStart)
