@@ -22,8 +22,11 @@ TEST(StaleTemporaryFiles, RemovesOnlyTheProgramsOwnLeftoversOnceTheyAreOld)
         {"data/txl.dat.blank-abcdef-journal", true},
         {"data/txl.dat.Q1w2E3.tmp", true},
         {"data/txl.dat.Q1w2E3.tmp-wal", true},
+        {"data/txl.dat.Q1w2E3.tmp-shm", true},
         {"config.ini.k9K9k9", true},
         {"config.ini.backup", false},
+        {"config.ini.abcdeF", true}, // its one capital as far as the look-ahead reaches
+        {"config.ini.7bcdef", true},
         {"data/txl.dat.aB3xYz", false},
         {"bj1.hzv.a1b2c3", true},
         {"Skin/orange.hskn.Zz0Zz0", true},
@@ -47,13 +50,19 @@ TEST(StaleTemporaryFiles, RemovesOnlyTheProgramsOwnLeftoversOnceTheyAreOld)
         file.flush();
         ASSERT_TRUE(file.setFileTime(now.addSecs(-3600), QFileDevice::FileModificationTime));
     }
-    // A write going on right now, by a copy in another session.
+    // A write going on right now, by a copy in another session, and one that began half a
+    // minute ago: both are inside the minute of grace.
     QFile fresh(run.filePath(u"data/txl.dat.blank-Fresh1"_s));
     ASSERT_TRUE(fresh.open(QIODevice::WriteOnly));
     fresh.close();
+    QFile young(run.filePath(u"data/txl.dat.Young1.tmp"_s));
+    ASSERT_TRUE(young.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(young.setFileTime(now.addSecs(-30), QFileDevice::FileModificationTime));
+    young.close();
 
-    EXPECT_EQ(RemoveStaleTemporaryFiles(run.path(), now), 7);
+    EXPECT_EQ(RemoveStaleTemporaryFiles(run.path(), now), 10);
     for (const auto& c : cases)
         EXPECT_NE(QFile::exists(run.filePath(QString::fromLatin1(c.name))), c.removed) << c.name;
     EXPECT_TRUE(fresh.exists());
+    EXPECT_TRUE(young.exists());
 }

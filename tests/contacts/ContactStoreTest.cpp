@@ -53,6 +53,8 @@ TEST(ContactRules, BirthdayIsARealDateOrNothing)
         {{u"1980"_s, u"1"_s, u"32"_s}, QDate()},
         {{u"1980"_s, u"一"_s, u"1"_s}, QDate()},
         {{u"10000"_s, u"1"_s, u"1"_s}, QDate()},
+        {{u"9999"_s, u"12"_s, u"31"_s}, QDate(9999, 12, 31)},
+        {{u"1899"_s, u"12"_s, u"31"_s}, QDate()},
     };
     for (const Case& c : cases) {
         const std::optional<QDateTime> got = BirthdayFrom(c.typed);

@@ -22,6 +22,7 @@ TEST(PinyinInitials, Table)
         {u"，。！?- ·（）"_s, QString()},
         {u"ＡＢ１"_s, u"1"_s},    // full-width capitals are not lowered
         {u"ａｂ"_s, u"ab"_s},     // full-width small letters count
+        {u"ｚ０９"_s, u"z09"_s},  // the last letter and the digits at both ends
         {u"Ｘ\u3000y"_s, u"y"_s}, // ideographic space gives nothing
         // Polyphones of level 1 take the reading they are filed under.
         {u"长"_s, u"c"_s}, // Unihan: zhang

@@ -20,6 +20,59 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// Faults of the file system planted at one step of a compaction: SQLite's default file system
+// wrapped so that a chosen open of the database fails, or a chosen open of the compacted copy
+// finds another file in its place.
+class PlantedFileSystem final {
+public:
+    // failOriginalOpen / swapCopyOpen: which opening (1 = the first) of the database or of
+    // its compacted copy, as a main database; 0 for none.
+    PlantedFileSystem(const QString& original, int failOriginalOpen, int swapCopyOpen = 0,
+                      const QString& standIn = QString())
+        : original_(QFile::encodeName(original)),
+          standIn_(QFile::encodeName(standIn) + QByteArray(4, '\0')),
+          failOriginalOpen_(failOriginalOpen), swapCopyOpen_(swapCopyOpen)
+    {
+        real_ = sqlite3_vfs_find(nullptr);
+        vfs_ = *real_;
+        vfs_.zName = "planted";
+        vfs_.pNext = nullptr;
+        vfs_.xOpen = &PlantedFileSystem::Open;
+        active_ = this;
+        sqlite3_vfs_register(&vfs_, 1);
+    }
+    ~PlantedFileSystem()
+    {
+        sqlite3_vfs_unregister(&vfs_);
+        active_ = nullptr;
+    }
+    PlantedFileSystem(const PlantedFileSystem&) = delete;
+    PlantedFileSystem& operator=(const PlantedFileSystem&) = delete;
+
+private:
+    static int Open(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags)
+    {
+        PlantedFileSystem& self = *active_;
+        if (name != nullptr && (flags & SQLITE_OPEN_MAIN_DB) != 0) {
+            const QByteArray path(name);
+            if (path == self.original_ && ++self.originalOpens_ == self.failOriginalOpen_)
+                return SQLITE_CANTOPEN;
+            if (path.startsWith(QByteArray(self.original_ + '.')) && path.endsWith(".tmp") &&
+                ++self.copyOpens_ == self.swapCopyOpen_)
+                return self.real_->xOpen(self.real_, self.standIn_.constData(), file, flags,
+                                         outFlags);
+        }
+        return self.real_->xOpen(self.real_, name, file, flags, outFlags);
+    }
+
+    static inline PlantedFileSystem* active_ = nullptr;
+    sqlite3_vfs* real_ = nullptr;
+    sqlite3_vfs vfs_{};
+    QByteArray original_, standIn_;
+    int failOriginalOpen_, swapCopyOpen_;
+    int originalOpens_ = 0, copyOpens_ = 0;
+};
+
 class CompactionTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -129,16 +182,20 @@ TEST_F(CompactionTest, AFolderWithoutRoomForTheCopyIsASetUpFailure)
 
 TEST_F(CompactionTest, RefusedWhileAnotherConnectionHoldsALock)
 {
-    sqlite3* other = testdb::OpenRaw(path, password);
-    ASSERT_NE(other, nullptr);
-    ASSERT_EQ(sqlite3_exec(other, "begin immediate; insert into txlsj (xm) values ('w')", nullptr,
-                           nullptr, nullptr),
-              SQLITE_OK);
-    EXPECT_EQ(connection.CompactDatabase(path, password), 3);
-    EXPECT_EQ(testdb::FileBytes(path), before);
-    EXPECT_EQ(testdb::FolderEntries(dir.path()).filter(u".tmp"_s), QStringList());
-    sqlite3_exec(other, "rollback", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
+    // A writer lets the compaction open the file but not take its write lock; an exclusive
+    // lock refuses it already at the open.
+    for (const char* lock :
+         {"begin immediate; insert into txlsj (xm) values ('w')", "begin exclusive"}) {
+        SCOPED_TRACE(lock);
+        sqlite3* other = testdb::OpenRaw(path, password);
+        ASSERT_NE(other, nullptr);
+        ASSERT_EQ(sqlite3_exec(other, lock, nullptr, nullptr, nullptr), SQLITE_OK);
+        EXPECT_EQ(connection.CompactDatabase(path, password), 3);
+        EXPECT_EQ(testdb::FileBytes(path), before);
+        EXPECT_EQ(testdb::FolderEntries(dir.path()).filter(u".tmp"_s), QStringList());
+        sqlite3_exec(other, "rollback", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+    }
 
     // A connection of this program still open on the file would be left on the old copy.
     AdoConnection open;
@@ -162,6 +219,38 @@ TEST_F(CompactionTest, RefusedWhileAnotherProcessHoldsTheFileOpen)
     holder.kill();
     holder.waitForFinished(5000);
     EXPECT_EQ(connection.CompactDatabase(path, password), 0);
+}
+
+TEST_F(CompactionTest, AnExportThatCannotOpenTheFileIsASetUpFailure)
+{
+    // The first open proves the key and holds the lock; the second one exports.
+    {
+        const PlantedFileSystem planted(path, 2);
+        EXPECT_EQ(connection.CompactDatabase(path, password), 1);
+        EXPECT_FALSE(connection.LastErrorText().isEmpty());
+    }
+    EXPECT_EQ(testdb::FileBytes(path), before);
+    EXPECT_EQ(testdb::FolderEntries(dir.path()), entries);
+    EXPECT_EQ(Rows(), 100);
+}
+
+TEST_F(CompactionTest, ACopyWithAnotherSchemaDoesNotReplaceTheDatabase)
+{
+    // The copy is opened twice: by the export, then by the check, which here finds a file
+    // with the same key but a schema of its own.
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString standIn = elsewhere.filePath(u"other.dat"_s);
+    ASSERT_TRUE(testdb::Create(standIn, password, {u"create table t (a)"_s}));
+    {
+        const PlantedFileSystem planted(path, 0, 2, standIn);
+        EXPECT_EQ(connection.CompactDatabase(path, password), 2);
+        EXPECT_TRUE(connection.LastErrorText().contains(u"does not match"_s))
+            << connection.LastErrorText().toStdString();
+    }
+    EXPECT_EQ(testdb::FileBytes(path), before);
+    EXPECT_EQ(testdb::FolderEntries(dir.path()), entries);
+    EXPECT_EQ(Rows(), 100);
 }
 
 TEST_F(CompactionTest, ThroughALinkTheFileItNamesIsCompacted)
