@@ -242,20 +242,29 @@ void QueryWindow::RestorePosition()
         top = aboveTaskbar;
     }
     SetTop(top);
+    stripPlace_ = StripPlace();
     Program().QueryWindowPlaced = 1;
+}
+
+QPoint QueryWindow::StripPlace() const
+{
+    return {Left(), IsExpanded() ? Top() + kStripDrop : Top()};
 }
 
 void QueryWindow::SavePosition()
 {
     if (Program().QueryWindowPlaced != 1)
         return;
-    const QString x = QString::number(Left());
-    const QString y = QString::number(IsExpanded() ? Top() + kStripDrop : Top());
-    // Growing and shrinking move the window but not the strip; unchanged values stay unwritten.
-    if (ReadSetting(u"txl"_s, u"cxwzX"_s) != x)
-        WriteSetting(u"txl"_s, u"cxwzX"_s, x);
-    if (ReadSetting(u"txl"_s, u"cxwzY"_s) != y)
-        WriteSetting(u"txl"_s, u"cxwzY"_s, y);
+    // Only a move of the strip is the user's: growing and shrinking keep it in place, and the
+    // place creation gave it arrives again as move events once the window shows. Neither is
+    // written, so a start that touches nothing leaves the file alone, and a saved place off
+    // the screen stays saved instead of its replacement.
+    const QPoint place = StripPlace();
+    if (place == stripPlace_)
+        return;
+    stripPlace_ = place;
+    WriteSetting(u"txl"_s, u"cxwzX"_s, QString::number(place.x()));
+    WriteSetting(u"txl"_s, u"cxwzY"_s, QString::number(place.y()));
 }
 
 void QueryWindow::ExpandFromStrip()

@@ -99,6 +99,10 @@ private:
     void FitNoteScrollBar();
     void OnBoxKey(int code);
 
+    // Left edge and strip top: the place creation gave the strip, then the last one saved.
+    QPoint StripPlace() const;
+    QPoint stripPlace_;
+
     std::unique_ptr<Ui::QueryWindow> ui_;
     tk::PopupMenu* menu_ = nullptr;
     tk::PopupMenu* menu1_ = nullptr;

@@ -188,6 +188,38 @@ TEST_F(QueryWindowTest, SavedPlaceIsRestoredOrReplacedWhenOffTheScreen)
     }
 }
 
+TEST_F(QueryWindowTest, OnlyTheUsersMovesAreSaved)
+{
+    platform.taskbarHeight = 30;
+    const struct {
+        QString x, y;
+    } cases[] = {{QString(), QString()}, {u"-5"_s, u"200"_s}, {u"100"_s, u"200"_s}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.x.toStdString() + "," + c.y.toStdString());
+        delete query.data();
+        WriteSetting(u"txl"_s, u"cxwzX"_s, c.x);
+        WriteSetting(u"txl"_s, u"cxwzY"_s, c.y);
+        // Created, shown, grown and shrunk: the moves and resizes of the program's own.
+        QueryWindow& w = Query(true);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        QCoreApplication::processEvents();
+        w.ExpandFromStrip();
+        w.CollapseToStrip();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(ReadSetting(u"txl"_s, u"cxwzX"_s), c.x);
+        EXPECT_EQ(ReadSetting(u"txl"_s, u"cxwzY"_s), c.y);
+
+        // A move of the user's is saved, and so is a move back to where creation put it.
+        const QPoint created = w.pos();
+        w.Move(150, 300);
+        EXPECT_EQ(ReadSetting(u"txl"_s, u"cxwzX"_s), u"150"_s);
+        EXPECT_EQ(ReadSetting(u"txl"_s, u"cxwzY"_s), u"300"_s);
+        w.Move(created.x(), created.y());
+        EXPECT_EQ(ReadSetting(u"txl"_s, u"cxwzX"_s), QString::number(created.x()));
+        EXPECT_EQ(ReadSetting(u"txl"_s, u"cxwzY"_s), QString::number(created.y()));
+    }
+}
+
 TEST_F(QueryWindowTest, SearchGrowsTheWindowUpwardAndTheStripStaysPut)
 {
     LogIn();
