@@ -1,16 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
 #include <functional>
 
-#include "toolkit/Label.h"
-#include "toolkit/PictureButton.h"
-#include "toolkit/PushButton.h"
-#include "toolkit/ShapeBox.h"
-#include "toolkit/TransparentLabel.h"
 #include "skin/BuiltinSkins.h"
 #include "skin/ConfirmWindow.h"
 #include "skin/MessageBoxes.h"
@@ -19,6 +15,12 @@
 #include "skin/SkinFile.h"
 #include "skin/WindowUserMessages.h"
 #include "support/ModalHelpers.h"
+#include "toolkit/Label.h"
+#include "toolkit/PictureButton.h"
+#include "toolkit/PushButton.h"
+#include "toolkit/ShapeBox.h"
+#include "toolkit/TransparentLabel.h"
+#include "toolkit/Window.h"
 
 using namespace Qt::StringLiterals;
 
@@ -288,6 +290,41 @@ TEST_F(MessageWindowTest, SecondQuestionGivesItsOwnAnswer)
             [](skin::ConfirmWindow* w) { PressKeys(w, {Qt::Key_Return}); });
         EXPECT_TRUE(skin::AskConfirm(u"第三个问题"_s));
     }
+}
+
+TEST_F(MessageWindowTest, StayOnTopWhileAWindowThatStaysOnTopIsShown)
+{
+    QPointer<tk::Window> other = new tk::Window;
+    other->LoadModeless();
+    for (const bool onTop : {false, true, false}) {
+        SCOPED_TRACE(onTop);
+        other->SetAlwaysOnTop(onTop);
+        bool messageOnTop = !onTop;
+        bool questionOnTop = !onTop;
+        WhenShown<skin::MessageWindow>([&](skin::MessageWindow* w) {
+            messageOnTop = w->AlwaysOnTop();
+            PressKeys(w, {Qt::Key_Return});
+        });
+        skin::ShowMessage(u"没有找到相关信息！"_s);
+        WhenShown<skin::ConfirmWindow>([&](skin::ConfirmWindow* w) {
+            questionOnTop = w->AlwaysOnTop();
+            PressKeys(w, {Qt::Key_Return});
+        });
+        EXPECT_TRUE(skin::AskConfirm(u"继续吗？"_s));
+        EXPECT_EQ(messageOnTop, onTop);
+        EXPECT_EQ(questionOnTop, onTop);
+    }
+    // A hidden window that stays on top covers nothing.
+    other->SetAlwaysOnTop(true);
+    other->SetVisible(false);
+    bool messageOnTop = true;
+    WhenShown<skin::MessageWindow>([&](skin::MessageWindow* w) {
+        messageOnTop = w->AlwaysOnTop();
+        PressKeys(w, {Qt::Key_Return});
+    });
+    skin::ShowMessage(u"提示"_s);
+    EXPECT_FALSE(messageOnTop);
+    other->Destroy();
 }
 
 TEST_F(MessageWindowTest, UserMessagesGoThroughTheWindows)
