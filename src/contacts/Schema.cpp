@@ -26,7 +26,8 @@ QString Index(const QString& table, const QString& column)
     return u"create index "_s + table + u'_' + column + u" on "_s + table + u" ("_s + column + u')';
 }
 
-// The columns in stored order; width 0 with a type names a non-text column.
+// The columns of txlsj after 编号, in stored order; width 0 with a type names a non-text
+// column.
 const Column kColumns[] = {
     {u"xm", nullptr, 20},    {u"xb", nullptr, 2},     {u"nl", nullptr, 3},
     {u"sr", u"DATETIME"},    {u"fl", nullptr, 20},    {u"dh", nullptr, 50},
@@ -86,6 +87,14 @@ int ContactTextWidth(const QString& column)
         if (!c.type && column == QString::fromUtf16(c.name))
             return c.width;
     return 0;
+}
+
+QStringList BlankContactColumnNames()
+{
+    QStringList names{u"编号"_s};
+    for (const Column& c : kColumns)
+        names.append(QString::fromUtf16(c.name));
+    return names;
 }
 
 QString InitialLoginPassword()

@@ -22,5 +22,9 @@ inline const QString kNameOrder = QStringLiteral(" order by +xm, 编号");
 // The width in characters of a text column of txlsj ("xm" 20); 0 for any other column.
 int ContactTextWidth(const QString& column);
 
+// The names of the txlsj columns of a blank database, 编号 first: what any contact database
+// of this program holds, since the upgrade adds only the columns after them.
+QStringList BlankContactColumnNames();
+
 // The initial login password, whose digest the blank database holds.
 QString InitialLoginPassword();

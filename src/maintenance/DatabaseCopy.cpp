@@ -63,6 +63,20 @@ QString FirstText(sqlite3* db, const char* sql)
     return text;
 }
 
+// The column names of a table, in table order.
+QStringList TableColumns(sqlite3* db, const char* table)
+{
+    sqlite3_stmt* statement = nullptr;
+    QStringList names;
+    const QByteArray sql = QByteArray("pragma table_info(") + table + ')';
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr) == SQLITE_OK)
+        while (sqlite3_step(statement) == SQLITE_ROW)
+            names.append(QString::fromUtf8(
+                reinterpret_cast<const char*>(sqlite3_column_text(statement, 1))));
+    sqlite3_finalize(statement);
+    return names;
+}
+
 } // namespace
 
 bool BackUpDatabase(const QString& databasePath, const QByteArray& key, const QString& backupPath,
@@ -99,7 +113,7 @@ bool BackUpDatabase(const QString& databasePath, const QByteArray& key, const QS
 }
 
 std::optional<QByteArray> ReadRestoreCandidate(const QString& candidatePath, const QByteArray& key,
-                                               QString& error)
+                                               const QStringList& contactColumns, QString& error)
 {
     data::DbHandle candidate;
     if (!candidate.Open(candidatePath, key, true, BusyMilliseconds)) {
@@ -119,6 +133,17 @@ std::optional<QByteArray> ReadRestoreCandidate(const QString& candidatePath, con
     if (FirstText(candidate.Db(), "select count(*) from sqlite_master where type = 'table' and "
                                   "name = 'txlsj'") != u"1"_s) {
         error = u"The file holds no contacts table"_s;
+        return std::nullopt;
+    }
+    const QStringList present = TableColumns(candidate.Db(), "txlsj");
+    for (const QString& column : contactColumns) {
+        if (!present.contains(column, Qt::CaseInsensitive)) {
+            error = u"The contacts table has no column %1"_s.arg(column);
+            return std::nullopt;
+        }
+    }
+    if (FirstText(candidate.Db(), "select count(*) from (select mm from mmsj limit 1)") != u"1"_s) {
+        error = u"The file holds no login password"_s;
         return std::nullopt;
     }
     return FileBytes(candidatePath, error);

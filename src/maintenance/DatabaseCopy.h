@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -15,9 +16,10 @@ bool BackUpDatabase(const QString& databasePath, const QByteArray& key, const QS
                     QString& error);
 
 // The bytes of a file that may replace the contact database: it must open with `key`, pass
-// SQLite's quick check and hold the table txlsj. Nothing otherwise.
+// SQLite's quick check, hold the table txlsj with each of `contactColumns` and a row in
+// mmsj, without which no login would open it again. Nothing otherwise.
 std::optional<QByteArray> ReadRestoreCandidate(const QString& candidatePath, const QByteArray& key,
-                                               QString& error);
+                                               const QStringList& contactColumns, QString& error);
 
 // Replaces the database file (the file a link names, not the link) with `bytes`. On
 // failure the old file is untouched. Every connection to it must be closed first.

@@ -4,6 +4,7 @@
 #include "base/ProgramState.h"
 #include "contacts/ContactList.h"
 #include "contacts/MainWindow.h"
+#include "contacts/Schema.h"
 #include "contacts/UpgradeSchema.h"
 #include "data/MainData.h"
 #include "maintenance/DatabaseCopy.h"
@@ -59,7 +60,7 @@ void RestoreContacts(MainWindow& window)
         // Checked before anything is closed or replaced: a file that is no contact database
         // of ours leaves the current one open and as it was.
         const std::optional<QByteArray> restored =
-            ReadRestoreCandidate(dialog.fileName, DatabaseKey(), error);
+            ReadRestoreCandidate(dialog.fileName, DatabaseKey(), BlankContactColumnNames(), error);
         if (!restored) {
             skin::AskConfirm(u"恢复通讯录数据库失败!"_s);
         } else {

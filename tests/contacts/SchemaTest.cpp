@@ -5,6 +5,7 @@
 #include "contacts/ChoiceLists.h"
 #include "contacts/ContactRecord.h"
 #include "contacts/DatabaseKey.h"
+#include "contacts/Schema.h"
 #include "contacts/UpgradeSchema.h"
 #include "data/AdoConnection.h"
 #include "data/AdoRecordset.h"
@@ -82,6 +83,12 @@ TEST_F(ContactStore, BlankDatabaseHasTheTemplateContentsAndOpensOnlyWithItsKey)
     ASSERT_TRUE(connection.OpenAccess(path, key));
     ASSERT_TRUE(recordset.Attach(connection));
     EXPECT_EQ(ContactColumns(), 47);
+    // The columns a restore asks of a backup are exactly these.
+    ASSERT_TRUE(recordset.OpenSql(u"pragma table_info(txlsj)"_s));
+    QStringList names;
+    for (int r = 0; r < recordset.RecordCount(); ++r, recordset.MoveNext())
+        names.append(recordset.GetText(1));
+    EXPECT_EQ(names, BlankContactColumnNames());
     EXPECT_EQ(recordset.CountRows(u"txlsj"_s), 0);
     for (const QString& table : {u"fxsj"_s, u"gslxsj"_s, u"js"_s})
         EXPECT_EQ(recordset.CountRows(table), 0) << table.toStdString();

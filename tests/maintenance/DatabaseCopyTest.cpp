@@ -23,7 +23,8 @@ protected:
         ASSERT_TRUE(dir.isValid());
         path = dir.filePath(u"txl.dat"_s);
         QStringList statements = {u"create table txlsj (编号 integer primary key, xm text)"_s,
-                                  u"create table mmsj (mm text)"_s, u"begin"_s};
+                                  u"create table mmsj (mm text)"_s,
+                                  u"insert into mmsj values ('digest')"_s, u"begin"_s};
         for (int i = 0; i < 500; ++i)
             statements << u"insert into txlsj (xm) values ('联系人%1')"_s.arg(i);
         statements << u"commit"_s;
@@ -87,6 +88,24 @@ TEST_F(DatabaseCopyTest, OnlyAContactDatabaseUnderOurKeyCanBeRestored)
     ASSERT_TRUE(testdb::Create(noContacts, password, {u"create table t (a)"_s}));
     const QString plain = dir.filePath(u"plain.txl"_s);
     ASSERT_TRUE(testdb::Create(plain, QString(), {u"create table txlsj (xm text)"_s}));
+    // Under our key, but without what a login or the list needs.
+    const auto made = [&](const char16_t* name, const QStringList& statements) {
+        const QString file = dir.filePath(QString::fromUtf16(name));
+        EXPECT_TRUE(testdb::Create(file, password, statements));
+        return file;
+    };
+    const QString mmsj = u"create table mmsj (mm text)"_s;
+    const QString row = u"insert into mmsj values ('digest')"_s;
+    const QString noPasswordTable = made(u"no-mmsj.txl", {u"create table txlsj (编号, XM)"_s});
+    const QString noPasswordRow =
+        made(u"empty-mmsj.txl", {u"create table txlsj (编号, xm)"_s, mmsj});
+    const QString noDigestColumn = made(
+        u"mmsj-without-mm.txl", {u"create table txlsj (编号, xm)"_s, u"create table mmsj (yh)"_s,
+                                 u"insert into mmsj values ('a')"_s});
+    const QString missingColumn =
+        made(u"no-xm.txl", {u"create table txlsj (编号, xb)"_s, mmsj, row});
+    const QString oneColumn = made(u"x.txl", {u"create table txlsj (x)"_s, mmsj, row});
+    const QString upperCase = made(u"upper.txl", {u"create table txlsj (编号, XM)"_s, mmsj, row});
     struct Case {
         const char* label;
         QString file;
@@ -102,16 +121,23 @@ TEST_F(DatabaseCopyTest, OnlyAContactDatabaseUnderOurKeyCanBeRestored)
         {"another key", otherKey, {}, false},
         {"not enciphered", plain, {}, false},
         {"no contacts table", noContacts, {}, false},
+        {"no mmsj", noPasswordTable, {}, false},
+        {"mmsj without a row", noPasswordRow, {}, false},
+        {"mmsj without mm", noDigestColumn, {}, false},
+        {"txlsj without xm", missingColumn, {}, false},
+        {"create table txlsj(x)", oneColumn, {}, false},
+        {"column names in other case", upperCase, {}, true},
         {"missing", dir.filePath(u"missing.txl"_s), {}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         if (!c.bytes.isEmpty() || c.file.endsWith(u"empty.txl"_s))
             Write(c.file, c.bytes);
-        const std::optional<QByteArray> bytes = ReadRestoreCandidate(c.file, key, error);
+        const std::optional<QByteArray> bytes =
+            ReadRestoreCandidate(c.file, key, {u"编号"_s, u"xm"_s}, error);
         EXPECT_EQ(bytes.has_value(), c.accepted) << error.toStdString();
         if (bytes) {
-            EXPECT_EQ(*bytes, original);
+            EXPECT_EQ(*bytes, testdb::FileBytes(c.file));
         }
     }
 }

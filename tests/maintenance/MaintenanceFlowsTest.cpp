@@ -197,8 +197,25 @@ TEST_F(MaintenanceFlowsTest, RestoreOfAFileThatIsNoContactDatabaseChangesNothing
     ASSERT_TRUE(testdb::Create(
         otherKey, u"别的密码"_s,
         {u"create table txlsj (xm text)"_s, u"insert into txlsj values ('外人')"_s}));
+    // Under the right key, but no book this program can use: after the first no login
+    // would ever succeed again.
+    const QString noPassword = dir.filePath(u"无密码表.txl"_s);
+    ASSERT_TRUE(WriteBlankDatabase(noPassword, Program().DatabasePassword));
+    sqlite3* db = testdb::OpenRaw(noPassword, Program().DatabasePassword);
+    ASSERT_NE(db, nullptr);
+    ASSERT_EQ(sqlite3_exec(db, "drop table mmsj", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    const QString mmsj = u"create table mmsj (mm text)"_s;
+    const QString row = u"insert into mmsj values ('0123456789abcdef0123456789abcdef')"_s;
+    const QString fewColumns = dir.filePath(u"缺列.txl"_s);
+    ASSERT_TRUE(testdb::Create(fewColumns, Program().DatabasePassword,
+                               {u"create table txlsj (编号 integer primary key, xm text)"_s,
+                                u"insert into txlsj (xm) values ('外人')"_s, mmsj, row}));
+    const QString oneColumn = dir.filePath(u"一列.txl"_s);
+    ASSERT_TRUE(testdb::Create(oneColumn, Program().DatabasePassword,
+                               {u"create table txlsj(x)"_s, mmsj, row}));
 
-    for (const QString& candidate : {text, cut, otherKey}) {
+    for (const QString& candidate : {text, cut, otherKey, noPassword, fewColumns, oneColumn}) {
         SCOPED_TRACE(candidate.toStdString());
         const QByteArray before = testdb::FileBytes(DataFile());
         EXPECT_EQ(Run(u"恢复按钮"_s,
@@ -211,6 +228,7 @@ TEST_F(MaintenanceFlowsTest, RestoreOfAFileThatIsNoContactDatabaseChangesNothing
         EXPECT_EQ(StoredRows(), 2);
         EXPECT_EQ(ListedNames(), (QStringList{u"李四"_s, u"张三"_s}));
         EXPECT_TRUE(MainConnection().Execute(u"update txlsj set bz = 'x' where xm = '李四'"_s));
+        EXPECT_TRUE(PasswordMatches(u"907918"_s));
     }
 }
 
