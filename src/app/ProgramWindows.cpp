@@ -62,8 +62,18 @@ void OpenSplash()
 {
     auto* splash = new AboutWindow;
     QObject::connect(splash, &AboutWindow::splashEnded, splash, [] {
-        if (MainWindow* window = MainWindow::Instance())
+        MainWindow* window = MainWindow::Instance();
+        if (window == nullptr)
+            return;
+        // What the user types into the quick-query strip meanwhile stays there.
+        QueryWindow* query = QueryWindow::Instance();
+        if (query == nullptr || !query->TypingInto()) {
             window->SetVisible(true);
+            return;
+        }
+        window->ShowWithoutActivating();
+        // A window manager that gives a new window the keyboard all the same hands it back.
+        query->activateWindow();
     });
     splash->LoadModeless();
 }

@@ -207,8 +207,17 @@ void MainWindow::OnShown()
     // Back to normal and to the front, without staying on top. Toggling the stay-on-top
     // flag would re-create the native window (and show it again), so raise it instead.
     SetMinimized(false);
+    if (testAttribute(Qt::WA_ShowWithoutActivating))
+        return;
     raise();
     activateWindow();
+}
+
+void MainWindow::ShowWithoutActivating()
+{
+    setAttribute(Qt::WA_ShowWithoutActivating, true);
+    SetVisible(true);
+    setAttribute(Qt::WA_ShowWithoutActivating, false);
 }
 
 void MainWindow::ApplyMainSearchMode()

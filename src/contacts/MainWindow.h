@@ -78,6 +78,10 @@ public:
     // The search strip's match-mode menu, items 模糊查询 and 精确查询.
     tk::PopupMenu& 菜单() const { return *menu_; }
 
+    // Shows the window without taking the keyboard from the window the user types into; it
+    // is not brought to the front either.
+    void ShowWithoutActivating();
+
     // The login strip (登录框): the password typed into 密码框, and the hint 透明标签4.
     QString LoginPassword() const;
     void ClearLoginPassword();

@@ -527,6 +527,11 @@ void QueryWindow::DismissPasswordHint()
     ui_->查询框->SetFocus();
 }
 
+bool QueryWindow::TypingInto() const
+{
+    return !ui_->查询框->Text().isEmpty() || ui_->查询框->Editor()->hasFocus();
+}
+
 bool QueryWindow::ClockShown() const
 {
     return ui_->时钟画板->Visible();

@@ -39,6 +39,8 @@ public:
     static QueryWindow* Open();
 
     bool IsExpanded() const { return Height() >= ExpandedFrom; }
+    // The user has typed into the search box, or it holds the keyboard focus.
+    bool TypingInto() const;
     // Grow upward to 400 / shrink back to the strip; the strip stays put on the screen.
     void ExpandFromStrip();
     void CollapseToStrip();

@@ -1,13 +1,16 @@
 #include "app/shell/ShellFixture.h"
 
 #include <QAbstractButton>
+#include <QTest>
 
 #include "app/ProgramExit.h"
 #include "contacts/MainWindow.h"
+#include "help/AboutWindow.h"
 #include "search/QueryWindow.h"
 #include "skin/ConfirmWindow.h"
 #include "support/Controls.h"
 #include "support/ModalHelpers.h"
+#include "toolkit/EditBox.h"
 #include "toolkit/PictureButton.h"
 
 using namespace Qt::StringLiterals;
@@ -42,6 +45,40 @@ TEST_F(QueryWindowShell, StartUpOpensItWhenTheSettingSaysSo)
         Settle();
         ReleaseMainData();
         EXPECT_EQ(QueryWindow::Instance(), nullptr);
+    }
+}
+
+TEST_F(QueryWindowShell, TypingIntoTheStripSurvivesTheEndOfTheSplash)
+{
+    WriteSetting(u"txl"_s, u"cxck"_s, u"1"_s);
+    for (const bool typed : {true, false}) {
+        SCOPED_TRACE(typed ? "typed into the strip" : "nothing typed");
+        HostWindow* host = Start();
+        QueryWindow* query = QueryWindow::Instance();
+        auto* splash = tk::Window::Find<AboutWindow>();
+        ASSERT_NE(query, nullptr);
+        ASSERT_NE(splash, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(query));
+        auto* box = tests::Named<tk::EditBox>(*query, u"查询框");
+        if (typed) {
+            box->SetFocus();
+            QTest::keyClicks(box->Editor(), u"90"_s);
+        }
+
+        for (int tick = 0; tick < 4; ++tick)
+            splash->Tick();
+        Settle();
+        MainWindow* main = MainWindow::Instance();
+        ASSERT_NE(main, nullptr);
+        EXPECT_TRUE(main->Visible());
+        EXPECT_EQ(QApplication::activeWindow(), typed ? static_cast<QWidget*>(query) : main);
+        if (typed) {
+            QTest::keyClicks(QApplication::focusWidget(), u"79"_s);
+            EXPECT_EQ(box->Text(), u"9079"_s);
+        }
+        host->Destroy();
+        Settle();
+        ReleaseMainData();
     }
 }
 
