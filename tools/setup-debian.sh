@@ -9,7 +9,7 @@ run() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
 
 pkgs="build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  libsqlcipher-dev libicu-dev libgsf-1-dev libxlsxwriter-dev libquazip1-qt6-dev
+  libsqlcipher-dev libicu-dev libgsf-1-dev libxlsxwriter-dev libminizip-dev
   fonts-noto-cjk fonts-wqy-microhei qt6-translations-l10n dpkg-dev file"
 if [ "$1" = "--tests" ]; then
   pkgs="$pkgs libgtest-dev libgmock-dev libbenchmark-dev python3 python3-xlrd python3-xlwt

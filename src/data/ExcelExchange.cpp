@@ -379,7 +379,10 @@ bool ExportQueryToWorkbook(sqlite3* db, const QString& query, const QString& she
         error = ErrorText(db);
         return false;
     }
-    const QByteArray bytes = xls::WorkbookBytes(sheet, &error);
+    // The name says which Excel: .xlsx for 2007 and later, anything else 97-2003.
+    const QByteArray bytes = path.endsWith(u".xlsx"_s, Qt::CaseInsensitive)
+                                 ? xls::XlsxWorkbookBytes(sheet, &error)
+                                 : xls::WorkbookBytes(sheet, &error);
     if (bytes.isEmpty())
         return false;
     if (!WriteFileAtomically(path, bytes)) {
@@ -397,7 +400,8 @@ bool ImportWorkbookSheet(sqlite3* db, const QString& path, const SheetImport& im
         error = u"The workbook cannot be opened"_s;
         return false;
     }
-    const std::optional<xls::Workbook> workbook = xls::ReadWorkbook(file, &error);
+    // Either Excel, whatever the name says.
+    const std::optional<xls::Workbook> workbook = xls::ReadAnyWorkbook(file.readAll(), &error);
     if (!workbook)
         return false;
     const xls::Sheet* sheet = workbook->FindSheet(import.sheetName);

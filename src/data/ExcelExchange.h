@@ -1,7 +1,8 @@
 #pragma once
 
-// Moving rows between a table and a sheet of an Excel 97-2003 workbook, for the Excel
-// operations of AdoConnection. The statements come from the caller, never from user input.
+// Moving rows between a table and a sheet of an Excel workbook (97-2003, or 2007 and later
+// when the name ends in .xlsx), for the Excel operations of AdoConnection. The statements come from
+// the caller, never from user input.
 
 #include <QString>
 #include <QStringList>

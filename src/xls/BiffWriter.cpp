@@ -281,20 +281,7 @@ QByteArray SheetStream(const SheetToWrite& sheet, const StringTable& table,
 
     // Columns as wide as their headings and first rows, within reason.
     for (qsizetype column = 0; column < columnCount; ++column) {
-        int width = column < sheet.headings.size() ? DisplayWidth(sheet.headings[column]) : 0;
-        const qsizetype sample = std::min<qsizetype>(qsizetype(sheet.rows.size()), 200);
-        for (qsizetype r = 0; r < sample; ++r) {
-            const auto& row = sheet.rows[r];
-            if (column >= qsizetype(row.size()))
-                continue;
-            if (const auto* text = std::get_if<QString>(&row[column]))
-                width = std::max(width, DisplayWidth(*text));
-            else if (std::holds_alternative<QDateTime>(row[column]))
-                width = std::max(width, 19);
-            else if (std::holds_alternative<double>(row[column]))
-                width = std::max(width, 12);
-        }
-        width = std::clamp(width + 2, 8, 60);
+        const int width = ColumnWidth(sheet, column);
         QByteArray info;
         Put16(info, static_cast<quint16>(column));
         Put16(info, static_cast<quint16>(column));
@@ -392,6 +379,25 @@ QString MomentText(const QDateTime& moment)
 }
 
 } // namespace
+
+int ColumnWidth(const SheetToWrite& sheet, qsizetype column)
+{
+    int width = column < sheet.headings.size() ? DisplayWidth(sheet.headings[column]) : 0;
+    const qsizetype sample = std::min<qsizetype>(qsizetype(sheet.rows.size()), 200);
+    for (qsizetype r = 0; r < sample; ++r) {
+        const auto& row = sheet.rows[r];
+        if (column >= qsizetype(row.size()))
+            continue;
+        if (const auto* text = std::get_if<QString>(&row[column]))
+            width = std::max(width, DisplayWidth(*text));
+        else if (std::holds_alternative<QDateTime>(row[column]))
+            width = std::max(width, 19);
+        else if (std::holds_alternative<double>(row[column]))
+            width = std::max(width, 12);
+    }
+    width = std::clamp(width + 2, 8, 60);
+    return width;
+}
 
 bool IsValidSheetName(const QString& name)
 {

@@ -16,4 +16,8 @@ std::optional<QByteArray> BuildBiffStream(const SheetToWrite& sheet, QString& er
 // and no apostrophe at either end.
 bool IsValidSheetName(const QString& name);
 
+// The width of a column in characters, as wide as its heading and first rows, within
+// reason; both writers use it.
+int ColumnWidth(const SheetToWrite& sheet, qsizetype column);
+
 } // namespace xls

@@ -1,7 +1,7 @@
 #pragma once
 
-// Excel 97-2003 workbooks (.xls): what a reader finds in them and what the writer puts
-// into one. The bytes travel through a QIODevice, so tests feed buffers.
+// Excel workbooks, 97-2003 (.xls) and 2007 (.xlsx): what a reader finds in them and what
+// the writer puts into one. The bytes travel through a QIODevice, so tests feed buffers.
 
 #include <QDateTime>
 #include <QIODevice>
@@ -67,5 +67,17 @@ inline constexpr qsizetype kMaxCellText = 32767;
 // fails.
 bool WriteWorkbook(QIODevice& device, const SheetToWrite& sheet, QString* error = nullptr);
 QByteArray WorkbookBytes(const SheetToWrite& sheet, QString* error = nullptr);
+
+// Excel 2007 and later workbooks (.xlsx, Office Open XML in a zip file): worksheets with
+// shared and inline strings, numbers, booleans, errors, the cached values of formulas, and
+// dates by the number formats of their styles. Nothing when the bytes are not one.
+std::optional<Workbook> ReadXlsxWorkbook(const QByteArray& bytes, QString* error = nullptr);
+// Either kind, told apart by the first bytes.
+std::optional<Workbook> ReadAnyWorkbook(const QByteArray& bytes, QString* error = nullptr);
+
+// The same sheet as WorkbookBytes writes, with the same cell types and formats, as an .xlsx
+// workbook; empty when it cannot be written (an invalid sheet name, a text longer than a
+// cell holds).
+QByteArray XlsxWorkbookBytes(const SheetToWrite& sheet, QString* error = nullptr);
 
 } // namespace xls

@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -123,20 +124,115 @@ TEST_F(ContactExchangeTest, ExportedContactsImportIntoAnEmptyDatabaseUnchangedAn
     AdoConnection source;
     OpenFresh(source, u"source.dat"_s);
     AddContacts(source, 60);
-    const QString workbook = dir.filePath(u"通讯录数据(2026-12-22).xls"_s);
-    ASSERT_TRUE(ExportContacts(source, workbook)) << source.LastErrorText().toStdString();
+    for (const QString& extension : {u".xls"_s, u".xlsx"_s}) {
+        SCOPED_TRACE(extension.toStdString());
+        const QString workbook = dir.filePath(u"通讯录数据(2026-12-22)"_s + extension);
+        ASSERT_TRUE(ExportContacts(source, workbook)) << source.LastErrorText().toStdString();
+        EXPECT_EQ(testdb::FileBytes(workbook).startsWith("PK"), extension == u".xlsx"_s);
 
-    AdoConnection target;
-    OpenFresh(target, u"target.dat"_s);
-    ASSERT_TRUE(ImportContacts(target, workbook)) << target.LastErrorText().toStdString();
-    const std::vector<QStringList> exported = Contacts(source);
-    EXPECT_EQ(Contacts(target), exported);
-    ASSERT_TRUE(ImportContacts(target, workbook));
-    EXPECT_EQ(Count(target), 60);
-    // Exporting to the same name again is refused and leaves the workbook alone.
-    const QByteArray bytes = testdb::FileBytes(workbook);
-    EXPECT_FALSE(ExportContacts(source, workbook));
-    EXPECT_EQ(testdb::FileBytes(workbook), bytes);
+        AdoConnection target;
+        OpenFresh(target, u"target"_s + extension + u".dat"_s);
+        ASSERT_TRUE(ImportContacts(target, workbook)) << target.LastErrorText().toStdString();
+        const std::vector<QStringList> exported = Contacts(source);
+        EXPECT_EQ(Contacts(target), exported);
+        ASSERT_TRUE(ImportContacts(target, workbook));
+        EXPECT_EQ(Count(target), 60);
+        // Exporting to the same name again is refused and leaves the workbook alone.
+        const QByteArray bytes = testdb::FileBytes(workbook);
+        EXPECT_FALSE(ExportContacts(source, workbook));
+        EXPECT_EQ(testdb::FileBytes(workbook), bytes);
+    }
+}
+
+// The .xlsx export as openpyxl reads it and as LibreOffice converts it to CSV: the sheet,
+// the headings, every text as text and the dates as dates.
+TEST_F(ContactExchangeTest, OpenpyxlAndLibreOfficeReadTheExportedXlsx)
+{
+    AdoConnection source;
+    OpenFresh(source, u"source.dat"_s);
+    AddContacts(source, 12);
+    const QString workbook = dir.filePath(u"out.xlsx"_s);
+    ASSERT_TRUE(ExportContacts(source, workbook)) << source.LastErrorText().toStdString();
+    const QStringList headings = ExchangeHeadings();
+    const std::vector<QStringList> contacts = Contacts(source);
+    const auto stored = [&](int row, int column) {
+        QString value = contacts[row][column];
+        return value.mid(1, value.size() - 2).replace(u"''"_s, u"'"_s); // unquote
+    };
+
+    std::string missing; // a reader that is not installed skips its half
+    QProcess python;
+    python.start(u"/usr/bin/python3"_s, {u"-c"_s, u"import openpyxl"_s});
+    if (!python.waitForFinished(30000) || python.exitCode() != 0) {
+        missing = "python3 with openpyxl is not installed (apt-get install python3-openpyxl); ";
+    } else {
+        const QString script = uR"(
+import datetime, json, sys, openpyxl
+from openpyxl.utils.escape import unescape
+book = openpyxl.load_workbook(sys.argv[1])
+sheet = book.worksheets[0]
+rows = [[sheet.title, len(book.worksheets)]]
+for row in sheet.iter_rows():
+    cells = []
+    for c in row:
+        v = c.value
+        if isinstance(v, datetime.datetime):
+            cells.append(['date', v.isoformat(' ')])
+        elif v is None:
+            cells.append(['none', ''])
+        elif isinstance(v, str):
+            # OOXML writes a carriage return as _x000D_; Excel undoes it, openpyxl 3.0 not.
+            cells.append(['str', unescape(v)])
+        else:
+            cells.append([type(v).__name__, v])
+    rows.append(cells)
+print(json.dumps(rows))
+)"_s;
+        python.start(u"/usr/bin/python3"_s, {u"-c"_s, script, workbook});
+        ASSERT_TRUE(python.waitForFinished(60000));
+        ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+        const QJsonArray rows = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+        ASSERT_EQ(rows.size(), 1 + 1 + 12);
+        EXPECT_EQ(rows[0].toArray()[0].toString(), u"通讯录"_s);
+        EXPECT_EQ(rows[0].toArray()[1].toInt(), 1);
+        for (int c = 0; c < headings.size(); ++c)
+            EXPECT_EQ(rows[1].toArray()[c].toArray()[1].toString(), headings[c]);
+        for (int r = 0; r < 12; ++r) {
+            const QJsonArray row = rows[r + 2].toArray();
+            for (int c = 0; c < headings.size(); ++c) {
+                SCOPED_TRACE(testing::Message() << "row " << r << " " << headings[c].toStdString());
+                const bool date = headings[c] == u"生日"_s || headings[c] == u"创建时间"_s;
+                const QString value = stored(r, c);
+                EXPECT_EQ(row[c].toArray()[0].toString(), date ? u"date"_s : u"str"_s);
+                // openpyxl gives a date-time; the store keeps midnight too.
+                EXPECT_EQ(row[c].toArray()[1].toString(), value);
+            }
+        }
+    }
+
+    if (QStandardPaths::findExecutable(u"soffice"_s).isEmpty())
+        GTEST_SKIP() << missing
+                     << "LibreOffice is not installed (apt-get install libreoffice-calc-nogui)";
+    QProcess office;
+    office.start(u"soffice"_s,
+                 {u"-env:UserInstallation=file://"_s + dir.filePath(u"profile"_s), u"--headless"_s,
+                  u"--convert-to"_s, u"csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true"_s,
+                  u"--outdir"_s, dir.filePath(u"csv"_s), workbook});
+    ASSERT_TRUE(office.waitForFinished(120000));
+    ASSERT_EQ(office.exitCode(), 0) << office.readAllStandardError().toStdString();
+    QFile csv(dir.filePath(u"csv/out.csv"_s));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(csv.readAll());
+    // Every stored text appears in the CSV as LibreOffice shows it.
+    EXPECT_TRUE(text.startsWith(headings.join(u','))) << text.left(200).toStdString();
+    for (int r = 0; r < 12; ++r)
+        for (const QString& column : {u"xm"_s, u"yhzh"_s, u"gsmc"_s, u"dh"_s})
+            EXPECT_TRUE(text.contains(
+                stored(r, ExchangeColumns().indexOf(column)).replace(u"\""_s, u"\"\""_s)))
+                << column.toStdString() << " of row " << r;
+    EXPECT_TRUE(text.contains(u"2012-03-07 09:05:04"_s));
+    if (!missing.empty())
+        GTEST_SKIP() << missing;
 }
 
 TEST_F(ContactExchangeTest, XlrdReadsTheExportedWorkbookAsWritten)
@@ -248,7 +344,7 @@ std::vector<QStringList> FixtureContacts()
 TEST_F(ContactExchangeTest, WorkbooksOfOtherWritersImportExactly)
 {
     const char* const files[] = {"xlwt-contacts.xls", "libreoffice-contacts.xls",
-                                 "sheetjs-contacts.xls"};
+                                 "sheetjs-contacts.xls", "libreoffice-contacts.xlsx"};
     for (const char* file : files) {
         SCOPED_TRACE(file);
         AdoConnection connection;
@@ -388,6 +484,8 @@ TEST_F(ContactExchangeTest, WorkbooksThatCannotBeImportedChangeNothing)
         ExchangeSheetName(), ExchangeHeadings(), {{u"甲"_s}, {QString(21, u'名')}}};
     const std::pair<const char*, QByteArray> made[] = {
         {"truncated workbook", good.left(good.size() / 2)},
+        {"truncated xlsx workbook",
+         testdb::FileBytes(kFixtures + u"/libreoffice-contacts.xlsx"_s).left(3000)},
         {"text file", QByteArray("姓名,电话\n张三,138\n")},
         {"empty file", QByteArray()},
         {"the database file", testdb::FileBytes(dir.filePath(u"txl.dat"_s))},

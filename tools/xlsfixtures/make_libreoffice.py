@@ -1,11 +1,13 @@
 #!/usr/bin/python3
 """Workbooks written by LibreOffice Calc: flat OpenDocument spreadsheets made here are
-converted with `soffice --headless --convert-to xls`.
+converted with `soffice --headless --convert-to xls` (or xlsx).
 
 libreoffice-contacts.xls  a sheet 说明 before the contact sheet, shuffled headings with one
                           unknown heading, formulas with cached number and text results,
                           dates in a custom and a date-time format, line breaks
 libreoffice-large.xls     2,000 contacts, so the shared strings span many CONTINUE records
+libreoffice-contacts.xlsx the first one as an Excel 2007 workbook: shared strings, formulas'
+                          cached values, dates by the number formats of the styles
 """
 import json
 import os
@@ -70,11 +72,12 @@ def table(name, headings, rows):
 
 def convert(name, tables):
     with tempfile.TemporaryDirectory() as work:
-        source = os.path.join(work, name.replace('.xls', '.fods'))
+        stem, kind = os.path.splitext(name)
+        source = os.path.join(work, stem + '.fods')
         with open(source, 'w', encoding='utf-8') as f:
             f.write(HEAD + '\n'.join(tables) + TAIL)
         subprocess.run(['soffice', '-env:UserInstallation=file://' + work + '/profile', '--headless',
-                        '--convert-to', 'xls', '--outdir', out, source],
+                        '--convert-to', kind[1:], '--outdir', out, source],
                        check=True, stdout=subprocess.DEVNULL)
 
 
@@ -87,5 +90,7 @@ def large_rows():
 
 
 convert('libreoffice-contacts.xls',
+        [table('说明', ['这一页不是通讯录'], []), table('通讯录', data['shuffled'], data['rows'])])
+convert('libreoffice-contacts.xlsx',
         [table('说明', ['这一页不是通讯录'], []), table('通讯录', data['shuffled'], data['rows'])])
 convert('libreoffice-large.xls', [table('通讯录', data['headings'], large_rows())])

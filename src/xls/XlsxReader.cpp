@@ -1,0 +1,503 @@
+// Reading .xlsx workbooks: the zip file through minizip's unzip, its XML parts through
+// QXmlStreamReader, into the same Workbook the BIFF reader gives.
+
+#include "xls/BiffReader.h"
+#include "xls/SerialDate.h"
+#include "xls/Workbook.h"
+
+#include <unzip.h>
+
+#include <QHash>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+#include <cstring>
+
+using namespace Qt::StringLiterals;
+
+namespace xls {
+
+namespace {
+
+// A part larger than this is no contact sheet but an attack on memory.
+constexpr qint64 kMaxPartSize = 512LL * 1024 * 1024;
+// As many cells as the BIFF reader keeps, over all sheets.
+constexpr qsizetype kMaxCells = 20'000'000;
+constexpr qsizetype kMaxRows = 1'048'576;
+constexpr qsizetype kMaxColumns = 16'384;
+
+void SetError(QString* error, const QString& text)
+{
+    if (error != nullptr)
+        *error = text;
+}
+
+// The zip file in memory, for minizip's unzip. (QuaZip wraps the same unzip, but exports it
+// under minizip's own names with other signatures, so libxlsxwriter's calls into libminizip
+// would land in QuaZip's copy; the two cannot share a process.)
+struct MemoryFile {
+    const QByteArray* bytes = nullptr;
+    ZPOS64_T position = 0;
+};
+
+voidpf OpenMemory(voidpf opaque, const void*, int)
+{
+    return opaque;
+}
+
+uLong ReadMemory(voidpf, voidpf stream, void* buffer, uLong size)
+{
+    auto* file = static_cast<MemoryFile*>(stream);
+    const auto total = static_cast<ZPOS64_T>(file->bytes->size());
+    const ZPOS64_T left = file->position < total ? total - file->position : 0;
+    const uLong n = static_cast<uLong>(std::min<ZPOS64_T>(left, size));
+    std::memcpy(buffer, file->bytes->constData() + file->position, n);
+    file->position += n;
+    return n;
+}
+
+uLong WriteMemory(voidpf, voidpf, const void*, uLong)
+{
+    return 0;
+}
+
+ZPOS64_T TellMemory(voidpf, voidpf stream)
+{
+    return static_cast<MemoryFile*>(stream)->position;
+}
+
+long SeekMemory(voidpf, voidpf stream, ZPOS64_T offset, int origin)
+{
+    auto* file = static_cast<MemoryFile*>(stream);
+    const auto total = static_cast<ZPOS64_T>(file->bytes->size());
+    ZPOS64_T base = 0;
+    if (origin == ZLIB_FILEFUNC_SEEK_CUR)
+        base = file->position;
+    else if (origin == ZLIB_FILEFUNC_SEEK_END)
+        base = total;
+    if (offset > total || base + offset > total)
+        return -1;
+    file->position = base + offset;
+    return 0;
+}
+
+int CloseMemory(voidpf, voidpf)
+{
+    return 0;
+}
+
+int MemoryError(voidpf, voidpf)
+{
+    return 0;
+}
+
+class Package {
+public:
+    explicit Package(const QByteArray& bytes) : bytes_(bytes)
+    {
+        file_.bytes = &bytes_;
+        zlib_filefunc64_def functions{};
+        functions.zopen64_file = OpenMemory;
+        functions.zread_file = ReadMemory;
+        functions.zwrite_file = WriteMemory;
+        functions.ztell64_file = TellMemory;
+        functions.zseek64_file = SeekMemory;
+        functions.zclose_file = CloseMemory;
+        functions.zerror_file = MemoryError;
+        functions.opaque = &file_;
+        zip_ = unzOpen2_64("", &functions);
+    }
+    ~Package()
+    {
+        if (zip_ != nullptr)
+            unzClose(zip_);
+    }
+    Package(const Package&) = delete;
+    Package& operator=(const Package&) = delete;
+
+    bool IsOpen() const { return zip_ != nullptr; }
+
+    // A part's bytes; nothing when it is missing, damaged or too large.
+    std::optional<QByteArray> Part(const QString& name)
+    {
+        QString path = name;
+        while (path.startsWith(u'/'))
+            path.remove(0, 1);
+        // 2: names compare without regard to case, as Excel finds them.
+        if (zip_ == nullptr || unzLocateFile(zip_, path.toUtf8().constData(), 2) != UNZ_OK)
+            return std::nullopt;
+        if (unzOpenCurrentFile(zip_) != UNZ_OK)
+            return std::nullopt;
+        QByteArray bytes;
+        char chunk[65536];
+        bool ok = true;
+        for (;;) {
+            const int n = unzReadCurrentFile(zip_, chunk, sizeof chunk);
+            if (n < 0 || bytes.size() + n > kMaxPartSize) {
+                ok = false;
+                break;
+            }
+            if (n == 0)
+                break;
+            bytes.append(chunk, n);
+        }
+        // The CRC is checked on closing.
+        if (unzCloseCurrentFile(zip_) != UNZ_OK)
+            ok = false;
+        if (!ok)
+            return std::nullopt;
+        return bytes;
+    }
+
+private:
+    QByteArray bytes_;
+    MemoryFile file_;
+    unzFile zip_ = nullptr;
+};
+
+// An attribute by its local name, whatever its prefix (r:id, id).
+QStringView Attribute(const QXmlStreamAttributes& attributes, QStringView name)
+{
+    for (const QXmlStreamAttribute& a : attributes)
+        if (a.name() == name)
+            return a.value();
+    return {};
+}
+
+// Excel writes characters XML cannot hold as _xHHHH_ (a carriage return as _x000D_).
+QString Unescaped(const QString& text)
+{
+    if (!text.contains(u"_x"_s))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'_' && i + 6 < text.size() && text[i + 1] == u'x' && text[i + 6] == u'_') {
+            bool ok = false;
+            const ushort code = text.mid(i + 2, 4).toUShort(&ok, 16);
+            if (ok) {
+                out.append(QChar(code));
+                i += 6;
+                continue;
+            }
+        }
+        out.append(text[i]);
+    }
+    return out;
+}
+
+// The text of a rich or plain string item (<si>, <is>): its <t> elements, the phonetic
+// runs (<rPh>) left out. The reader stands on the item's start.
+QString StringItem(QXmlStreamReader& xml)
+{
+    QString text;
+    int phonetic = 0;
+    const QString endName = xml.name().toString();
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            if (xml.name() == u"rPh"_s)
+                ++phonetic;
+            else if (xml.name() == u"t"_s && phonetic == 0)
+                text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
+        } else if (token == QXmlStreamReader::EndElement) {
+            if (xml.name() == u"rPh"_s)
+                --phonetic;
+            else if (xml.name() == endName)
+                break;
+        }
+    }
+    return Unescaped(text);
+}
+
+std::vector<QString> SharedStrings(const QByteArray& bytes)
+{
+    std::vector<QString> strings;
+    QXmlStreamReader xml(bytes);
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"si"_s)
+            strings.push_back(StringItem(xml));
+    }
+    return strings;
+}
+
+// Whether each cell style (an index into cellXfs) shows its number as a date.
+std::vector<bool> DateStyles(const QByteArray& bytes)
+{
+    QHash<int, QString> formats;
+    std::vector<bool> dates;
+    QXmlStreamReader xml(bytes);
+    bool inCellXfs = false;
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            if (xml.name() == u"numFmt"_s) {
+                formats.insert(Attribute(xml.attributes(), u"numFmtId").toInt(),
+                               Attribute(xml.attributes(), u"formatCode").toString());
+            } else if (xml.name() == u"cellXfs"_s) {
+                inCellXfs = true;
+            } else if (inCellXfs && xml.name() == u"xf"_s) {
+                const int id = Attribute(xml.attributes(), u"numFmtId").toInt();
+                dates.push_back(formats.contains(id) ? IsDateFormatText(formats.value(id))
+                                                     : IsDateFormatIndex(id));
+            }
+        } else if (token == QXmlStreamReader::EndElement && xml.name() == u"cellXfs"_s) {
+            inCellXfs = false;
+        }
+    }
+    return dates;
+}
+
+// "BC12" as column 54 and row 11 (both from 0); false when it is no cell reference.
+bool CellPlace(QStringView reference, qsizetype& row, qsizetype& column)
+{
+    qsizetype i = 0;
+    qsizetype c = 0;
+    while (i < reference.size() && reference[i].isLetter()) {
+        const char16_t letter = reference[i].toUpper().unicode();
+        if (letter < u'A' || letter > u'Z')
+            return false;
+        c = c * 26 + (letter - u'A' + 1);
+        if (c > kMaxColumns)
+            return false;
+        ++i;
+    }
+    if (i == 0 || i == reference.size())
+        return false;
+    bool ok = false;
+    const qsizetype r = reference.sliced(i).toLongLong(&ok);
+    if (!ok || r < 1 || r > kMaxRows)
+        return false;
+    row = r - 1;
+    column = c - 1;
+    return true;
+}
+
+struct Context {
+    bool date1904 = false;
+    std::vector<QString> strings;
+    std::vector<bool> dateStyles;
+    qsizetype cellsLeft = kMaxCells;
+};
+
+// A cell value of type "d": an ISO 8601 date or date-time, as a serial of the workbook's
+// date system.
+Cell IsoDateCell(const QString& text, bool date1904)
+{
+    QDateTime moment = QDateTime::fromString(text, Qt::ISODate);
+    if (!moment.isValid()) {
+        const QDate date = QDate::fromString(text.left(10), Qt::ISODate);
+        if (date.isValid())
+            moment = QDateTime(date, QTime(0, 0), Qt::UTC);
+    }
+    if (moment.isValid()) {
+        if (const std::optional<double> serial =
+                SerialOf(QDateTime(moment.date(), moment.time(), Qt::UTC))) {
+            // 1904-01-01 is day 1462 of the 1900 system.
+            const double days = date1904 ? *serial - 1462 : *serial;
+            if (days >= 0)
+                return Cell{Cell::Kind::Date, days, {}};
+        }
+    }
+    return Cell{Cell::Kind::Text, 0, text};
+}
+
+// A serial stays a serial; Workbook::DateOf knows the date system.
+bool ReadSheet(const QByteArray& bytes, Context& context, Sheet& sheet, QString& error)
+{
+    QXmlStreamReader xml(bytes);
+    qsizetype row = -1;
+    qsizetype column = -1;
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == u"row"_s) {
+            bool ok = false;
+            const qsizetype r = Attribute(xml.attributes(), u"r").toLongLong(&ok);
+            row = ok && r >= 1 && r <= kMaxRows ? r - 1 : row + 1;
+            column = -1;
+            continue;
+        }
+        if (xml.name() != u"c"_s)
+            continue;
+        const QXmlStreamAttributes attributes = xml.attributes();
+        qsizetype r = row < 0 ? 0 : row;
+        qsizetype c = column + 1;
+        const QStringView reference = Attribute(attributes, u"r");
+        if (!reference.isEmpty() && !CellPlace(reference, r, c))
+            continue;
+        if (c >= kMaxColumns || r >= kMaxRows)
+            continue;
+        column = c;
+        const QString type = Attribute(attributes, u"t").toString();
+        const int style = Attribute(attributes, u"s").toInt();
+
+        QString value;
+        bool hasValue = false;
+        QString inlineText;
+        bool hasInline = false;
+        while (!xml.atEnd()) {
+            const QXmlStreamReader::TokenType inner = xml.readNext();
+            if (inner == QXmlStreamReader::StartElement) {
+                if (xml.name() == u"v"_s) {
+                    value = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                    hasValue = true;
+                } else if (xml.name() == u"is"_s) {
+                    inlineText = StringItem(xml);
+                    hasInline = true;
+                } else {
+                    xml.skipCurrentElement(); // a formula: its cached value is <v>
+                }
+            } else if (inner == QXmlStreamReader::EndElement && xml.name() == u"c"_s) {
+                break;
+            }
+        }
+
+        Cell cell;
+        if (type == u"s"_s) {
+            bool ok = false;
+            const qsizetype index = value.toLongLong(&ok);
+            if (!ok || index < 0 || index >= qsizetype(context.strings.size()))
+                continue;
+            cell = Cell{Cell::Kind::Text, 0, context.strings[std::size_t(index)]};
+        } else if (type == u"inlineStr"_s) {
+            cell = Cell{Cell::Kind::Text, 0, hasInline ? inlineText : Unescaped(value)};
+        } else if (type == u"str"_s) {
+            cell = Cell{Cell::Kind::Text, 0, Unescaped(value)};
+        } else if (type == u"b"_s) {
+            if (!hasValue)
+                continue;
+            cell = Cell{Cell::Kind::Boolean, value.trimmed() == u"1"_s ? 1.0 : 0.0, {}};
+        } else if (type == u"e"_s) {
+            cell = Cell{Cell::Kind::Error, 0, {}};
+        } else if (type == u"d"_s) {
+            if (!hasValue)
+                continue;
+            cell = IsoDateCell(value.trimmed(), context.date1904);
+        } else {
+            if (!hasValue || value.trimmed().isEmpty())
+                continue;
+            bool ok = false;
+            const double number = value.trimmed().toDouble(&ok);
+            if (!ok)
+                continue;
+            const bool date = style >= 0 && style < qsizetype(context.dateStyles.size()) &&
+                              context.dateStyles[std::size_t(style)];
+            cell = Cell{date ? Cell::Kind::Date : Cell::Kind::Number, number, {}};
+        }
+        if (--context.cellsLeft < 0) {
+            error = u"The workbook holds more cells than can be read"_s;
+            return false;
+        }
+        sheet.Set(r, c, std::move(cell));
+    }
+    if (xml.hasError() && xml.error() != QXmlStreamReader::PrematureEndOfDocumentError) {
+        error = u"A sheet of the workbook is damaged: "_s + xml.errorString();
+        return false;
+    }
+    return true;
+}
+
+QString PartPath(QStringView target)
+{
+    if (target.startsWith(u'/'))
+        return target.sliced(1).toString();
+    QString path = u"xl/"_s + target.toString();
+    // "../" steps out of xl/, as some writers put it.
+    while (path.contains(u"/../"_s)) {
+        const qsizetype up = path.indexOf(u"/../"_s);
+        const qsizetype before = path.lastIndexOf(u'/', up - 1);
+        path.remove(before + 1, up + 4 - (before + 1));
+    }
+    return path;
+}
+
+} // namespace
+
+std::optional<Workbook> ReadXlsxWorkbook(const QByteArray& bytes, QString* error)
+{
+    Package package(bytes);
+    if (!package.IsOpen()) {
+        SetError(error, u"The file is no Excel 2007 workbook"_s);
+        return std::nullopt;
+    }
+    const std::optional<QByteArray> book = package.Part(u"xl/workbook.xml"_s);
+    if (!book) {
+        SetError(error, u"The file is no Excel 2007 workbook"_s);
+        return std::nullopt;
+    }
+
+    Workbook workbook;
+    std::vector<std::pair<QString, QString>> sheets; // name, relationship id
+    {
+        QXmlStreamReader xml(*book);
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            if (xml.name() == u"workbookPr"_s) {
+                const QStringView d = Attribute(xml.attributes(), u"date1904");
+                workbook.date1904 = d == u"1"_s || d == u"true"_s;
+            } else if (xml.name() == u"sheet"_s) {
+                sheets.emplace_back(Attribute(xml.attributes(), u"name").toString(),
+                                    Attribute(xml.attributes(), u"id").toString());
+            }
+        }
+    }
+    QHash<QString, QString> targets;
+    QString sharedStringsPath = u"xl/sharedStrings.xml"_s;
+    QString stylesPath = u"xl/styles.xml"_s;
+    if (const std::optional<QByteArray> rels = package.Part(u"xl/_rels/workbook.xml.rels"_s)) {
+        QXmlStreamReader xml(*rels);
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"Relationship"_s)
+                continue;
+            const QString target = PartPath(Attribute(xml.attributes(), u"Target"));
+            const QStringView type = Attribute(xml.attributes(), u"Type");
+            targets.insert(Attribute(xml.attributes(), u"Id").toString(), target);
+            if (type.endsWith(u"/sharedStrings"_s))
+                sharedStringsPath = target;
+            else if (type.endsWith(u"/styles"_s))
+                stylesPath = target;
+        }
+    }
+
+    Context context;
+    context.date1904 = workbook.date1904;
+    if (const std::optional<QByteArray> strings = package.Part(sharedStringsPath))
+        context.strings = SharedStrings(*strings);
+    if (const std::optional<QByteArray> styles = package.Part(stylesPath))
+        context.dateStyles = DateStyles(*styles);
+
+    for (qsizetype i = 0; i < qsizetype(sheets.size()); ++i) {
+        const auto& [name, id] = sheets[std::size_t(i)];
+        QString path = targets.value(id);
+        if (path.isEmpty())
+            path = u"xl/worksheets/sheet%1.xml"_s.arg(i + 1);
+        if (!path.contains(u"worksheets/"_s, Qt::CaseInsensitive))
+            continue; // a chart or dialog sheet
+        const std::optional<QByteArray> part = package.Part(path);
+        if (!part) {
+            SetError(error, u"The sheet "_s + name + u" of the workbook is missing or damaged"_s);
+            return std::nullopt;
+        }
+        Sheet sheet;
+        sheet.name = name;
+        QString why;
+        if (!ReadSheet(*part, context, sheet, why)) {
+            SetError(error, why);
+            return std::nullopt;
+        }
+        workbook.sheets.push_back(std::move(sheet));
+    }
+    return workbook;
+}
+
+std::optional<Workbook> ReadAnyWorkbook(const QByteArray& bytes, QString* error)
+{
+    if (bytes.startsWith("PK"))
+        return ReadXlsxWorkbook(bytes, error);
+    return ReadWorkbook(bytes, error);
+}
+
+} // namespace xls
