@@ -147,6 +147,7 @@ void ContactCardWindow::Paint()
     painter.PaintPictureButtons(*this, *ui_->画板1, *ui_->画板2, 0, true);
     painter.PaintLabels(*this, QColor(), false);
     painter.PaintTransparentLabelText(*this);
+    painter.PaintSelectionColours(*this);
 
     tk::PictureButton& close = *ui_->关闭按钮;
     close.SetPicture(tk::ButtonState::Normal, EntryPicture(painter, u"正常关闭"_s));

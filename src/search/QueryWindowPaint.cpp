@@ -62,6 +62,7 @@ void QueryWindow::RepaintSkin()
     Ui::QueryWindow& ui = *ui_;
     painter.PaintPictureButtons(*this, *ui.画板1, *ui.画板2, 0, true);
     painter.PaintMenu(*this);
+    painter.PaintSelectionColours(*this);
 
     if (Program().SkinName == u"蓝色"_s)
         ApplyColours(*this, ui, kBlue);

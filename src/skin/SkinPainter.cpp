@@ -164,10 +164,20 @@ void SkinPainter::PaintWindowFrame(tk::Window& window, int frameWidth, int frame
     if (rounded && window.isWindow())
         window.setMask(FrameRegion(w, h));
     window.SetBackgroundColor(GetEntryColour(u"窗口底色"_s));
-    // Selections take the skin's highlight, not the desktop's blue: the colour its menus
-    // light an item with, under the colour of its label text.
+    PaintSelectionColours(window);
+}
+
+void SkinPainter::PaintSelectionColours(tk::Window& window)
+{
+    const QColor text = GetEntryColour(u"标签文本颜色"_s);
+    // The colour the skin's menus light an item with.
     if (!GetEntry(u"点燃颜色"_s).isEmpty())
-        window.SetSelectionColors(GetEntryColour(u"点燃颜色"_s), GetEntryColour(u"标签文本颜色"_s));
+        window.SetSelectionColors(GetEntryColour(u"点燃颜色"_s), text);
+    if (GetEntry(u"组件边框颜色"_s).isEmpty())
+        return;
+    const QColor selected = GetEntryColour(u"组件边框颜色"_s);
+    for (tk::EditBox* box : window.Controls<tk::EditBox>())
+        box->SetSelectionColors(selected, text);
 }
 
 void SkinPainter::PaintShapeBoxes(tk::Window& window, const QColor& lineColour, bool useLine,

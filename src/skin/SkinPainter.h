@@ -38,6 +38,11 @@ public:
     // Lays out the frame labels around the window (or the given size) and paints them and
     // the window background.
     void PaintWindowFrame(tk::Window& window, int frameWidth, int frameHeight, bool useGivenSize);
+    // Selections in the skin's colours instead of the desktop's blue: rows, menus and scroll
+    // bars in "点燃颜色"; text selected in the edit boxes in "组件边框颜色", which stands out
+    // from the boxes' pale grounds where "点燃颜色" hardly does; both under "标签文本颜色".
+    // Part of the frame painting; windows without a frame call it themselves.
+    void PaintSelectionColours(tk::Window& window);
     // Shape boxes with an empty tag: outline (default "组件边框颜色") and fill ("窗口底色").
     void PaintShapeBoxes(tk::Window& window, const QColor& lineColour, bool useLine,
                          const QColor& fillColour, bool useFill);

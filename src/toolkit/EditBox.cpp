@@ -84,6 +84,10 @@ void EditBox::ApplyLook()
         p.setColor(QPalette::Text, text_);
     if (background_.isValid())
         p.setColor(QPalette::Base, background_);
+    if (selection_.isValid()) {
+        p.setColor(QPalette::Highlight, selection_);
+        p.setColor(QPalette::HighlightedText, selectedText_);
+    }
     Editor()->setPalette(p);
     if (line_) {
         line_->setEchoMode(mode_ == EditMode::Password ? QLineEdit::Password : QLineEdit::Normal);
@@ -243,6 +247,18 @@ QColor EditBox::BackgroundColor() const
 void EditBox::SetBackgroundColor(const QColor& color)
 {
     background_ = color;
+    ApplyLook();
+}
+
+QColor EditBox::SelectionColor() const
+{
+    return Editor()->palette().color(QPalette::Active, QPalette::Highlight);
+}
+
+void EditBox::SetSelectionColors(const QColor& background, const QColor& text)
+{
+    selection_ = background;
+    selectedText_ = text;
     ApplyLook();
 }
 

@@ -72,6 +72,9 @@ public:
     QColor BackgroundColor() const;
     void SetBackgroundColor(const QColor& color);
     void SetAlignment(Qt::Alignment alignment);
+    // Selected text, and the thumb of the box's scroll bar (drawn in the selection colour).
+    QColor SelectionColor() const;
+    void SetSelectionColors(const QColor& background, const QColor& text);
 
     // Whether the editor inside has the keyboard focus.
     bool HasFocus() const;
@@ -104,6 +107,8 @@ private:
     int maxLength_ = 0;
     QColor text_;
     QColor background_;
+    QColor selection_;
+    QColor selectedText_;
     Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignVCenter;
 };
 

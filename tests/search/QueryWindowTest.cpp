@@ -4,12 +4,20 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
+
+#include <cmath>
+#include <initializer_list>
 
 #include "access/MainLogin.h"
 #include "access/QueryLoginView.h"
+#include "contacts/ContactCardWindow.h"
+#include "contacts/ContactList.h"
 #include "data/MainData.h"
 #include "search/QueryWindow.h"
+#include "skin/SkinEntryTable.h"
 #include "support/Controls.h"
 #include "toolkit/Canvas.h"
 #include "toolkit/ComboBox.h"
@@ -679,6 +687,90 @@ TEST_F(QueryWindowTest, FixedColoursFollowTheSkinName)
         EXPECT_FALSE(ui.查询按钮->Picture(tk::ButtonState::Normal).isNull()) << at;
         EXPECT_TRUE(QFile::exists(dir.filePath(u"bj.hzv"_s))) << at;
     }
+}
+
+// WCAG's contrast ratio of two colours, 1 to 21.
+double Contrast(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) {
+            v /= 255.0;
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+    };
+    const double la = luminance(a) + 0.05;
+    const double lb = luminance(b) + 0.05;
+    return std::max(la, lb) / std::min(la, lb);
+}
+
+TEST_F(QueryWindowTest, SelectedTextStandsOutAndNoteScrollBarsFollowTheSkin)
+{
+    LogIn();
+    AddContact(u"张三"_s, u"朋友"_s);
+    ASSERT_TRUE(MainConnection().Execute(u"update txlsj set bz = ?"_s,
+                                         {QStringList(40, u"一行"_s).join(u'\n')}));
+    FillContactList(Window());
+    Window().通讯录列表框().SetCurrentRow(0);
+    ShowCard(Window().通讯录列表框());
+    ContactCardWindow* card = ContactCardWindow::Instance();
+    ASSERT_NE(card, nullptr);
+    for (const QString& skinName : {u"蓝色"_s, u"橙色"_s}) {
+        SCOPED_TRACE(skinName.toStdString());
+        UseSkin(skinName);
+        Window().RepaintSkin();
+        Query().RepaintSkin();
+        card->Paint();
+        // After a search the box's whole text is selected: it must be seen at a glance,
+        // in every box of every window.
+        for (const tk::Window* window :
+             std::initializer_list<const tk::Window*>{&Window(), &Query(), card}) {
+            for (const tk::EditBox* box : window->Controls<tk::EditBox>()) {
+                const QPalette palette = box->Editor()->palette();
+                const QColor selection = palette.color(QPalette::Active, QPalette::Highlight);
+                const std::string at = window->metaObject()->className() + std::string(" ") +
+                                       box->objectName().toStdString();
+                EXPECT_GE(Contrast(selection, palette.color(QPalette::Base)), 1.8) << at;
+                EXPECT_GE(
+                    Contrast(palette.color(QPalette::Active, QPalette::HighlightedText), selection),
+                    4.5)
+                    << at;
+            }
+        }
+        // The note's scroll bar draws its thumb in the selection colour the skin gave.
+        for (const tk::Window* window : std::initializer_list<const tk::Window*>{&Query(), card}) {
+            const auto* note = tests::Named<tk::EditBox>(*window, u"备注框");
+            const QScrollBar* bar = note->PlainTextEdit()->verticalScrollBar();
+            EXPECT_EQ(bar->palette().color(QPalette::Active, QPalette::Highlight),
+                      skin::GetEntryColour(u"组件边框颜色"_s))
+                << window->metaObject()->className();
+        }
+    }
+    delete card;
+}
+
+TEST_F(QueryWindowTest, DetailLabelsKeepClearOfTheFrameLine)
+{
+    const QueryControls ui = Ui();
+    const QList<tk::EditBox*> boxes = ui.联系人信息框->findChildren<tk::EditBox*>();
+    for (const tk::Label* label : ui.联系人信息框->findChildren<tk::Label*>()) {
+        const int textWidth = label->fontMetrics().horizontalAdvance(label->Caption());
+        ASSERT_TRUE(label->alignment() & Qt::AlignRight) << label->objectName().toStdString();
+        const QPoint at = label->mapTo(ui.联系人信息框, QPoint(0, 0));
+        const QRect text(at.x() + label->width() - textWidth, at.y(), textWidth, label->height());
+        EXPECT_GE(text.left(), 5) << label->Caption().toStdString();
+        // The company page lies over the personal boxes; each page keeps to its own.
+        for (const tk::EditBox* box : boxes) {
+            if (box->parentWidget() != label->parentWidget())
+                continue;
+            const QRect boxRect(box->mapTo(ui.联系人信息框, QPoint(0, 0)), box->size());
+            EXPECT_FALSE(text.intersects(boxRect))
+                << label->Caption().toStdString() << " " << box->objectName().toStdString();
+        }
+    }
+    for (const tk::EditBox* box : boxes)
+        EXPECT_LE(box->mapTo(ui.联系人信息框, QPoint(box->width(), 0)).x(), 321)
+            << box->objectName().toStdString();
 }
 
 } // namespace
