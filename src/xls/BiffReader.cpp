@@ -32,7 +32,13 @@ enum RecordId : quint16 {
     kBoolErr = 0x0205,
     kFormula = 0x0006,
     kString = 0x0207,
+    kDimensions = 0x0200,
+    kRow = 0x0208,
 };
+
+// The longest record body BIFF8 allows; a longer one comes from a damaged length, which
+// would hide the records that follow inside it.
+constexpr quint16 kLongestRecord = 8224;
 
 constexpr quint16 kBiff8 = 0x0600;
 constexpr quint16 kGlobalsType = 0x0005;
@@ -86,6 +92,18 @@ class RecordStream final {
 public:
     explicit RecordStream(const QByteArray& stream) : stream_(stream) {}
 
+    qsizetype Position() const { return pos_; }
+
+    // Whether the bytes from here up to end are zero bytes, the padding some writers put
+    // after the last substream.
+    bool OnlyPaddingUpTo(qsizetype end) const
+    {
+        if (end < pos_ || end > stream_.size())
+            return false;
+        return std::all_of(stream_.constData() + pos_, stream_.constData() + end,
+                           [](char c) { return c == 0; });
+    }
+
     bool Seek(qsizetype offset)
     {
         if (offset < 0 || offset > stream_.size())
@@ -108,7 +126,7 @@ public:
         quint16 nextId = 0;
         quint16 nextLength = 0;
         while (Peek(nextId, nextLength) && nextId == kContinue) {
-            if (pos_ + 4 + nextLength > stream_.size())
+            if (pos_ + 4 + nextLength > stream_.size() || nextLength > kLongestRecord)
                 break; // reported by the next call
             if (record.joined.isEmpty())
                 record.joined = QByteArray(record.data, record.size);
@@ -139,6 +157,10 @@ private:
             return false;
         if (!Peek(id, length) || pos_ + 4 + length > stream_.size()) {
             error = u"The workbook is truncated"_s;
+            return false;
+        }
+        if (length > kLongestRecord) {
+            error = u"A record of the workbook is damaged"_s;
             return false;
         }
         return true;
@@ -213,12 +235,24 @@ public:
             return false;
         if ((flags & 0x04) && !U32(extra))
             return false;
-        if (!Characters(count, flags & 0x01, out))
+        if (!Characters(count, flags & 0x01, out) || !WholeCharacters(out))
             return false;
         return Skip(4 * qsizetype(runs)) && Skip(qsizetype(extra));
     }
 
 private:
+    // No writer splits a character in two; half a surrogate pair is a damaged byte.
+    static bool WholeCharacters(const QString& text)
+    {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+                ++i;
+            else if (text[i].isSurrogate())
+                return false;
+        }
+        return true;
+    }
+
     bool Characters(qsizetype count, bool wide, QString& out)
     {
         out.clear();
@@ -268,6 +302,7 @@ struct Globals {
     std::vector<bool> xfIsDate;
     std::vector<QString> strings;
     std::vector<SheetEntry> sheets;
+    std::vector<qsizetype> substreams; // where every sheet's substream begins, charts too
 };
 
 bool ParseSst(const Record& record, std::vector<QString>& strings, QString& error)
@@ -350,6 +385,7 @@ bool ParseGlobals(RecordStream& records, Globals& globals, QString& error)
                 return false;
             }
             entry.offset = offset;
+            globals.substreams.push_back(offset);
             if (type == 0) // a worksheet; charts and macro sheets hold no cells
                 globals.sheets.push_back(std::move(entry));
             break;
@@ -368,8 +404,7 @@ class SheetReader final {
 public:
     SheetReader(const Globals& globals, Sheet& sheet, qsizetype& placesLeft)
         : globals_(globals), sheet_(sheet), placesLeft_(placesLeft)
-    {
-    }
+    {}
 
     bool Read(RecordStream& records, QString& error)
     {
@@ -399,6 +434,10 @@ public:
                 error = u"The workbook holds more cells than can be read"_s;
                 return false;
             }
+            if (outsideDimensions_) {
+                error = u"A cell of sheet "_s + sheet_.name + u" lies outside the sheet's range"_s;
+                return false;
+            }
         }
         return true;
     }
@@ -416,7 +455,8 @@ private:
         switch (record.id) {
         case kLabelSst: {
             quint32 index = 0;
-            if (!position() || !cursor.U32(index) || index >= globals_.strings.size())
+            if (record.size != 10 || !position() || !cursor.U32(index) ||
+                index >= globals_.strings.size())
                 return false;
             Put(row, column, Text(globals_.strings[index]));
             return true;
@@ -424,19 +464,20 @@ private:
         case kLabel:
         case kRString: {
             QString text;
-            if (!position() || !cursor.String(2, text))
+            // A label is its string and nothing more; a rich string has its runs after it.
+            if (!position() || !cursor.String(2, text) || (record.id == kLabel && !cursor.AtEnd()))
                 return false;
             Put(row, column, Text(std::move(text)));
             return true;
         }
         case kNumber:
-            if (!position() || cursor.Remaining() < 8)
+            if (record.size != 14 || !position())
                 return false;
             Put(row, column, Number(F64(record.data + 6), xf));
             return true;
         case kRk: {
             quint32 rk = 0;
-            if (!position() || !cursor.U32(rk))
+            if (record.size != 10 || !position() || !cursor.U32(rk))
                 return false;
             Put(row, column, Number(RkValue(rk), xf));
             return true;
@@ -456,7 +497,7 @@ private:
         case kBoolErr: {
             quint8 value = 0;
             quint8 isError = 0;
-            if (!position() || !cursor.U8(value) || !cursor.U8(isError))
+            if (record.size != 8 || !position() || !cursor.U8(value) || !cursor.U8(isError))
                 return false;
             Put(row, column,
                 Cell{isError ? Cell::Kind::Error : Cell::Kind::Boolean, double(value), {}});
@@ -464,6 +505,20 @@ private:
         }
         case kFormula:
             return Formula(record);
+        case kDimensions:
+            // First and one-past-last row (32 bits each), then the same for columns (16 bits):
+            // no cell lies outside. An empty range is taken as none given, as some writers
+            // leave it so.
+            if (record.size != 14)
+                return false;
+            if (U32(record.data + 4) > U32(record.data) &&
+                U16(record.data + 10) > U16(record.data + 8)) {
+                rowEnd_ = U32(record.data + 4);
+                columnEnd_ = U16(record.data + 10);
+            }
+            return true;
+        case kRow: // one per row of cells: a damaged length here would swallow them
+            return record.size == 16;
         case kString: {
             if (!pendingString_)
                 return true;
@@ -522,6 +577,10 @@ private:
     void Put(qsizetype row, qsizetype column, Cell cell)
     {
         pendingString_ = false;
+        if (rowEnd_ && (row >= qsizetype(*rowEnd_) || column >= qsizetype(*columnEnd_))) {
+            outsideDimensions_ = true; // a damaged row or column number
+            return;
+        }
         if (column >= kColumnLimit)
             return; // beyond what a BIFF8 sheet addresses
         const qsizetype rows = qsizetype(sheet_.rows.size());
@@ -540,6 +599,10 @@ private:
     Sheet& sheet_;
     qsizetype& placesLeft_;
     bool overBudget_ = false;
+    // The sheet's range from its DIMENSIONS record, when it has one.
+    std::optional<quint32> rowEnd_;
+    std::optional<quint16> columnEnd_;
+    bool outsideDimensions_ = false;
     bool pendingString_ = false;
     quint16 pendingRow_ = 0;
     quint16 pendingColumn_ = 0;
@@ -602,6 +665,21 @@ std::optional<Workbook> ParseBiffStream(const QByteArray& stream, QString& error
     Globals globals;
     if (!ParseGlobals(records, globals, error))
         return std::nullopt;
+    // The substreams lie one after the other. A substream whose EOF comes before the next
+    // one begins was cut short by damage: a changed record length makes the reader take
+    // the following bytes as records, and one of them may read as an EOF. Its rows would
+    // otherwise be lost without a word.
+    std::sort(globals.substreams.begin(), globals.substreams.end());
+    const auto endsWhereTheNextBegins = [&](qsizetype start, const QString& what) {
+        const auto next =
+            std::upper_bound(globals.substreams.begin(), globals.substreams.end(), start);
+        if (records.OnlyPaddingUpTo(next != globals.substreams.end() ? *next : stream.size()))
+            return true;
+        error = what + u" does not end where the workbook says: the workbook is damaged"_s;
+        return false;
+    };
+    if (!endsWhereTheNextBegins(0, u"The workbook globals"_s))
+        return std::nullopt;
     Workbook workbook;
     workbook.date1904 = globals.date1904;
     qsizetype placesLeft = kPlaceBudget;
@@ -612,7 +690,8 @@ std::optional<Workbook> ParseBiffStream(const QByteArray& stream, QString& error
             error = u"Sheet "_s + entry.name + u" lies outside the workbook"_s;
             return std::nullopt;
         }
-        if (!SheetReader(globals, sheet, placesLeft).Read(records, error))
+        if (!SheetReader(globals, sheet, placesLeft).Read(records, error) ||
+            !endsWhereTheNextBegins(entry.offset, u"Sheet "_s + entry.name))
             return std::nullopt;
         workbook.sheets.push_back(std::move(sheet));
     }

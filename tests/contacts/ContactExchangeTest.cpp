@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using namespace Qt::StringLiterals;
 
 void PrintTo(const QString& text, std::ostream* out)
@@ -61,6 +63,13 @@ protected:
             rows.push_back(row);
         }
         return rows;
+    }
+
+    static bool HasXlrd()
+    {
+        QProcess python;
+        python.start(u"/usr/bin/python3"_s, {u"-c"_s, u"import xlrd"_s});
+        return python.waitForFinished(30000) && python.exitCode() == 0;
     }
 
     static int Count(AdoConnection& connection)
@@ -259,10 +268,9 @@ for r in range(sheet.nrows):
     rows.append(row)
 print(json.dumps(rows))
 )"_s;
-    QProcess python;
-    python.start(u"/usr/bin/python3"_s, {u"-c"_s, u"import xlrd"_s});
-    if (!python.waitForFinished(30000) || python.exitCode() != 0)
+    if (!HasXlrd())
         GTEST_SKIP() << "python3 with xlrd is not installed (apt-get install python3-xlrd)";
+    QProcess python;
     python.start(u"/usr/bin/python3"_s, {u"-c"_s, script, workbook});
     ASSERT_TRUE(python.waitForFinished(60000));
     ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
@@ -469,6 +477,81 @@ TEST_F(ContactExchangeTest, ImportSkipsNamelessRowsAndNamesPresentInAnyCaseOrSpa
     ASSERT_TRUE(recordset.Attach(connection));
     ASSERT_TRUE(recordset.OpenSql(u"select count(*) from sqlite_temp_master"_s));
     EXPECT_EQ(recordset.GetInteger(0), 0);
+}
+
+TEST_F(ContactExchangeTest, DamagedExportsFailAndStoreNothing)
+{
+    if (!HasXlrd())
+        GTEST_SKIP() << "python3 with xlrd is not installed (apt-get install python3-xlrd)";
+    QProcess python;
+
+    AdoConnection source;
+    OpenFresh(source, u"source.dat"_s);
+    AddContacts(source, 500);
+    const QString exported = dir.filePath(u"500.xls"_s);
+    ASSERT_TRUE(ExportContacts(source, exported));
+    const QByteArray good = testdb::FileBytes(exported);
+
+    // About twenty bytes changed past the compound file's header, as a bad copy does; and
+    // the Workbook stream's sector chain broken in the allocation table.
+    std::vector<std::pair<QString, QByteArray>> damaged;
+    std::mt19937 random(16);
+    for (int round = 0; round < 100; ++round) {
+        QByteArray bad = good;
+        for (int i = 0; i < 20; ++i)
+            bad[512 + qsizetype(random() % quint32(bad.size() - 512))] = char(random() & 0xFF);
+        damaged.emplace_back(u"round %1"_s.arg(round), bad);
+    }
+    const quint32 fatSector = quint32(quint8(good[0x4C])) | quint32(quint8(good[0x4D])) << 8;
+    for (const auto& [what, next] :
+         {std::pair{u"chain ends early"_s, -2}, std::pair{u"chain runs into a free sector"_s, -1},
+          std::pair{u"chain loops back"_s, 3}}) {
+        QByteArray bad = good;
+        const qsizetype entry = 512 + qsizetype(fatSector) * 512 + 10 * 4; // sector 10's successor
+        for (int i = 0; i < 4; ++i)
+            bad[entry + i] = char((next >> (8 * i)) & 0xFF);
+        damaged.emplace_back(what, bad);
+    }
+    QStringList paths;
+    for (std::size_t i = 0; i < damaged.size(); ++i) {
+        const QString path = dir.filePath(u"damaged-%1.xls"_s.arg(i));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(damaged[i].second);
+        paths.append(path);
+    }
+    // What xlrd makes of each: true when it reads the whole workbook.
+    python.start(u"/usr/bin/python3"_s, QStringList{u"-c"_s, uR"(
+import json, os, sys, xlrd
+def readable(path):
+    try:
+        book = xlrd.open_workbook(path, logfile=open(os.devnull, "w"))
+        return all(book.sheet_by_index(i).nrows >= 0 for i in range(book.nsheets))
+    except Exception:
+        return False
+print(json.dumps([readable(p) for p in sys.argv[1:]]))
+)"_s} + paths);
+    ASSERT_TRUE(python.waitForFinished(120000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    const QJsonArray readable = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+    ASSERT_EQ(readable.size(), paths.size());
+
+    AdoConnection target;
+    OpenFresh(target, u"target.dat"_s);
+    ASSERT_TRUE(target.Execute(u"insert into txlsj (xm) values ('张三')"_s));
+    const std::vector<QStringList> before = Contacts(target);
+    int broken = 0;
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        if (readable[i].toBool())
+            continue;
+        SCOPED_TRACE(damaged[std::size_t(i)].first.toStdString());
+        ++broken;
+        EXPECT_FALSE(ImportContacts(target, paths[i]));
+        EXPECT_TRUE(Contacts(target) == before) << Count(target) << " contacts now";
+    }
+    EXPECT_GE(broken, 90); // the damage really breaks the workbooks, for xlrd too
+    ASSERT_TRUE(ImportContacts(target, exported));
+    EXPECT_EQ(Count(target), 501);
 }
 
 TEST_F(ContactExchangeTest, WorkbooksThatCannotBeImportedChangeNothing)

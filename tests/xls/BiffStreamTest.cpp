@@ -287,6 +287,13 @@ TEST(BiffStream, StreamsThatAreNoReadableWorkbookFail)
                                   b.BeginSheet(0);
                                   b.s.record(0x0203, At(0, 0).f64(1));
                               }).s.data()},
+        {"half a surrogate pair in a text",
+         globalsThen([](Book& b) {
+             b.s.eof();
+             b.BeginSheet(0);
+             b.s.record(0x0204, At(0, 0).str16(u"张"_s + QChar(0xD83D) + u"三"_s, true));
+             b.s.eof();
+         }).s.data()},
         {"string longer than its table",
          globalsThen([](Book& b) {
              b.s.record(0x00FC, Bytes().u32(1).u32(1).u16(50).u8(0).chars(u"short"_s, false));
@@ -298,6 +305,101 @@ TEST(BiffStream, StreamsThatAreNoReadableWorkbookFail)
         QString error;
         EXPECT_FALSE(xls::ParseBiffStream(c.stream, error));
         EXPECT_FALSE(error.isEmpty());
+    }
+}
+
+TEST(BiffStream, DamageThatWouldHideCellsMakesTheStreamUnreadable)
+{
+    // A sheet of three rows: its range, a ROW record per row, a text and a number in each.
+    // Each case changes it as a few damaged bytes would.
+    struct Change {
+        int dimensionsRows = 3;
+        int rowLength = 16;       // the length of the second ROW record
+        int labelLength = 10;     // the length of the second row's LABELSST
+        bool earlyEof = false;    // an EOF between the rows
+        int farRow = -1;          // a number cell in this row too
+        int longRecord = 0;       // an unknown record of this length among the cells
+        QByteArray afterTheSheet; // bytes after the sheet's EOF
+    };
+    const auto bookWith = [](const Change& c) {
+        Book book(std::vector<int>(16, 0));
+        book.s.record(0x00FC, Bytes().u32(1).u32(1).str16(u"张三"_s, true));
+        book.Sheet(u"S"_s);
+        book.s.eof();
+        book.BeginSheet(0);
+        book.s.record(0x0200, Bytes().u32(0).u32(quint32(c.dimensionsRows)).u16(0).u16(2).u16(0));
+        for (int row = 0; row < 3; ++row) {
+            Bytes body = Bytes().u16(row).u16(0).u16(2).u16(0x00FF).u16(0).u16(0).u32(0x000F0100);
+            book.s.record(0x0208, body);
+        }
+        for (int row = 0; row < 3; ++row) {
+            if (row == 1 && c.earlyEof)
+                book.s.eof();
+            book.s.record(0x00FD, At(row, 0).u32(0));
+            book.s.record(0x0203, At(row, 1).f64(row));
+        }
+        if (c.longRecord > 0)
+            book.s.record(0x0099, Bytes().raw(QByteArray(c.longRecord, 'x')));
+        if (c.farRow >= 0)
+            book.s.record(0x0203, At(c.farRow, 1).f64(9));
+        book.s.eof();
+        QByteArray stream = book.s.data() + c.afterTheSheet;
+        // Lengths changed in place, as one damaged byte pair would.
+        const auto setLength = [&stream](qsizetype record, int length) {
+            stream[record + 2] = char(length & 0xFF);
+            stream[record + 3] = char(length >> 8);
+        };
+        const qsizetype firstRow = stream.indexOf(QByteArray("\x08\x02\x10\x00", 4));
+        setLength(firstRow + 20, c.rowLength);
+        const qsizetype firstLabel = stream.indexOf(QByteArray("\xFD\x00\x0A\x00", 4));
+        setLength(stream.indexOf(QByteArray("\xFD\x00\x0A\x00", 4), firstLabel + 1), c.labelLength);
+        return stream;
+    };
+
+    QString error;
+    const auto good = xls::ParseBiffStream(bookWith(Change{}), error);
+    ASSERT_TRUE(good) << error.toStdString();
+    EXPECT_EQ(good->sheets.at(0).At(2, 0).text, u"张三"_s);
+    EXPECT_EQ(good->sheets.at(0).At(2, 1).number, 2);
+
+    struct Case {
+        const char* what;
+        Change change;
+        bool read;
+    };
+    const auto changed = [](const std::function<void(Change&)>& edit) {
+        Change c;
+        edit(c);
+        return c;
+    };
+    const Case cases[] = {
+        {"zero padding after the sheet",
+         changed([](Change& c) { c.afterTheSheet = QByteArray(300, 0); }), true},
+        {"a cell after an empty range", changed([](Change& c) {
+             c.dimensionsRows = 0;
+             c.farRow = 900;
+         }),
+         true},
+        {"a longest record", changed([](Change& c) { c.longRecord = 8224; }), true},
+        {"a ROW record swallowing what follows", changed([](Change& c) { c.rowLength = 16 + 20; }),
+         false},
+        {"a cell record swallowing the next cell",
+         changed([](Change& c) { c.labelLength = 10 + 18; }), false},
+        {"a record longer than BIFF8 allows", changed([](Change& c) { c.longRecord = 8225; }),
+         false},
+        {"an EOF among the rows", changed([](Change& c) { c.earlyEof = true; }), false},
+        {"records after the last sheet",
+         changed([](Change& c) { c.afterTheSheet = QByteArray("\x03\x02\x00\x00", 4); }), false},
+        {"a cell below the sheet's range", changed([](Change& c) { c.farRow = 3; }), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        error.clear();
+        EXPECT_EQ(xls::ParseBiffStream(bookWith(c.change), error).has_value(), c.read)
+            << error.toStdString();
+        if (!c.read) {
+            EXPECT_FALSE(error.isEmpty());
+        }
     }
 }
 
