@@ -1,0 +1,512 @@
+#include "contacts/ContactCsv.h"
+
+#include "contacts/ContactCards.h"
+#include "contacts/ContactExchange.h"
+#include "contacts/ContactStore.h"
+#include "contacts/PinyinInitials.h"
+#include "contacts/Schema.h"
+
+#include <QMap>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString Key(const QString& heading)
+{
+    return heading.trimmed().toLower();
+}
+
+bool Has(const QStringList& headings, const QString& wanted)
+{
+    for (const QString& h : headings)
+        if (Key(h) == Key(wanted))
+            return true;
+    return false;
+}
+
+// A date as spreadsheets and mail programs write it, at its time of day; nothing for no
+// date (empty, Outlook's 0/0/00) or text that is none.
+std::optional<QDateTime> DateText(const QString& value)
+{
+    const QString text = value.trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    static const QStringList kDates{u"yyyy-MM-dd"_s, u"yyyy/M/d"_s,     u"yyyy-M-d"_s,
+                                    u"yyyy.M.d"_s,   u"yyyy年M月d日"_s, u"yyyyMMdd"_s};
+    static const QStringList kTimes{u"HH:mm:ss"_s, u"H:mm:ss"_s, u"H:mm"_s};
+    QString datePart = text;
+    QString timePart;
+    const qsizetype space = text.indexOf(u' ');
+    const qsizetype t = text.indexOf(u'T');
+    const qsizetype split = space > 0 ? space : (t > 0 ? t : -1);
+    if (split > 0) {
+        datePart = text.left(split);
+        timePart = text.mid(split + 1).trimmed();
+    }
+    QDate date;
+    for (const QString& form : kDates) {
+        date = QDate::fromString(datePart, form);
+        if (date.isValid())
+            break;
+    }
+    if (!date.isValid() || date.year() < 1900)
+        return std::nullopt;
+    QTime time(0, 0);
+    if (!timePart.isEmpty()) {
+        if (timePart.endsWith(u'Z'))
+            timePart.chop(1);
+        time = QTime();
+        for (const QString& form : kTimes) {
+            time = QTime::fromString(timePart, form);
+            if (time.isValid())
+                break;
+        }
+        if (!time.isValid())
+            return std::nullopt;
+    }
+    return QDateTime(date, time, Qt::UTC);
+}
+
+// ---- the program's own layout ----
+
+QString ContactRecord::*TextField(const QString& column)
+{
+    for (const ContactTextColumn& c : ContactTextColumns())
+        if (column == QString::fromUtf16(c.name))
+            return c.field;
+    return nullptr;
+}
+
+std::optional<ContactRecord> OwnRow(const QStringList& headings, const QStringList& row,
+                                    const QDateTime& added)
+{
+    const QStringList exchangeHeadings = ExchangeHeadings();
+    const QStringList exchangeColumns = ExchangeColumns();
+    ContactRecord r;
+    QStringList notes;
+    QString kjj;
+    for (qsizetype i = 0; i < row.size(); ++i) {
+        const QString value = row[i];
+        if (value.trimmed().isEmpty())
+            continue;
+        const QString heading = i < headings.size() ? headings[i].trimmed() : QString();
+        const qsizetype index = exchangeHeadings.indexOf(heading);
+        const QString column = index >= 0 ? exchangeColumns[index] : QString();
+        if (column == u"srdate"_s || column == u"[time]"_s) {
+            const std::optional<QDateTime> moment = DateText(value);
+            if (!moment)
+                notes.append(heading + u": "_s + value.trimmed());
+            else if (column == u"srdate"_s)
+                r.srdate = QDateTime(moment->date(), QTime(0, 0), Qt::UTC);
+            else
+                r.time = *moment;
+        } else if (column == u"kjj"_s) {
+            kjj = value.trimmed();
+        } else if (QString ContactRecord::*field = TextField(column)) {
+            // The note keeps its line breaks and spaces; a short text loses only the spaces
+            // a spreadsheet pads it with.
+            r.*field = column == u"bz"_s ? value : value.trimmed();
+        } else {
+            notes.append((heading.isEmpty() ? u"第%1列"_s.arg(i + 1) : heading) + u": "_s +
+                         value.trimmed());
+        }
+    }
+    if (r.xm.trimmed().isEmpty())
+        return std::nullopt;
+    if (!notes.isEmpty())
+        r.bz = r.bz.isEmpty() ? notes.join(u'\n') : r.bz + u'\n' + notes.join(u'\n');
+    r.nl = AgeForStorage(r.nl);
+    if (!r.time.isValid())
+        r.time = added;
+    FitContactToColumns(r);
+    // Kept as the Excel import keeps it; made from the name when the file has none.
+    if (!kjj.isEmpty() && StoredLength(kjj) <= ContactTextWidth(u"kjj"_s))
+        r.kjj = kjj;
+    return r;
+}
+
+// ---- rows that become cards ----
+
+// A CSV row seen as a card's properties, added one by one.
+class CardBuilder {
+public:
+    void Name(int part, const QString& value) { name_[part] = value; }
+
+    void Text(const QString& property, const QString& value) { card_.Add(property).SetText(value); }
+
+    void List(const QString& property, const QStringList& values)
+    {
+        card_.Add(property).SetValues(values);
+    }
+
+    void Typed(const QString& property, const QString& value, const QStringList& types,
+               const QString& label = QString())
+    {
+        vcard::Property& p = card_.Add(property);
+        if (!types.isEmpty())
+            p.AddParameter(u"TYPE"_s, types);
+        p.SetText(value);
+        Label(p, label);
+    }
+
+    void Address(const QStringList& components, const QStringList& types,
+                 const QString& label = QString())
+    {
+        vcard::Property& p = card_.Add(u"ADR"_s);
+        if (!types.isEmpty())
+            p.AddParameter(u"TYPE"_s, types);
+        p.SetComponents(components);
+        Label(p, label);
+    }
+
+    void Organisation(int part, const QString& value) { org_[part] = value; }
+
+    void Note(const QString& label, const QString& value)
+    {
+        // Through a grouped property, so the card mapping notes it under this label.
+        vcard::Property& p = card_.Add(u"X-CSV"_s);
+        p.SetText(value);
+        Label(p, label);
+    }
+
+    vcard::Card Finish()
+    {
+        if (!name_.isEmpty()) {
+            card_.Add(u"N"_s).SetComponents(
+                {name_.value(0), name_.value(1), name_.value(2), QString(), QString()});
+        }
+        if (!org_.isEmpty())
+            card_.Add(u"ORG"_s).SetComponents({org_.value(0), org_.value(1)});
+        return std::move(card_);
+    }
+
+private:
+    void Label(vcard::Property& p, const QString& label)
+    {
+        if (label.isEmpty())
+            return;
+        p.group = u"item%1"_s.arg(++groups_);
+        vcard::Property& l = card_.Add(u"X-ABLABEL"_s);
+        l.group = p.group;
+        l.SetText(label);
+    }
+
+    vcard::Card card_;
+    QMap<int, QString> name_; // 0 family, 1 given, 2 middle
+    QMap<int, QString> org_;  // 0 company, 1 department
+    int groups_ = 0;
+};
+
+// Several values in one web-mail cell are separated by " ::: ".
+QStringList WebMailValues(const QString& cell)
+{
+    QStringList values;
+    for (const QString& v : cell.split(u" ::: "_s))
+        if (!v.trimmed().isEmpty())
+            values.append(v.trimmed());
+    return values;
+}
+
+// The vCard types of a web-mail label ("Mobile", "* Work", "Home Fax"); a label of its own
+// stays a label.
+QStringList WebMailTypes(QString label, QString& own)
+{
+    label = label.trimmed();
+    QStringList types;
+    if (label.startsWith(u"* "_s)) { // the primary value
+        types.append(u"PREF"_s);
+        label = label.mid(2).trimmed();
+    }
+    const QString l = label.toLower();
+    if (l == u"mobile"_s || l == u"cell"_s)
+        types.append(u"CELL"_s);
+    else if (l == u"home"_s)
+        types.append(u"HOME"_s);
+    else if (l == u"work"_s)
+        types.append(u"WORK"_s);
+    else if (l == u"home fax"_s)
+        types << u"HOME"_s << u"FAX"_s;
+    else if (l == u"work fax"_s)
+        types << u"WORK"_s << u"FAX"_s;
+    else if (l == u"fax"_s || l == u"other fax"_s)
+        types.append(u"FAX"_s);
+    else if (l == u"pager"_s)
+        types.append(u"PAGER"_s);
+    else if (l != u"other"_s && l != u"main"_s && !l.isEmpty())
+        own = label;
+    return types;
+}
+
+void WebMailRow(CardBuilder& card, const QStringList& headings, const QStringList& row)
+{
+    static const QRegularExpression kNumbered(u"^(.+?) (\\d+) - (.+)$"_s);
+    // Numbered groups: "Phone 1" → {"Label": ..., "Value": ...}.
+    QMap<QString, QMap<QString, QString>> groups;
+    QStringList groupOrder;
+    for (qsizetype i = 0; i < row.size() && i < headings.size(); ++i) {
+        const QString value = row[i];
+        const QString heading = headings[i].trimmed();
+        if (value.trimmed().isEmpty())
+            continue;
+        const QString key = heading.toLower();
+        if (const QRegularExpressionMatch m = kNumbered.match(heading); m.hasMatch()) {
+            const QString group = m.captured(1) + u' ' + m.captured(2);
+            if (!groups.contains(group))
+                groupOrder.append(group);
+            groups[group][m.captured(3).toLower()] = value;
+            continue;
+        }
+        if (key == u"first name"_s || key == u"given name"_s)
+            card.Name(1, value.trimmed());
+        else if (key == u"middle name"_s || key == u"additional name"_s)
+            card.Name(2, value.trimmed());
+        else if (key == u"last name"_s || key == u"family name"_s)
+            card.Name(0, value.trimmed());
+        else if (key == u"name"_s || key == u"display name"_s)
+            card.Text(u"FN"_s, value.trimmed());
+        else if (key == u"nickname"_s)
+            card.Text(u"NICKNAME"_s, value);
+        else if (key == u"organization name"_s || key == u"company"_s)
+            card.Organisation(0, value.trimmed());
+        else if (key == u"organization department"_s || key == u"department"_s)
+            card.Organisation(1, value.trimmed());
+        else if (key == u"organization title"_s || key == u"job title"_s)
+            card.Text(u"TITLE"_s, value.trimmed());
+        else if (key == u"birthday"_s)
+            card.Text(u"BDAY"_s, value.trimmed());
+        else if (key == u"notes"_s)
+            card.Text(u"NOTE"_s, value);
+        else if (key == u"labels"_s || key == u"group membership"_s) {
+            QStringList groupsOfContact;
+            for (const QString& g : WebMailValues(value))
+                if (!g.startsWith(u'*')) // "* myContacts", "* starred": the service's own
+                    groupsOfContact.append(g);
+            if (!groupsOfContact.isEmpty())
+                card.List(u"CATEGORIES"_s, groupsOfContact);
+        } else
+            card.Note(heading, value.trimmed());
+    }
+    for (const QString& group : groupOrder) {
+        const QMap<QString, QString>& g = groups[group];
+        const QString kind = group.section(u' ', 0, -2).toLower();
+        QString own;
+        const QStringList types = WebMailTypes(g.value(u"label"_s, g.value(u"type"_s)), own);
+        if (kind == u"phone"_s) {
+            for (const QString& v : WebMailValues(g.value(u"value"_s)))
+                card.Typed(u"TEL"_s, v, types, own);
+        } else if (kind == u"e-mail"_s || kind == u"email"_s) {
+            for (const QString& v : WebMailValues(g.value(u"value"_s)))
+                card.Typed(u"EMAIL"_s, v, types, own);
+        } else if (kind == u"website"_s) {
+            for (const QString& v : WebMailValues(g.value(u"value"_s)))
+                card.Typed(u"URL"_s, v, types, own);
+        } else if (kind == u"address"_s) {
+            QString street = g.value(u"street"_s).trimmed();
+            const bool parts = !street.isEmpty() || !g.value(u"city"_s).trimmed().isEmpty() ||
+                               !g.value(u"region"_s).trimmed().isEmpty();
+            if (!parts)
+                street = g.value(u"formatted"_s).trimmed();
+            card.Address({g.value(u"po box"_s).trimmed(), g.value(u"extended address"_s).trimmed(),
+                          street, g.value(u"city"_s).trimmed(), g.value(u"region"_s).trimmed(),
+                          g.value(u"postal code"_s).trimmed(), g.value(u"country"_s).trimmed()},
+                         types, own);
+        } else if (kind == u"organization"_s) {
+            card.Organisation(0, g.value(u"name"_s).trimmed());
+            card.Organisation(1, g.value(u"department"_s).trimmed());
+            if (!g.value(u"title"_s).trimmed().isEmpty())
+                card.Text(u"TITLE"_s, g.value(u"title"_s).trimmed());
+        } else if (kind == u"im"_s) {
+            const QString service = g.value(u"service"_s).trimmed();
+            for (const QString& v : WebMailValues(g.value(u"value"_s))) {
+                if (service.compare(u"QQ"_s, Qt::CaseInsensitive) == 0)
+                    card.Text(u"X-QQ"_s, v);
+                else if (service.compare(u"MSN"_s, Qt::CaseInsensitive) == 0)
+                    card.Text(u"X-MSN"_s, v);
+                else
+                    card.Note(service.isEmpty() ? u"即时通讯"_s : service, v);
+            }
+        } else {
+            // Relations, events, custom fields: each value under its label.
+            const QString label = g.value(u"label"_s, g.value(u"type"_s)).trimmed();
+            for (auto it = g.begin(); it != g.end(); ++it)
+                if (it.key() != u"label"_s && it.key() != u"type"_s)
+                    card.Note(label.isEmpty() ? group : label, it.value().trimmed());
+        }
+    }
+}
+
+// The headings of a Chinese desktop mail program's export and the property each fills.
+void MailProgramRow(CardBuilder& card, const QStringList& headings, const QStringList& row)
+{
+    // street, city, region, code, country, and the whole address when the file has one
+    QStringList home(6), work(6);
+    for (qsizetype i = 0; i < row.size() && i < headings.size(); ++i) {
+        const QString value = row[i];
+        const QString h = headings[i].trimmed();
+        if (value.trimmed().isEmpty())
+            continue;
+        const QString v = value.trimmed();
+        if (h == u"名"_s)
+            card.Name(1, v);
+        else if (h == u"中间名"_s)
+            card.Name(2, v);
+        else if (h == u"姓"_s)
+            card.Name(0, v);
+        else if (h == u"姓名"_s || h == u"显示名称"_s)
+            card.Text(u"FN"_s, v);
+        else if (h == u"昵称"_s)
+            card.Text(u"NICKNAME"_s, v);
+        else if (h == u"公司"_s)
+            card.Organisation(0, v);
+        else if (h == u"部门"_s)
+            card.Organisation(1, v);
+        else if (h == u"职务"_s || h == u"职位"_s)
+            card.Text(u"TITLE"_s, v);
+        else if (h.startsWith(u"商务传真"_s))
+            card.Typed(u"TEL"_s, v, {u"WORK"_s, u"FAX"_s});
+        else if (h.startsWith(u"住宅传真"_s) || h.startsWith(u"其他传真"_s))
+            card.Typed(u"TEL"_s, v, {u"HOME"_s, u"FAX"_s});
+        else if (h.startsWith(u"商务电话"_s) || h == u"公司主要电话"_s)
+            card.Typed(u"TEL"_s, v, {u"WORK"_s});
+        else if (h.startsWith(u"住宅电话"_s))
+            card.Typed(u"TEL"_s, v, {u"HOME"_s});
+        else if (h == u"移动电话"_s || h == u"手机"_s)
+            card.Typed(u"TEL"_s, v, {u"CELL"_s});
+        else if (h == u"寻呼机"_s)
+            card.Typed(u"TEL"_s, v, {u"PAGER"_s});
+        else if (h.endsWith(u"电话"_s))
+            card.Typed(u"TEL"_s, v, {}, h); // 其他电话, 主要电话, 车载电话 ...
+        else if (h.startsWith(u"电子邮件"_s) && h.endsWith(u"地址"_s))
+            card.Typed(u"EMAIL"_s, v, {});
+        else if (h.startsWith(u"电子邮件"_s)) // its type and display name say nothing new
+            continue;
+        else if (h == u"生日"_s) {
+            if (const std::optional<QDateTime> date = DateText(v))
+                card.Text(u"BDAY"_s, date->date().toString(u"yyyy-MM-dd"_s));
+            else if (v != u"0/0/00"_s) // Outlook's no birthday
+                card.Note(h, v);
+        } else if (h == u"备注"_s || h == u"附注"_s)
+            card.Text(u"NOTE"_s, value);
+        else if (h == u"网页"_s || h == u"个人网页"_s)
+            card.Typed(u"URL"_s, v, {});
+        else if (h == u"类别"_s)
+            card.List(u"CATEGORIES"_s, v.split(u';', Qt::SkipEmptyParts));
+        else if (h == u"住宅地址"_s)
+            home[5] = v;
+        else if (h == u"住宅所在街道"_s)
+            home[0] = v;
+        else if (h == u"住宅所在地的市/县"_s)
+            home[1] = v;
+        else if (h == u"住宅所在地的省/市/自治区"_s)
+            home[2] = v;
+        else if (h == u"住宅所在地的邮政编码"_s)
+            home[3] = v;
+        else if (h == u"住宅所在国家/地区"_s)
+            home[4] = v;
+        else if (h == u"商务地址"_s)
+            work[5] = v;
+        else if (h == u"商务所在街道"_s)
+            work[0] = v;
+        else if (h == u"商务所在地的市/县"_s)
+            work[1] = v;
+        else if (h == u"商务所在地的省/市/自治区"_s)
+            work[2] = v;
+        else if (h == u"商务所在地的邮政编码"_s)
+            work[3] = v;
+        else if (h == u"商务所在国家/地区"_s)
+            work[4] = v;
+        else if (h == u"QQ"_s)
+            card.Text(u"X-QQ"_s, v);
+        else if (h == u"MSN"_s)
+            card.Text(u"X-MSN"_s, v);
+        else
+            card.Note(h, v);
+    }
+    const auto address = [&](const QStringList& a, const QString& type) {
+        if (std::all_of(a.begin(), a.end(), [](const QString& s) { return s.isEmpty(); }))
+            return;
+        // A whole address when the file has one, its parts otherwise.
+        const QString street = a[5].isEmpty() ? a[0] : a[5];
+        const bool whole = !a[5].isEmpty();
+        card.Address({QString(), QString(), street, whole ? QString() : a[1],
+                      whole ? QString() : a[2], a[3], whole ? QString() : a[4]},
+                     {type});
+    };
+    address(home, u"HOME"_s);
+    address(work, u"WORK"_s);
+}
+
+} // namespace
+
+std::optional<CsvLayout> RecogniseCsvLayout(const QStringList& headings)
+{
+    if (Has(headings, u"姓名"_s) && !Has(headings, u"姓"_s) && !Has(headings, u"名"_s))
+        return CsvLayout::Own;
+    for (const QString& mark : {u"First Name"_s, u"Last Name"_s, u"Given Name"_s, u"Family Name"_s})
+        if (Has(headings, mark))
+            return CsvLayout::WebMail;
+    if (Has(headings, u"姓"_s) || Has(headings, u"名"_s))
+        return CsvLayout::MailProgram;
+    return std::nullopt;
+}
+
+QStringList CsvLayoutMarks()
+{
+    return {u"姓名"_s, u"First Name"_s, u"Last Name"_s, u"姓"_s, u"名"_s};
+}
+
+CsvContacts ContactsFromCsv(CsvLayout layout, const QStringList& headings,
+                            const std::vector<QStringList>& rows, const QDateTime& added)
+{
+    CsvContacts result;
+    for (const QStringList& row : rows) {
+        std::optional<ContactRecord> contact;
+        if (layout == CsvLayout::Own) {
+            contact = OwnRow(headings, row, added);
+        } else {
+            CardBuilder builder;
+            if (layout == CsvLayout::WebMail)
+                WebMailRow(builder, headings, row);
+            else
+                MailProgramRow(builder, headings, row);
+            contact = ContactFromCard(builder.Finish(), added);
+        }
+        if (contact)
+            result.contacts.push_back(std::move(*contact));
+        else
+            ++result.nameless;
+    }
+    return result;
+}
+
+std::vector<QStringList> CsvRowsFromContacts(const std::vector<ContactRecord>& contacts)
+{
+    std::vector<QStringList> rows;
+    rows.reserve(contacts.size() + 1);
+    rows.push_back(ExchangeHeadings());
+    const QStringList columns = ExchangeColumns();
+    for (const ContactRecord& r : contacts) {
+        QStringList row;
+        row.reserve(columns.size());
+        for (const QString& column : columns) {
+            if (column == u"srdate"_s)
+                row.append(r.srdate.isValid() && r.srdate.date().year() >= 1900
+                               ? r.srdate.toString(u"yyyy-MM-dd"_s)
+                               : QString());
+            else if (column == u"[time]"_s)
+                row.append(r.time.isValid() && r.time.date().year() >= 1900
+                               ? r.time.toString(u"yyyy-MM-dd HH:mm:ss"_s)
+                               : QString());
+            else if (QString ContactRecord::*field = TextField(column))
+                row.append(r.*field);
+            else
+                row.append(QString());
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}

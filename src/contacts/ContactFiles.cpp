@@ -1,0 +1,245 @@
+#include "contacts/ContactFiles.h"
+
+#include "base/AtomicFile.h"
+#include "contacts/ContactCards.h"
+#include "contacts/ContactCsv.h"
+#include "contacts/ContactExchange.h"
+#include "contacts/ContactRecord.h"
+#include "contacts/ContactStore.h"
+#include "contacts/DateTimeText.h"
+#include "csv/Csv.h"
+#include "data/AdoConnection.h"
+#include "data/AdoRecordset.h"
+#include "vcard/VCard.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QDateTime Now()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    return QDateTime(now.date(), now.time(), Qt::UTC);
+}
+
+// The contacts to export: every one in 编号 order, or those of the numbers in that order.
+std::optional<std::vector<ContactRecord>> ReadContacts(AdoConnection& connection,
+                                                       const std::vector<int>& ids)
+{
+    AdoRecordset recordset;
+    if (!recordset.Attach(connection))
+        return std::nullopt;
+    std::vector<ContactRecord> contacts;
+    if (ids.empty()) {
+        if (!recordset.OpenSql(u"select * from txlsj order by 编号"_s))
+            return std::nullopt;
+        contacts.reserve(std::size_t(std::max(recordset.RecordCount(), 0)));
+        for (int r = 0; r < recordset.RecordCount(); ++r, recordset.MoveNext())
+            contacts.push_back(ReadContactRecord(recordset));
+    } else {
+        for (const int id : ids)
+            if (OpenContact(recordset, id))
+                contacts.push_back(ReadContactRecord(recordset));
+    }
+    recordset.Close();
+    return contacts;
+}
+
+QVariant DateValue(const QDateTime& moment)
+{
+    if (!moment.isValid() || moment.date().year() < 1900)
+        return QVariant();
+    return FormatDateTime(moment, 0);
+}
+
+// Moves the contacts into the import's table, many rows to a statement.
+bool StageContacts(AdoConnection& connection, const std::vector<ContactRecord>& contacts)
+{
+    const QStringList columns = ExchangeColumns();
+    QStringList names;
+    for (const QString& column : columns)
+        names.append(u'"' + (column.startsWith(u'[') ? column.mid(1, column.size() - 2) : column) +
+                     u'"');
+    const QString head = u"insert into temp."_s + StagedImport::Table() + u" ("_s +
+                         names.join(u',') + u") values "_s;
+    const QString oneRow = u'(' + QStringList(columns.size(), u"?"_s).join(u',') + u')';
+    // 28 values a row: below the 999 bound values SQLite allows a statement at the least.
+    constexpr std::size_t kRowsPerStatement = 35;
+    for (std::size_t start = 0; start < contacts.size(); start += kRowsPerStatement) {
+        const std::size_t end = std::min(contacts.size(), start + kRowsPerStatement);
+        QVariantList values;
+        values.reserve(qsizetype((end - start) * std::size_t(columns.size())));
+        for (std::size_t i = start; i < end; ++i) {
+            const ContactRecord& r = contacts[i];
+            for (const QString& column : columns) {
+                if (column == u"srdate"_s)
+                    values.append(DateValue(r.srdate));
+                else if (column == u"[time]"_s)
+                    values.append(DateValue(r.time));
+                else
+                    for (const ContactTextColumn& c : ContactTextColumns())
+                        if (column == QString::fromUtf16(c.name)) {
+                            values.append(r.*c.field);
+                            break;
+                        }
+            }
+        }
+        const QString sql = head + QStringList(qsizetype(end - start), oneRow).join(u',');
+        if (!connection.Execute(sql, values))
+            return false;
+    }
+    return true;
+}
+
+std::optional<ImportTally> ImportRecords(AdoConnection& connection,
+                                         std::vector<ContactRecord> contacts)
+{
+    // The company type has no exchange column; it stays with the contact in its note.
+    for (ContactRecord& r : contacts)
+        if (!r.gslx.isEmpty()) {
+            const QString line = u"公司类型: "_s + r.gslx;
+            r.bz = r.bz.isEmpty() ? line : r.bz + u'\n' + line;
+        }
+    StagedImport staged(connection);
+    if (!staged.Ready() || connection.BeginTrans() <= 0)
+        return std::nullopt;
+    std::optional<ImportTally> tally;
+    if (StageContacts(connection, contacts))
+        tally = staged.Append();
+    if (!tally || !connection.CommitTrans()) {
+        connection.RollbackTrans();
+        return std::nullopt;
+    }
+    return tally;
+}
+
+void Refuse(ImportRefusal* refusal, ImportRefusal::Why why)
+{
+    if (refusal != nullptr)
+        refusal->why = why;
+}
+
+} // namespace
+
+std::optional<ContactFileFormat> FormatOfPath(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == u"xls"_s)
+        return ContactFileFormat::Xls;
+    if (suffix == u"xlsx"_s)
+        return ContactFileFormat::Xlsx;
+    if (suffix == u"vcf"_s || suffix == u"vcard"_s)
+        return ContactFileFormat::VCard;
+    if (suffix == u"csv"_s)
+        return ContactFileFormat::Csv;
+    return std::nullopt;
+}
+
+QString ExtensionOf(ContactFileFormat format)
+{
+    switch (format) {
+    case ContactFileFormat::Xls:
+        return u".xls"_s;
+    case ContactFileFormat::Xlsx:
+        return u".xlsx"_s;
+    case ContactFileFormat::VCard:
+        return u".vcf"_s;
+    case ContactFileFormat::Csv:
+        return u".csv"_s;
+    }
+    return QString();
+}
+
+bool ExportContactFile(AdoConnection& connection, const QString& path, ContactFileFormat format,
+                       const std::vector<int>& ids)
+{
+    if (QFileInfo::exists(path))
+        return false;
+    if (format == ContactFileFormat::Xls || format == ContactFileFormat::Xlsx)
+        return ExportContacts(connection, path);
+    const std::optional<std::vector<ContactRecord>> contacts = ReadContacts(connection, ids);
+    if (!contacts)
+        return false;
+    QByteArray bytes;
+    if (format == ContactFileFormat::VCard) {
+        std::vector<vcard::Card> cards;
+        cards.reserve(contacts->size());
+        for (const ContactRecord& contact : *contacts)
+            cards.push_back(CardFromContact(contact));
+        bytes = vcard::WriteCards(cards);
+    } else {
+        bytes = csv::WriteTable(CsvRowsFromContacts(*contacts));
+    }
+    // The check above and the rename below are apart; refuse a file that came between.
+    return !QFileInfo::exists(path) && WriteFileAtomically(path, bytes);
+}
+
+std::optional<FileImport> ImportContactFile(AdoConnection& connection, const QString& path,
+                                            ContactFileFormat format, ImportRefusal* refusal)
+{
+    if (format == ContactFileFormat::Xls || format == ContactFileFormat::Xlsx) {
+        const std::optional<ImportTally> tally = ImportContacts(connection, path);
+        if (!tally) {
+            Refuse(refusal, ImportRefusal::Why::Refused);
+            return std::nullopt;
+        }
+        return FileImport{*tally, 0};
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Refuse(refusal, ImportRefusal::Why::Unreadable);
+        return std::nullopt;
+    }
+    const QByteArray bytes = file.readAll();
+    const QDateTime added = Now();
+    std::vector<ContactRecord> contacts;
+    int nameless = 0;
+    int damaged = 0;
+    if (format == ContactFileFormat::VCard) {
+        const vcard::ReadResult read = vcard::ReadCards(bytes);
+        if (read.cards.empty() && read.damaged == 0) {
+            Refuse(refusal, ImportRefusal::Why::NotRecognised);
+            return std::nullopt;
+        }
+        damaged = read.damaged;
+        contacts.reserve(read.cards.size());
+        for (const vcard::Card& card : read.cards) {
+            if (std::optional<ContactRecord> contact = ContactFromCard(card, added))
+                contacts.push_back(std::move(*contact));
+            else
+                ++nameless;
+        }
+    } else {
+        const csv::Table table = csv::ReadTable(bytes);
+        const std::optional<CsvLayout> layout =
+            table.rows.empty() ? std::nullopt : RecogniseCsvLayout(table.rows.front());
+        if (!layout) {
+            Refuse(refusal, ImportRefusal::Why::NotRecognised);
+            return std::nullopt;
+        }
+        const std::vector<QStringList> rows(table.rows.begin() + 1, table.rows.end());
+        CsvContacts read = ContactsFromCsv(*layout, table.rows.front(), rows, added);
+        contacts = std::move(read.contacts);
+        nameless = read.nameless;
+    }
+    std::optional<ImportTally> tally = ImportRecords(connection, std::move(contacts));
+    if (!tally) {
+        Refuse(refusal, ImportRefusal::Why::Refused);
+        return std::nullopt;
+    }
+    tally->nameless += nameless;
+    return FileImport{*tally, damaged};
+}
+
+QString FileImportCountText(const FileImport& import)
+{
+    QString text = ImportCountText(import.tally);
+    if (import.tally.duplicates > 0)
+        text += u"（跳过 %1 条已有姓名的记录）"_s.arg(import.tally.duplicates);
+    if (import.damaged > 0)
+        text += u"（跳过 %1 张损坏的名片）"_s.arg(import.damaged);
+    return text;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+// Contacts to and from files of the four kinds the program exchanges: Excel 97-2003 (.xls),
+// Excel 2007 (.xlsx), vCard (.vcf) and CSV (.csv). Exports go through a temporary file and
+// a rename and refuse an existing file; an import runs in one transaction under the rules
+// of StagedImport (ContactImport.h), so a file that fails half-way changes nothing.
+
+#include "contacts/ContactImport.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+class AdoConnection;
+
+enum class ContactFileFormat { Xls, Xlsx, VCard, Csv };
+
+// The format a file name's extension names (any case); nothing for another extension.
+std::optional<ContactFileFormat> FormatOfPath(const QString& path);
+// The extension a format's files get, with its dot (".xls").
+QString ExtensionOf(ContactFileFormat format);
+
+// Every contact into a new file at path (all of them in 编号 order, or the contacts with
+// the given numbers, in that order). False when the path exists, the file cannot be
+// written or the contacts cannot be read; nothing is left under the name then.
+bool ExportContactFile(AdoConnection& connection, const QString& path, ContactFileFormat format,
+                       const std::vector<int>& ids = {});
+
+struct FileImport {
+    ImportTally tally;
+    int damaged = 0; // vCards that were broken, skipped
+};
+
+// What ImportContactFile reports when it refuses a file.
+struct ImportRefusal {
+    enum class Why { Unreadable, NotRecognised, Refused };
+    Why why = Why::Unreadable;
+};
+
+// The file's contacts into txlsj, all or nothing. Nothing when the file cannot be read, is
+// no file of that format, a CSV file has none of the known heading rows
+// (RecogniseCsvLayout), or the database refuses a value.
+std::optional<FileImport> ImportContactFile(AdoConnection& connection, const QString& path,
+                                            ContactFileFormat format,
+                                            ImportRefusal* refusal = nullptr);
+
+// The message an import's success ends with: "导入记录数量：N", then what was skipped and
+// why: nameless rows, names already stored, damaged cards.
+QString FileImportCountText(const FileImport& import);

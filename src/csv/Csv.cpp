@@ -1,0 +1,147 @@
+#include "csv/Csv.h"
+
+#include "base/Charset.h"
+
+#include <QStringDecoder>
+
+using namespace Qt::StringLiterals;
+
+namespace csv {
+
+QString DecodeText(QByteArrayView bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes.sliced(3));
+    if (bytes.size() >= 2) {
+        const auto b0 = static_cast<unsigned char>(bytes[0]);
+        const auto b1 = static_cast<unsigned char>(bytes[1]);
+        if ((b0 == 0xFF && b1 == 0xFE) || (b0 == 0xFE && b1 == 0xFF)) {
+            QStringDecoder decoder(b0 == 0xFF ? QStringConverter::Utf16LE
+                                              : QStringConverter::Utf16BE);
+            return decoder.decode(bytes.sliced(2));
+        }
+    }
+    return charset::DecodeUtf8OrGb18030(bytes);
+}
+
+QChar DetectSeparator(QStringView text)
+{
+    int commas = 0;
+    int semicolons = 0;
+    int tabs = 0;
+    bool quoted = false;
+    for (const QChar c : text) {
+        if (c == u'"')
+            quoted = !quoted;
+        else if (quoted)
+            continue;
+        else if (c == u'\n' || c == u'\r')
+            break;
+        else if (c == u',')
+            ++commas;
+        else if (c == u';')
+            ++semicolons;
+        else if (c == u'\t')
+            ++tabs;
+    }
+    if (tabs > commas && tabs >= semicolons)
+        return u'\t';
+    if (semicolons > commas)
+        return u';';
+    return u',';
+}
+
+std::vector<QStringList> ParseRows(QStringView text, QChar separator)
+{
+    std::vector<QStringList> rows;
+    QStringList row;
+    QString field;
+    bool quoted = false;     // inside a quoted field
+    bool wasQuoted = false;  // the field began with a quote
+    bool rowHasText = false; // any field of the row holds something
+    const auto endField = [&] {
+        rowHasText = rowHasText || !field.isEmpty();
+        row.append(field);
+        field.clear();
+        wasQuoted = false;
+    };
+    const auto endRow = [&] {
+        endField();
+        if (rowHasText)
+            rows.push_back(row);
+        row.clear();
+        rowHasText = false;
+    };
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == u'"') {
+                if (i + 1 < size && text[i + 1] == u'"') {
+                    field.append(u'"');
+                    ++i;
+                } else {
+                    quoted = false;
+                }
+            } else {
+                field.append(c);
+            }
+            continue;
+        }
+        if (c == u'"' && field.isEmpty() && !wasQuoted) {
+            quoted = true;
+            wasQuoted = true;
+        } else if (c == separator) {
+            endField();
+        } else if (c == u'\n' || c == u'\r') {
+            if (c == u'\r' && i + 1 < size && text[i + 1] == u'\n')
+                ++i;
+            endRow();
+        } else {
+            field.append(c);
+        }
+    }
+    if (!field.isEmpty() || !row.isEmpty() || wasQuoted)
+        endRow();
+    return rows;
+}
+
+Table ReadTable(QByteArrayView bytes)
+{
+    const QString text = DecodeText(bytes);
+    Table table;
+    table.separator = DetectSeparator(text);
+    table.rows = ParseRows(text, table.separator);
+    return table;
+}
+
+Table ReadTable(QIODevice& device)
+{
+    return ReadTable(device.readAll());
+}
+
+QByteArray WriteTable(const std::vector<QStringList>& rows)
+{
+    QString text;
+    for (const QStringList& row : rows) {
+        for (qsizetype i = 0; i < row.size(); ++i) {
+            if (i > 0)
+                text.append(u',');
+            const QString& field = row[i];
+            const bool quote = field.contains(u',') || field.contains(u'"') ||
+                               field.contains(u'\n') || field.contains(u'\r') ||
+                               field.startsWith(u' ') || field.endsWith(u' ');
+            if (quote) {
+                text.append(u'"');
+                text.append(QString(field).replace(u"\""_s, u"\"\""_s));
+                text.append(u'"');
+            } else {
+                text.append(field);
+            }
+        }
+        text.append(u"\r\n");
+    }
+    return "\xEF\xBB\xBF" + text.toUtf8();
+}
+
+} // namespace csv

@@ -1,0 +1,325 @@
+// Contacts to and from files of every kind the program exchanges: each format's round trip
+// through a real database, the layouts of other programs' CSV files, damaged and refused
+// files, and that an import is one transaction.
+#include "contacts/ContactFiles.h"
+#include "contacts/ContactExchange.h"
+#include "contacts/PinyinInitials.h"
+#include "contacts/Schema.h"
+#include "data/AdoConnection.h"
+#include "data/AdoRecordset.h"
+#include "data/TestDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+const QString kCsvFixtures = QStringLiteral(HZVTXL_CSV_FIXTURES);
+const QString kVcardFixtures = QStringLiteral(HZVTXL_VCARD_FIXTURES);
+
+class ContactFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+
+    void OpenFresh(AdoConnection& connection, const QString& name)
+    {
+        const QString path = dir.filePath(name);
+        QStringList statements = BlankDatabaseStatements();
+        statements << u"alter table txlsj add srdate DATETIME"_s
+                   << u"alter table txlsj add nldate varchar(15) NULL"_s;
+        ASSERT_TRUE(testdb::Create(path, u"key"_s, statements));
+        ASSERT_TRUE(connection.OpenAccess(path, u"key"_s));
+    }
+
+    // The exchanged columns of every contact as SQL quotes them, and the company type.
+    static std::vector<QStringList> Contacts(AdoConnection& connection)
+    {
+        QStringList columns;
+        for (const QString& column : ExchangeColumns())
+            columns.append(u"quote("_s + column + u')');
+        AdoRecordset recordset;
+        EXPECT_TRUE(recordset.Attach(connection));
+        EXPECT_TRUE(
+            recordset.OpenSql(u"select "_s + columns.join(u',') + u" from txlsj order by 编号"_s));
+        std::vector<QStringList> rows;
+        for (int r = 0; r < recordset.RecordCount(); ++r, recordset.MoveNext()) {
+            QStringList row;
+            for (int c = 0; c < recordset.FieldCount(); ++c)
+                row.append(recordset.GetText(c));
+            rows.push_back(row);
+        }
+        return rows;
+    }
+
+    // A column of one contact, unquoted.
+    static QString Column(AdoConnection& connection, const QString& name, const QString& column)
+    {
+        AdoRecordset recordset;
+        EXPECT_TRUE(recordset.Attach(connection));
+        EXPECT_TRUE(
+            recordset.OpenSql(u"select "_s + column + u" from txlsj where xm = ?"_s, {name}));
+        EXPECT_EQ(recordset.RecordCount(), 1) << name.toStdString();
+        return recordset.RecordCount() == 1 ? recordset.GetText(0) : u"<none>"_s;
+    }
+
+    QString WriteFile(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    QTemporaryDir dir;
+};
+
+// Contacts as the editor stores them (kjj from the name, an age or "0"), every exchanged
+// column filled, the awkward values among them.
+void AddContacts(AdoConnection& connection, int count)
+{
+    const QStringList columns = ExchangeColumns();
+    const QString insert = u"insert into txlsj ("_s + columns.join(u',') + u") values ("_s +
+                           QStringList(columns.size(), u"?"_s).join(u',') + u')';
+    const QString names[] = {u"欧阳娜娜"_s, u"O'Neil \"Jr\", Smith"_s, u"张三😀"_s, u"𠀀丂"_s,
+                             u"Li Lei"_s};
+    ASSERT_EQ(connection.BeginTrans(), 1);
+    for (int i = 0; i < count; ++i) {
+        QVariantList values;
+        const QString name = names[i % 5] + QString::number(i);
+        for (const QString& column : columns) {
+            if (column == u"xm"_s)
+                values.append(name);
+            else if (column == u"kjj"_s)
+                values.append(PinyinInitials(name));
+            else if (column == u"nl"_s)
+                values.append(i % 4 == 0 ? u"0"_s : QString::number(i % 120));
+            else if (column == u"xb"_s)
+                values.append(i % 2 ? u"男"_s : u"女"_s);
+            else if (column == u"srdate"_s)
+                values.append(i % 7 == 0 ? QVariant() : QVariant(u"1990-02-28 00:00:00"_s));
+            else if (column == u"[time]"_s)
+                values.append(u"2012-03-07 09:05:%1"_s.arg(i % 60, 2, 10, QChar(u'0')));
+            else if (column == u"bz"_s)
+                // vCard has one line break, \n: the note's breaks are LF, as the editor's.
+                values.append(i % 3 ? u"第一行\n第二行, \"引号\"; 分号 \\ 😀 "_s +
+                                          QString(i % 50, u'长')
+                                    : QString());
+            else if (column == u"fl"_s)
+                values.append(i % 2 ? u"朋友"_s : u"同事,老乡"_s);
+            else if (column == u"zz"_s)
+                values.append(u"北京市海淀区;中关村%1号"_s.arg(i));
+            else
+                values.append(i % 5 == 4 ? QString() : column + u" %1 值"_s.arg(i));
+        }
+        ASSERT_TRUE(connection.Execute(insert, values)) << connection.LastErrorText().toStdString();
+    }
+    ASSERT_TRUE(connection.CommitTrans());
+}
+
+TEST_F(ContactFilesTest, EveryFormatBringsEveryColumnBack)
+{
+    AdoConnection source;
+    OpenFresh(source, u"source.dat"_s);
+    AddContacts(source, 40);
+    const std::vector<QStringList> stored = Contacts(source);
+    for (const ContactFileFormat format : {ContactFileFormat::Xls, ContactFileFormat::Xlsx,
+                                           ContactFileFormat::VCard, ContactFileFormat::Csv}) {
+        const QString path = dir.filePath(u"export"_s + ExtensionOf(format));
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_EQ(FormatOfPath(path), format);
+        ASSERT_TRUE(ExportContactFile(source, path, format))
+            << source.LastErrorText().toStdString();
+        // An existing file is refused and left alone.
+        const QByteArray bytes = testdb::FileBytes(path);
+        EXPECT_FALSE(ExportContactFile(source, path, format));
+        EXPECT_EQ(testdb::FileBytes(path), bytes);
+
+        AdoConnection target;
+        OpenFresh(target, u"target"_s + ExtensionOf(format) + u".dat"_s);
+        ImportRefusal refusal;
+        const std::optional<FileImport> first = ImportContactFile(target, path, format, &refusal);
+        ASSERT_TRUE(first) << int(refusal.why) << target.LastErrorText().toStdString();
+        EXPECT_EQ(first->tally, (ImportTally{40, 0, 0}));
+        EXPECT_EQ(Contacts(target), stored);
+        // Again: every name is stored already.
+        const std::optional<FileImport> again = ImportContactFile(target, path, format);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->tally, (ImportTally{0, 0, 40}));
+        EXPECT_EQ(Contacts(target).size(), 40u);
+    }
+}
+
+TEST_F(ContactFilesTest, SelectedContactsToOneCardFile)
+{
+    AdoConnection source;
+    OpenFresh(source, u"source.dat"_s);
+    AddContacts(source, 5);
+    const QString path = dir.filePath(u"selected.vcf"_s);
+    ASSERT_TRUE(ExportContactFile(source, path, ContactFileFormat::VCard, {4, 2}));
+    const QByteArray bytes = testdb::FileBytes(path);
+    EXPECT_EQ(bytes.count("BEGIN:VCARD\r\n"), 2);
+    EXPECT_LT(bytes.indexOf("FN:𠀀丂3"), bytes.indexOf("FN:O'Neil"));
+}
+
+TEST_F(ContactFilesTest, CsvFilesOfOtherPrograms)
+{
+    AdoConnection connection;
+    OpenFresh(connection, u"csv.dat"_s);
+
+    const std::optional<FileImport> mail = ImportContactFile(
+        connection, kCsvFixtures + u"/mail-program-gbk.csv"_s, ContactFileFormat::Csv);
+    ASSERT_TRUE(mail) << connection.LastErrorText().toStdString();
+    EXPECT_EQ(mail->tally.imported, 2);
+    const QString zs = u"张三"_s;
+    const std::pair<const char16_t*, const char16_t*> columns[] = {
+        {u"kjj", u"zs"},
+        {u"gsmc", u"岚舟科技"},
+        {u"szbm", u"研发部"},
+        {u"xzzw", u"工程师"},
+        {u"gsdh", u"010-88886666"},
+        {u"gscz", u"010-88886667"},
+        {u"dh", u"010-66668888"},
+        {u"cz", u"010-66668889"},
+        {u"sj", u"13800138000"},
+        {u"yx", u"zhangsan@example.org"},
+        {u"srdate", u"1985-04-12 00:00:00"},
+        {u"gswz", u"http://example.org"},
+        {u"zz", u"北京市海淀区中关村大街1号"},
+        {u"yb", u"100080"},
+        {u"gsdz", u"北京市朝阳区建国路88号"},
+        {u"bz", u"第一行\n第二行，带逗号,和\"引号\"\n爱好: 围棋\n邮箱: zs@example.net"},
+    };
+    for (const auto& [column, value] : columns)
+        EXPECT_EQ(Column(connection, zs, QString::fromUtf16(column)), QString::fromUtf16(value))
+            << QString::fromUtf16(column).toStdString();
+    EXPECT_EQ(Column(connection, u"只有公司"_s, u"gsmc"_s), u"只有公司"_s);
+    EXPECT_EQ(Column(connection, u"只有公司"_s, u"bz"_s), QString());
+
+    const std::optional<FileImport> web =
+        ImportContactFile(connection, kCsvFixtures + u"/web-mail.csv"_s, ContactFileFormat::Csv);
+    ASSERT_TRUE(web);
+    EXPECT_EQ(web->tally.imported, 2);
+    const QString li = u"Lei Li"_s;
+    EXPECT_EQ(Column(connection, li, u"yx"_s), u"li@example.org"_s);
+    EXPECT_EQ(Column(connection, li, u"sj"_s), u"139 0000 1111"_s);
+    EXPECT_EQ(Column(connection, li, u"gscz"_s), u"020-1234"_s);
+    EXPECT_EQ(Column(connection, li, u"dh"_s), u"400-800"_s);
+    EXPECT_EQ(Column(connection, li, u"fl"_s), u"同学"_s);
+    EXPECT_EQ(Column(connection, li, u"zz"_s), u"广州市天河路1号"_s);
+    EXPECT_EQ(Column(connection, li, u"yb"_s), u"510000"_s);
+    EXPECT_EQ(Column(connection, li, u"gsmc"_s), u"Example Ltd"_s);
+    EXPECT_EQ(Column(connection, li, u"szbm"_s), u"Sales"_s);
+    EXPECT_EQ(Column(connection, li, u"xzzw"_s), u"Manager"_s);
+    EXPECT_EQ(Column(connection, li, u"srdate"_s), u"1990-01-02 00:00:00"_s);
+    EXPECT_EQ(Column(connection, li, u"gswz"_s), u"https://example.org/li"_s);
+    EXPECT_EQ(Column(connection, li, u"bz"_s),
+              u"met at work\n昵称: Ray\n手机: 139 0000 2222\n邮箱: lei@example.net"_s);
+    EXPECT_EQ(Column(connection, u"欧阳娜"_s, u"kjj"_s), u"oyn"_s);
+    EXPECT_EQ(Column(connection, u"欧阳娜"_s, u"fl"_s), QString()) << "the service's own group";
+
+    const std::optional<FileImport> own = ImportContactFile(
+        connection, kCsvFixtures + u"/own-utf16-tab.txt"_s, ContactFileFormat::Csv);
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->tally.imported, 1);
+    EXPECT_EQ(Column(connection, u"王五"_s, u"bz"_s), u"备注\t带制表符"_s);
+    EXPECT_EQ(Column(connection, u"王五"_s, u"time"_s), u"2012-03-05 09:05:04"_s);
+    EXPECT_EQ(Column(connection, u"王五"_s, u"kjj"_s), u"ww"_s);
+    EXPECT_EQ(Column(connection, u"王五"_s, u"nl"_s), u"40"_s);
+
+    ImportRefusal refusal;
+    const int before = int(Contacts(connection).size());
+    EXPECT_FALSE(ImportContactFile(connection, kCsvFixtures + u"/unknown.csv"_s,
+                                   ContactFileFormat::Csv, &refusal));
+    EXPECT_EQ(refusal.why, ImportRefusal::Why::NotRecognised);
+    EXPECT_EQ(int(Contacts(connection).size()), before);
+}
+
+TEST_F(ContactFilesTest, DamagedCardsAreSkippedAndCounted)
+{
+    AdoConnection connection;
+    OpenFresh(connection, u"cards.dat"_s);
+    ASSERT_TRUE(connection.Execute(u"insert into txlsj (xm) values ('ABC')"_s));
+    const QString path =
+        WriteFile(u"many.vcf"_s, "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:one\r\nEND:VCARD\r\n"
+                                 "BEGIN:VCARD\r\nFN:broken\r\nno colon here\r\nEND:VCARD\r\n"
+                                 "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:abc\r\nEND:VCARD\r\n"
+                                 "BEGIN:VCARD\r\nVERSION:3.0\r\nNOTE:nameless\r\nEND:VCARD\r\n"
+                                 "BEGIN:VCARD\r\nVERSION:2.1\r\nFN:two\r\nEND:VCARD\r\n"
+                                 "BEGIN:VCARD\r\nFN:cut off\r\n");
+    const std::optional<FileImport> import =
+        ImportContactFile(connection, path, ContactFileFormat::VCard);
+    ASSERT_TRUE(import);
+    EXPECT_EQ(import->tally, (ImportTally{2, 1, 1}));
+    EXPECT_EQ(import->damaged, 2);
+    EXPECT_EQ(
+        FileImportCountText(*import),
+        u"导入记录数量：2（跳过 1 条无姓名记录）（跳过 1 条已有姓名的记录）（跳过 2 张损坏的名片）"_s);
+    EXPECT_EQ(Contacts(connection).size(), 3u);
+
+    ImportRefusal refusal;
+    EXPECT_FALSE(ImportContactFile(connection, WriteFile(u"none.vcf"_s, "no cards at all\n"),
+                                   ContactFileFormat::VCard, &refusal));
+    EXPECT_EQ(refusal.why, ImportRefusal::Why::NotRecognised);
+    EXPECT_FALSE(ImportContactFile(connection, dir.filePath(u"missing.vcf"_s),
+                                   ContactFileFormat::VCard, &refusal));
+    EXPECT_EQ(refusal.why, ImportRefusal::Why::Unreadable);
+}
+
+TEST_F(ContactFilesTest, AnImportThatFailsHalfWayChangesNothing)
+{
+    AdoConnection connection;
+    OpenFresh(connection, u"atomic.dat"_s);
+    ASSERT_TRUE(connection.Execute(u"insert into txlsj (xm) values ('kept')"_s));
+    // 300 cards; the 250th holds a character the database refuses, after the first rows
+    // went in.
+    QByteArray bytes;
+    for (int i = 0; i < 300; ++i) {
+        bytes += "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:c" + QByteArray::number(i) + "\r\n";
+        if (i == 249)
+            bytes += QByteArray("NOTE:nul\0here\r\n", 15);
+        bytes += "END:VCARD\r\n";
+    }
+    ImportRefusal refusal;
+    EXPECT_FALSE(ImportContactFile(connection, WriteFile(u"nul.vcf"_s, bytes),
+                                   ContactFileFormat::VCard, &refusal));
+    EXPECT_EQ(refusal.why, ImportRefusal::Why::Refused);
+    const std::vector<QStringList> contacts = Contacts(connection);
+    ASSERT_EQ(contacts.size(), 1u);
+    EXPECT_EQ(contacts[0][0], u"'kept'"_s);
+    // The connection is usable afterwards and a good file imports.
+    EXPECT_TRUE(ImportContactFile(connection, kVcardFixtures + u"/vobject.vcf"_s,
+                                  ContactFileFormat::VCard));
+    EXPECT_EQ(Contacts(connection).size(), 2u);
+}
+
+TEST_F(ContactFilesTest, TextOutsideGbkSurvivesByteForByte)
+{
+    AdoConnection source;
+    OpenFresh(source, u"source.dat"_s);
+    const QString name = u"𠀀😀🇨🇳"_s;
+    const QString note = u"emoji 😀👍🏽 rare 𪚥 𠮷 combining é\u0301"_s;
+    ASSERT_TRUE(source.Execute(u"insert into txlsj (xm, bz, kjj) values (?, ?, ?)"_s,
+                               {name, note, PinyinInitials(name)}));
+    for (const ContactFileFormat format :
+         {ContactFileFormat::VCard, ContactFileFormat::Csv, ContactFileFormat::Xlsx}) {
+        const QString path = dir.filePath(u"rare"_s + ExtensionOf(format));
+        ASSERT_TRUE(ExportContactFile(source, path, format));
+        AdoConnection target;
+        OpenFresh(target, u"rare"_s + ExtensionOf(format) + u".dat"_s);
+        ASSERT_TRUE(ImportContactFile(target, path, format));
+        EXPECT_EQ(Column(target, name, u"bz"_s).toUtf8(), note.toUtf8()) << path.toStdString();
+    }
+}
+
+} // namespace

@@ -1,0 +1,97 @@
+// CSV files in the dialects spreadsheets and mail programs write: encodings, separators,
+// quoting; the writer's file read back.
+#include "csv/Csv.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+using Rows = std::vector<QStringList>;
+
+QByteArray Utf16(const QString& text, bool littleEndian)
+{
+    QByteArray bytes = littleEndian ? QByteArray("\xFF\xFE", 2) : QByteArray("\xFE\xFF", 2);
+    for (const QChar c : text) {
+        const char high = static_cast<char>(c.unicode() >> 8);
+        const char low = static_cast<char>(c.unicode() & 0xFF);
+        bytes.append(littleEndian ? low : high);
+        bytes.append(littleEndian ? high : low);
+    }
+    return bytes;
+}
+
+TEST(CsvText, EveryEncodingAProgramWrites)
+{
+    const QString text = u"姓名,备注\r\n张三,😀\r\n"_s;
+    const std::pair<const char*, QByteArray> cases[] = {
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" + text.toUtf8()},
+        {"UTF-8", text.toUtf8()},
+        {"UTF-16 little-endian", Utf16(text, true)},
+        {"UTF-16 big-endian", Utf16(text, false)},
+    };
+    for (const auto& [what, bytes] : cases)
+        EXPECT_EQ(csv::DecodeText(bytes), text) << what;
+    // GBK: not valid UTF-8, as a Chinese Windows program writes it.
+    EXPECT_EQ(csv::DecodeText("\xD0\xD5\xC3\xFB,\xB1\xB8\xD7\xA2\r\n"), u"姓名,备注\r\n"_s);
+}
+
+TEST(CsvSeparator, TheOneTheFirstRecordHoldsMost)
+{
+    const std::pair<const char16_t*, char16_t> cases[] = {
+        {u"a,b,c\nx;y", u','}, {u"a;b;c\n1,2,3,4,5", u';'},
+        {u"a\tb\tc", u'\t'},   {u"\"a;b;c\",d", u','},
+        {u"single", u','},     {u"a;b,c;d", u';'},
+        {u"", u','},
+    };
+    for (const auto& [text, separator] : cases)
+        EXPECT_EQ(csv::DetectSeparator(QString::fromUtf16(text)), QChar(separator))
+            << QString::fromUtf16(text).toStdString();
+}
+
+TEST(CsvRows, QuotingAsRfc4180AndItsDialects)
+{
+    const struct {
+        const char* what;
+        const char16_t* text;
+        Rows rows;
+    } cases[] = {
+        {"plain", u"a,b\r\nc,d\r\n", {{u"a"_s, u"b"_s}, {u"c"_s, u"d"_s}}},
+        {"LF and CR ends", u"a\nb\rc", {{u"a"_s}, {u"b"_s}, {u"c"_s}}},
+        {"quoted separators and breaks",
+         u"\"a,b\",\"line1\r\nline2\"\n",
+         {{u"a,b"_s, u"line1\r\nline2"_s}}},
+        {"doubled quotes", u"\"say \"\"hi\"\"\",x", {{u"say \"hi\""_s, u"x"_s}}},
+        {"a quote inside an unquoted field", u"5\" disk,b", {{u"5\" disk"_s, u"b"_s}}},
+        {"empty fields kept", u"a,,c,\n", {{u"a"_s, QString(), u"c"_s, QString()}}},
+        {"blank lines left out", u"a\n\n,,\n\"\"\nb", {{u"a"_s}, {u"b"_s}}},
+        {"a quote left open", u"a,\"open\nrest", {{u"a"_s, u"open\nrest"_s}}},
+        {"text after a closing quote", u"\"ab\"cd,e", {{u"abcd"_s, u"e"_s}}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(csv::ParseRows(QString::fromUtf16(c.text), u','), c.rows) << c.what;
+    EXPECT_EQ(csv::ParseRows(u"a;\"b;c\"\n"_s, u';'), (Rows{{u"a"_s, u"b;c"_s}}));
+}
+
+TEST(CsvWriter, Utf8WithItsMarkCrlfAndQuotesWhereNeeded)
+{
+    const Rows rows{{u"姓名"_s, u"备注"_s},
+                    {u"张三"_s, u"第一行\n第二行, \"引号\""_s},
+                    {u" padded "_s, u"😀"_s, QString()}};
+    const QByteArray bytes = csv::WriteTable(rows);
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF\xE5\xA7\x93\xE5\x90\x8D,"));
+    EXPECT_TRUE(bytes.contains("\"\xE7\xAC\xAC")); // the note is quoted
+    EXPECT_TRUE(bytes.contains("\" padded \","));
+    EXPECT_TRUE(bytes.endsWith(",\r\n"));
+    const csv::Table table = csv::ReadTable(bytes);
+    EXPECT_EQ(table.separator, QChar(u','));
+    EXPECT_EQ(table.rows, rows);
+}
+
+} // namespace
