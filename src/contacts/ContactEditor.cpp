@@ -109,10 +109,16 @@ void SaveContact(MainWindow& w)
 
     AdoRecordset& rs = MainRecordset();
     const int id = Program().CurrentContactId;
+    // A book that another program keeps locked can be neither read nor written: once a read
+    // has waited for the lock in vain, the save fails without waiting for it again.
+    const auto lockedOut = [] { return MainConnection().LastFailureWasLock(); };
+    const QString storedName = id > 0 ? StoredContactName(rs, id) : QString();
+    bool locked = id > 0 && storedName.isEmpty() && lockedOut();
     // A contact keeps its own name without a question.
-    const bool ownName = id > 0 && StoredContactName(rs, id) == name;
-    if (!ownName && CountContactsNamed(rs, name) > 0 &&
-        !skin::AskConfirm(u"该联系人已存在，是否要再增加相同名字的联系人？"_s))
+    const bool ownName = id > 0 && storedName == name;
+    const int sameNamed = locked || ownName ? 0 : CountContactsNamed(rs, name);
+    locked = locked || (sameNamed < 0 && lockedOut());
+    if (sameNamed > 0 && !skin::AskConfirm(u"该联系人已存在，是否要再增加相同名字的联系人？"_s))
         return;
 
     if (noYear)
@@ -127,7 +133,7 @@ void SaveContact(MainWindow& w)
 
     if (id <= 0) {
         r.time = now;
-        if (!InsertContact(MainConnection(), r)) {
+        if (locked || !InsertContact(MainConnection(), r)) {
             skin::ShowMessage(u"添加联系人失败！"_s);
             return;
         }
@@ -140,7 +146,7 @@ void SaveContact(MainWindow& w)
         r.编号 = id;
         r.time1 = now;
         // An update of a contact deleted meanwhile changes nothing; that is no success.
-        if (!UpdateContact(MainConnection(), r) || !OpenContact(rs, id)) {
+        if (locked || !UpdateContact(MainConnection(), r) || !OpenContact(rs, id)) {
             skin::ShowMessage(u"修改联系人失败！"_s);
             return;
         }

@@ -27,7 +27,9 @@ bool QueryOrSay(tk::ListView& list, bool opened)
     if (opened)
         return true;
     list.Clear();
-    skin::ShowMessage(ContactListFailedMessage());
+    // A lock held by another program is no damage: the user only has to try again later.
+    skin::ShowMessage(MainConnection().LastFailureWasLock() ? DatabaseBusyMessage()
+                                                            : ContactListFailedMessage());
     return false;
 }
 
@@ -46,6 +48,11 @@ void FillFromRecordset(tk::ListView& list, AdoRecordset& recordset)
 QString ContactListFailedMessage()
 {
     return u"读取通讯录失败！数据库可能已损坏，请在“备份”面板中用“恢复”从备份文件恢复。"_s;
+}
+
+QString DatabaseBusyMessage()
+{
+    return u"数据库正被其他程序使用，请稍后再试！"_s;
 }
 
 void FillContactList(MainWindow& window)

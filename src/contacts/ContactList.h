@@ -16,8 +16,12 @@ class ListView;
 // Reloads every contact (ordered by name) and refills the group filter, the editor's group,
 // identity type and company type lists. Nothing while logged out. A query that fails empties
 // the list and shows ContactListFailedMessage() instead of an empty address book.
+// A query that could not read because another program keeps the database locked shows
+// DatabaseBusyMessage() instead.
 void FillContactList(MainWindow& window);
 QString ContactListFailedMessage();
+// Said when the contacts cannot be read because another program keeps the database locked.
+QString DatabaseBusyMessage();
 // The same on the live main window, if there is one.
 void FillContactList();
 

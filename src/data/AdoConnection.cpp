@@ -319,6 +319,13 @@ QString AdoConnection::LastErrorText() const
     return lastError_;
 }
 
+bool AdoConnection::LastFailureWasLock() const
+{
+    const int code =
+        handle_->IsOpen() ? sqlite3_errcode(handle_->Db()) & 0xff : handle_->ErrorCode();
+    return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}
+
 bool AdoConnection::IsOpen() const
 {
     return handle_->IsOpen();

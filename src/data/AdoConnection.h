@@ -58,6 +58,10 @@ public:
     bool RollbackTrans();
 
     QString LastErrorText() const;
+    // Asked right after an operation on this connection, or on a recordset attached to it,
+    // has failed: true when it failed because another connection kept the database locked
+    // beyond the command timeout (opening: beyond the connection timeout).
+    bool LastFailureWasLock() const;
     bool IsOpen() const;
     QString GetProvider() const;
     QString GetVersion() const;

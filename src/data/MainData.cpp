@@ -3,6 +3,8 @@
 AdoConnection& MainConnection()
 {
     static AdoConnection connection;
+    static const bool limited = connection.SetTimeout(UserLockWaitSeconds, /*command=*/true);
+    Q_UNUSED(limited);
     return connection;
 }
 

@@ -40,7 +40,9 @@ void RunMainSearch(MainWindow& window)
         text, strip.TypeCaption(), Program().MainExactSearch, /*ordered=*/true);
     AdoRecordset& recordset = MainRecordset();
     const int found = RunSearch(MainConnection(), recordset, statement);
-    if (found <= 0) {
+    if (found == SearchDatabaseBusy) {
+        skin::ShowMessage(DatabaseBusyMessage());
+    } else if (found <= 0) {
         skin::ShowMessage(u"没有找到相关信息！"_s);
     } else {
         tk::ListView& list = window.通讯录列表框();

@@ -309,7 +309,9 @@ void QueryWindow::Search()
 
     ui_->联系人列表框->Clear();
     ui_->列表标签->SetVisible(false);
-    if (found < 1) {
+    if (found == SearchDatabaseBusy) {
+        skin::ShowMessage(DatabaseBusyMessage());
+    } else if (found < 1) {
         skin::ShowMessage(u"没有找到相关信息！"_s);
     } else {
         if (!IsExpanded())

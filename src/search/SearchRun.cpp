@@ -53,6 +53,6 @@ int RunSearch(AdoConnection& connection, AdoRecordset& recordset, const SearchSt
     const data::DbRef handle = connection.GetComObject();
     const TimeLimit limit(handle ? handle->Db() : nullptr, limitMs);
     if (!recordset.OpenSql(statement.sql, statement.values))
-        return 0;
+        return connection.LastFailureWasLock() ? SearchDatabaseBusy : 0;
     return recordset.RecordCount();
 }

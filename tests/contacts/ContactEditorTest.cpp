@@ -8,6 +8,7 @@
 #include "contacts/ContactRecord.h"
 #include "contacts/ContactStore.h"
 #include "contacts/DateTimeText.h"
+#include "support/DatabaseLock.h"
 #include "support/ScopedZone.h"
 
 using namespace Qt::StringLiterals;
@@ -760,6 +761,30 @@ TEST_F(ContactEditorTest, ActivatingARowOpensItsCard)
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(tests::Named<tk::EditBox>(*card, u"姓名框")->Text(), u"乙"_s);
     EXPECT_EQ(Program().CurrentRow, 1);
+}
+
+TEST_F(ContactEditorTest, SavingIntoABookLockedByAnotherProgramFailsWithinSeconds)
+{
+    ASSERT_EQ(Add(u"乙"_s), QStringList());
+    ASSERT_EQ(Edit(u"乙"_s), QStringList());
+    Box(u"电话框")->SetText(u"010"_s);
+    tests::ExclusiveDatabaseLock lock(Program().DataFilePath, Program().DatabasePassword);
+    ASSERT_TRUE(lock.IsHeld());
+    QStringList shown;
+    qint64 waited = tests::MillisecondsOf([&] { shown = Save(); });
+    EXPECT_EQ(shown, QStringList{u"修改联系人失败！"_s});
+    EXPECT_LT(waited, 4000); // one wait for the lock, not one per statement
+
+    StartAdding({{Box(u"姓名框"), u"甲"_s}});
+    waited = tests::MillisecondsOf([&] { shown = Save(); });
+    EXPECT_EQ(shown, QStringList{u"添加联系人失败！"_s});
+    EXPECT_LT(waited, 4000);
+    EXPECT_EQ(Window().CurrentPanel(), u"添加"_s);
+    EXPECT_EQ(Box(u"姓名框")->Text(), u"甲"_s);
+
+    lock.Release();
+    EXPECT_EQ(Count(u"1"_s), 1);
+    EXPECT_EQ(Count(u"dh = ?"_s, {u"010"_s}), 0);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "base/LinuxPlatform.h"
 #include "contacts/ContactList.h"
 #include "contacts/MainWindowPaint.h"
+#include "support/DatabaseLock.h"
 
 using namespace Qt::StringLiterals;
 
@@ -590,6 +591,30 @@ TEST_F(SettingsPanelTest, AutoStartEntryOnTheDesktop)
 
     SetCurrentPlatform(&platform);
     qputenv("XDG_CONFIG_HOME", saved);
+}
+
+TEST_F(MainWindowTest, AListThatCannotReadForAnotherProgramsLockSaysTheBookIsBusy)
+{
+    AddContact(u"张三"_s, u"朋友"_s);
+    LogIn();
+    tests::ExclusiveDatabaseLock lock(Program().DataFilePath, Program().DatabasePassword);
+    ASSERT_TRUE(lock.IsHeld());
+
+    tk::ComboBox& filter = *Named<tk::ComboBox>(u"分类选择框");
+    const std::function<void()> acts[] = {
+        [&] { FillContactList(Window()); },
+        [&] { Q_EMIT filter.itemChosen(0); },
+        [&] { Q_EMIT filter.itemChosen(1); },
+    };
+    for (const auto& act : acts) {
+        QStringList shown;
+        const qint64 waited = tests::MillisecondsOf([&] { shown = MessagesOf(act); });
+        EXPECT_EQ(shown, QStringList{DatabaseBusyMessage()});
+        EXPECT_LT(waited, 6000);
+    }
+    lock.Release();
+    FillContactList(Window());
+    EXPECT_EQ(ListedNames(), QStringList{u"张三"_s});
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "contacts/ContactList.h"
 #include "maintenance/MaintenanceFlows.h"
 #include "maintenance/MaintenancePanel.h"
+#include "support/DatabaseLock.h"
 
 using namespace Qt::StringLiterals;
 
@@ -292,6 +293,22 @@ TEST_F(MaintenanceFlowsTest, ClearDeletesEveryContactButKeepsThePassword)
     EXPECT_EQ(StoredRows(), 0);
     EXPECT_TRUE(ListedNames().isEmpty());
     EXPECT_TRUE(PasswordMatches(u"907918"_s));
+}
+
+TEST_F(MaintenanceFlowsTest, ClearFailsWithinSecondsWhileAnotherProgramHoldsTheBook)
+{
+    tests::ExclusiveDatabaseLock lock(DataFile(), Program().DatabasePassword);
+    ASSERT_TRUE(lock.IsHeld());
+    QStringList shown;
+    const qint64 waited = tests::MillisecondsOf([&] {
+        shown = Run(u"清空按钮"_s, {{Answer::Yes}, {Answer::Yes}});
+    });
+    EXPECT_EQ(shown,
+              (QStringList{u"将要删除所有的通讯录数据，是否继续？"_s, u"删除通讯录数据失败!"_s}));
+    EXPECT_LT(waited, 6000);
+    EXPECT_EQ(ListedNames().size(), 2);
+    lock.Release();
+    EXPECT_EQ(StoredRows(), 2);
 }
 
 } // namespace

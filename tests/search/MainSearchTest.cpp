@@ -5,6 +5,7 @@
 #include "contacts/ContactList.h"
 #include "search/MainSearch.h"
 #include "support/Controls.h"
+#include "support/DatabaseLock.h"
 #include "toolkit/ComboBox.h"
 #include "toolkit/EditBox.h"
 #include "toolkit/Label.h"
@@ -111,6 +112,28 @@ TEST_F(MainSearchTest, TypeAndModeShowAtOnceAndSurviveARestart)
     EXPECT_EQ(ReadSetting(u"txl"_s, u"cxfs1"_s), u"0"_s);
     EXPECT_EQ(Program().MainExactSearch, 0);
     EXPECT_EQ(Search(u"传真"_s), QStringList{});
+}
+
+TEST_F(MainSearchTest, ABookLockedByAnotherProgramIsSaidToBeBusyNotEmpty)
+{
+    LogIn();
+    AddContact(u"张三"_s, u"朋友"_s);
+    AddContact(u"李四"_s, u"朋友"_s);
+    Search(u"张三"_s);
+    ASSERT_EQ(ListedNames(), QStringList{u"张三"_s});
+
+    tests::ExclusiveDatabaseLock lock(Program().DataFilePath, Program().DatabasePassword);
+    ASSERT_TRUE(lock.IsHeld());
+    QStringList shown;
+    const qint64 waited = tests::MillisecondsOf([&] { shown = Search(u"李四"_s); });
+    EXPECT_EQ(shown, QStringList{DatabaseBusyMessage()});
+    EXPECT_LT(waited, 6000); // the window waits a couple of seconds, not half a minute
+    EXPECT_EQ(ListedNames(), QStringList{u"张三"_s});
+
+    // A lock that another program lets go of within the wait costs nothing.
+    lock.ReleaseAfter(300);
+    EXPECT_EQ(Search(u"李四"_s), QStringList{});
+    EXPECT_EQ(ListedNames(), QStringList{u"李四"_s});
 }
 
 } // namespace

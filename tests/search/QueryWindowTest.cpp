@@ -19,6 +19,7 @@
 #include "search/QueryWindow.h"
 #include "skin/SkinEntryTable.h"
 #include "support/Controls.h"
+#include "support/DatabaseLock.h"
 #include "toolkit/Canvas.h"
 #include "toolkit/ComboBox.h"
 #include "toolkit/EditBox.h"
@@ -543,10 +544,10 @@ TEST_F(QueryWindowTest, LinksAreClickableWhereTheyAreDrawn)
         QString search;
         bool collapses;
     } cases[] = {
-        {ui.选项标签2, u"张"_s, true},    // list panel
-        {ui.选项标签1, u"张三"_s, true},  // details panel
-        {ui.选项标签, u"张三"_s, false},  // 公司
-        {ui.列表标签, u"张"_s, false},    // back to the list, after a pick
+        {ui.选项标签2, u"张"_s, true},   // list panel
+        {ui.选项标签1, u"张三"_s, true}, // details panel
+        {ui.选项标签, u"张三"_s, false}, // 公司
+        {ui.列表标签, u"张"_s, false},   // back to the list, after a pick
     };
     for (const auto& c : cases) {
         const std::string name = c.link->objectName().toStdString();
@@ -771,6 +772,19 @@ TEST_F(QueryWindowTest, DetailLabelsKeepClearOfTheFrameLine)
     for (const tk::EditBox* box : boxes)
         EXPECT_LE(box->mapTo(ui.联系人信息框, QPoint(box->width(), 0)).x(), 321)
             << box->objectName().toStdString();
+}
+
+TEST_F(QueryWindowTest, ABookLockedByAnotherProgramIsSaidToBeBusyNotEmpty)
+{
+    LogIn();
+    AddContact(u"张三"_s, u"朋友"_s);
+    tests::ExclusiveDatabaseLock lock(Program().DataFilePath, Program().DatabasePassword);
+    ASSERT_TRUE(lock.IsHeld());
+    QStringList shown;
+    const qint64 waited = tests::MillisecondsOf([&] { shown = Search(u"张"_s); });
+    EXPECT_EQ(shown, QStringList{DatabaseBusyMessage()});
+    EXPECT_LT(waited, 6000);
+    EXPECT_FALSE(Query().IsExpanded());
 }
 
 } // namespace
