@@ -2,9 +2,9 @@
 
 #include <QRect>
 
+#include "skin/BuiltinSkins.h"
 #include "toolkit/Canvas.h"
 #include "toolkit/Window.h"
-#include "skin/BuiltinSkins.h"
 
 namespace skin {
 

@@ -4,9 +4,9 @@
 
 #include <memory>
 
+#include "skin/DigitClock.h"
 #include "toolkit/Canvas.h"
 #include "toolkit/Window.h"
-#include "skin/DigitClock.h"
 
 namespace {
 

@@ -11,16 +11,16 @@
 
 #include <cstdio>
 
-#include "toolkit/Canvas.h"
-#include "toolkit/Fonts.h"
-#include "toolkit/PictureButton.h"
-#include "toolkit/Window.h"
 #include "skin/BuiltinSkins.h"
 #include "skin/DigitClock.h"
 #include "skin/MessageBoxes.h"
 #include "skin/SkinFatalGui.h"
 #include "skin/SkinFile.h"
 #include "skin/SkinPainter.h"
+#include "toolkit/Canvas.h"
+#include "toolkit/Fonts.h"
+#include "toolkit/PictureButton.h"
+#include "toolkit/Window.h"
 
 using namespace Qt::StringLiterals;
 

@@ -83,8 +83,7 @@ int WriteThemeIcons(const QString& folder)
     bool ok = true;
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
         const QString dir = QStringLiteral("%1/%2x%2/apps").arg(folder).arg(size);
-        if (!QDir().mkpath(dir) ||
-            !Save(dir + QStringLiteral("/hzvtxl.png"), ProgramIcon(size))) {
+        if (!QDir().mkpath(dir) || !Save(dir + QStringLiteral("/hzvtxl.png"), ProgramIcon(size))) {
             std::fprintf(stderr, "imagegen: cannot write the %dx%d icon\n", size, size);
             ok = false;
         }
