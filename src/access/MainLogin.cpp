@@ -37,7 +37,7 @@ void MainLogin(MainWindow& window)
     const PasswordCheck result = CheckPassword(password);
     if (result == PasswordCheck::Matches) {
         window.SetLoginStripVisible(false);
-        Program().LoggedIn = 1;
+        Program().LoggedIn = true;
         FillContactList(window);
         window.ApplyMainSearchMode();
         if (QueryLoginView* query = CurrentQueryLoginView())
@@ -50,7 +50,7 @@ void MainLogin(MainWindow& window)
 
 void Logout()
 {
-    if (Program().LoggedIn != 1)
+    if (!Program().LoggedIn)
         return;
     if (MainWindow* window = MainWindow::Instance()) {
         window->通讯录列表框().Clear();
@@ -64,7 +64,7 @@ void Logout()
     // bank account and identity number included.
     if (ContactCardWindow* card = ContactCardWindow::Instance())
         card->Destroy();
-    Program().LoggedIn = 0;
+    Program().LoggedIn = false;
 }
 
 void ChangePassword(MainWindow& window)

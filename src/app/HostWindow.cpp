@@ -87,7 +87,7 @@ void HostWindow::OnCreated()
 
     // Arguments and version.
     program.Arguments = options_.arguments;
-    program.ProgramVersion = u"3.03"_s;
+    program.ProgramVersion = ProgramVersionText;
 
     // Product key, skin files, the skin.
     RefreshProductKeyAndSkinFiles();
@@ -114,7 +114,7 @@ void HostWindow::OnCreated()
         ShowMainWindow();
 
     // The quick-query window, when the settings ask for it at start.
-    if (program.ShowQueryAtStart == 1)
+    if (program.ShowQueryAtStart)
         OpenQueryWindow();
 
     // The tray icon.

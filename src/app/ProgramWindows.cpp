@@ -80,7 +80,7 @@ void OpenSplash()
 
 void OpenAboutFromMenu()
 {
-    Program().AboutFromMenu = 1;
+    Program().AboutFromMenu = true;
     (new AboutWindow)->LoadModal();
 }
 

@@ -146,8 +146,8 @@ void ReadStartUpSettings()
 {
     ProgramState& program = Program();
     const QString txl = u"txl"_s;
-    program.QueryExactSearch = ReadSettingAsInteger(txl, u"cxfs"_s);
-    program.MainExactSearch = ReadSettingAsInteger(txl, u"cxfs1"_s);
+    program.QueryExactSearch = ReadSettingAsInteger(txl, u"cxfs"_s) == 1;
+    program.MainExactSearch = ReadSettingAsInteger(txl, u"cxfs1"_s) == 1;
 
     Platform& platform = CurrentPlatform();
     const QString registered = platform.ReadAutoStart(AutoStartName());
@@ -155,14 +155,14 @@ void ReadStartUpSettings()
         // A program that was moved keeps starting at login from its new place.
         if (registered != platform.AutoStartCommandLine(AutoStartArguments()))
             platform.WriteAutoStart(AutoStartName(), AutoStartArguments());
-        program.AutoStartOn = 1;
+        program.AutoStartOn = true;
     } else {
-        program.AutoStartOn = 0;
+        program.AutoStartOn = false;
     }
 
     if (ReadSetting(txl, u"cxck"_s).isEmpty())
         WriteSetting(txl, u"cxck"_s, u"1"_s);
     // As with the skin, a settings file that cannot be written keeps the default.
     program.ShowQueryAtStart =
-        ReadSetting(txl, u"cxck"_s).isEmpty() || ReadSettingIsOne(txl, u"cxck"_s) ? 1 : 0;
+        ReadSetting(txl, u"cxck"_s).isEmpty() || ReadSettingIsOne(txl, u"cxck"_s);
 }

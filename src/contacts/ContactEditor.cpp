@@ -48,7 +48,7 @@ bool SelectionReady(MainWindow& w)
         w.SwitchPanel(kView);
         return false;
     }
-    if (Program().LoggedIn != 1) {
+    if (!Program().LoggedIn) {
         skin::ShowMessage(u"请先登录！"_s);
         return false;
     }

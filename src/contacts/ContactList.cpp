@@ -57,7 +57,7 @@ QString DatabaseBusyMessage()
 
 void FillContactList(MainWindow& window)
 {
-    if (Program().LoggedIn != 1)
+    if (!Program().LoggedIn)
         return;
     AdoRecordset& rs = MainRecordset();
     if (!QueryOrSay(window.通讯录列表框(), rs.OpenSql(u"select * from txlsj"_s + kNameOrder)))
@@ -109,7 +109,7 @@ QString SearchTypeItem(const QString& caption)
 
 void FilterByGroup(MainWindow& window, int index)
 {
-    if (Program().LoggedIn != 1)
+    if (!Program().LoggedIn)
         return;
     AdoRecordset& rs = MainRecordset();
     bool opened = false;

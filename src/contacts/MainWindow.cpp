@@ -222,7 +222,7 @@ void MainWindow::ShowWithoutActivating()
 
 void MainWindow::ApplyMainSearchMode()
 {
-    const bool exact = Program().MainExactSearch == 1;
+    const bool exact = Program().MainExactSearch;
     ui_->查询外形框->ShowMatchMode(exact);
     menu_->SetChecked(kExact, exact);
     menu_->SetChecked(kFuzzy, !exact);
@@ -230,7 +230,7 @@ void MainWindow::ApplyMainSearchMode()
 
 void MainWindow::SwitchPanel(const QString& name)
 {
-    if (Program().LoggedIn != 1 && name != kView && name != kSkin) {
+    if (!Program().LoggedIn && name != kView && name != kSkin) {
         skin::ShowMessage(u"请先登录！"_s);
         return;
     }
@@ -290,9 +290,9 @@ void MainWindow::HideHelpTipForGood()
 
 void MainWindow::OnViewButton()
 {
-    if (Program().SearchResultsShown == 1) {
+    if (Program().SearchResultsShown) {
         FillContactList(*this);
-        Program().SearchResultsShown = 0;
+        Program().SearchResultsShown = false;
     }
     SwitchPanel(kView);
 }
@@ -306,7 +306,7 @@ void MainWindow::OnHelpButton()
 
 void MainWindow::OnRefreshStar()
 {
-    if (Program().LoggedIn == 1)
+    if (Program().LoggedIn)
         FillContactList(*this);
 }
 

@@ -22,38 +22,38 @@ SettingsPanel::~SettingsPanel() = default;
 
 void SettingsPanel::PaintChecks(skin::SkinPainter& painter)
 {
-    painter.SetCheck(*ui_->随机启动按钮, Program().AutoStartOn == 1, true);
-    painter.SetCheck(*ui_->显示查询窗口按钮, Program().ShowQueryAtStart == 1, true);
+    painter.SetCheck(*ui_->随机启动按钮, Program().AutoStartOn, true);
+    painter.SetCheck(*ui_->显示查询窗口按钮, Program().ShowQueryAtStart, true);
 }
 
 void SettingsPanel::TurnAutoStartOn()
 {
     CurrentPlatform().WriteAutoStart(AutoStartName(), AutoStartArguments());
     skin::MainPainter().SetCheck(*ui_->随机启动按钮, true, true);
-    Program().AutoStartOn = 1;
+    Program().AutoStartOn = true;
 }
 
 void SettingsPanel::ToggleShowQueryAtStart()
 {
     skin::SkinPainter& painter = skin::MainPainter();
-    if (Program().ShowQueryAtStart == 1) {
+    if (Program().ShowQueryAtStart) {
         WriteSetting(u"txl"_s, u"cxck"_s, u"0"_s);
         Program().ShowQueryAtStart = painter.SetCheck(*ui_->显示查询窗口按钮, false, true);
         return;
     }
     WriteSetting(u"txl"_s, u"cxck"_s, u"1"_s);
     painter.SetCheck(*ui_->显示查询窗口按钮, true, true);
-    Program().ShowQueryAtStart = 1;
-    if (Program().AutoStartOn == 0)
+    Program().ShowQueryAtStart = true;
+    if (!Program().AutoStartOn)
         TurnAutoStartOn();
 }
 
 void SettingsPanel::ToggleAutoStart()
 {
-    if (Program().AutoStartOn == 1) {
+    if (Program().AutoStartOn) {
         CurrentPlatform().DeleteAutoStart(AutoStartName());
         skin::MainPainter().SetCheck(*ui_->随机启动按钮, false, true);
-        Program().AutoStartOn = 0;
+        Program().AutoStartOn = false;
         return;
     }
     TurnAutoStartOn();

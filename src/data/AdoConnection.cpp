@@ -360,10 +360,11 @@ bool AdoConnection::ChangeServerPassword(const std::optional<QString>&,
     return Fail(u"There is no server password to change"_s);
 }
 
-int AdoConnection::CompactDatabase(const QString& filePath, const std::optional<QString>& password)
+data::CompactResult AdoConnection::CompactDatabase(const QString& filePath,
+                                                   const std::optional<QString>& password)
 {
     QString error;
-    const int result =
+    const data::CompactResult result =
         data::CompactDatabaseFile(filePath, gbk::Encode(password.value_or(QString())), error);
     lastError_ = error;
     return result;

@@ -4,6 +4,7 @@
 // SQLCipher C API. Operations keep the names and results the rest of the program knows
 // from ADO; failures return their failure value and leave LastErrorText set.
 
+#include "data/Compaction.h"
 #include "data/DbHandle.h"
 
 #include <QString>
@@ -91,14 +92,13 @@ public:
                          const std::optional<QStringList>& columns, const QString& trailingClause,
                          const std::optional<QString>& sheetName = std::nullopt);
 
-    // Compacts a closed database file in place: 0 success; 1 the compaction cannot be set
-    // up (temporary file or engine); 2 compaction failed (missing or empty file, wrong
-    // password, damaged file); 3 the file could not be replaced, e.g. another connection
-    // holds a lock.
+    // Compacts a closed database file in place: Ok; CannotSetUp (temporary file or engine);
+    // Failed (missing or empty file, wrong password, damaged file); NotReplaced (the file
+    // could not be replaced, e.g. another connection holds a lock).
     // The file is never left without its data: the compacted copy is written beside it and
     // renamed over it atomically.
-    int CompactDatabase(const QString& filePath,
-                        const std::optional<QString>& password = std::nullopt);
+    data::CompactResult CompactDatabase(const QString& filePath,
+                                        const std::optional<QString>& password = std::nullopt);
 
     // As ImportFromExcel, the n-th sheet column feeding the n-th table column.
     bool ImportFromExcelMapped(const QString& workbookPath, const QString& table,

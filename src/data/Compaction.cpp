@@ -86,7 +86,7 @@ bool IsBusy(int code)
 
 } // namespace
 
-int CompactDatabaseFile(const QString& givenPath, const QByteArray& key, QString& error)
+CompactResult CompactDatabaseFile(const QString& givenPath, const QByteArray& key, QString& error)
 {
     // Through a link the file itself is compacted and replaced, not the link: renaming the
     // copy over the link would leave the old data in the file it pointed to.
@@ -94,24 +94,24 @@ int CompactDatabaseFile(const QString& givenPath, const QByteArray& key, QString
     const QFileInfo info(path);
     if (path.isEmpty() || !info.isFile()) {
         error = u"The database file does not exist: %1"_s.arg(givenPath);
-        return CompactFailed;
+        return CompactResult::Failed;
     }
     // SQLite would take an empty file for a new database and the copy would come back as an
     // enciphered empty one: there is nothing to compact, as for a missing file.
     if (info.size() == 0) {
         error = u"The database file is empty: %1"_s.arg(givenPath);
-        return CompactFailed;
+        return CompactResult::Failed;
     }
     if (DbHandle::IsFileOpenInProcess(path)) {
         error = u"The database file is open on another connection"_s;
-        return CompactNotReplaced;
+        return CompactResult::NotReplaced;
     }
     // Another copy of the program (or any other program) that has the file open would go on
     // working on the replaced file and lose what it writes; an idle connection holds no
     // lock that SQLite could see.
     if (FileOpenInOtherProcess(path)) {
         error = u"The database file is open in another program"_s;
-        return CompactNotReplaced;
+        return CompactResult::NotReplaced;
     }
 
     // The guard connection proves the key and keeps a write lock on the original until it
@@ -119,11 +119,12 @@ int CompactDatabaseFile(const QString& givenPath, const QByteArray& key, QString
     DbHandle guard;
     if (!guard.Open(path, key, false, 0)) {
         error = guard.Error();
-        return IsBusy(guard.ErrorCode()) ? CompactNotReplaced : CompactFailed;
+        return IsBusy(guard.ErrorCode()) ? CompactResult::NotReplaced : CompactResult::Failed;
     }
     if (sqlite3_exec(guard.Db(), "begin immediate", nullptr, nullptr, nullptr) != SQLITE_OK) {
         error = ErrorText(guard.Db());
-        return IsBusy(sqlite3_errcode(guard.Db())) ? CompactNotReplaced : CompactFailed;
+        return IsBusy(sqlite3_errcode(guard.Db())) ? CompactResult::NotReplaced
+                                                   : CompactResult::Failed;
     }
 
     QTemporaryFile reserve(info.absolutePath() + u"/"_s + info.fileName() + u".XXXXXX.tmp"_s);
@@ -132,7 +133,7 @@ int CompactDatabaseFile(const QString& givenPath, const QByteArray& key, QString
         error = u"No temporary file can be created beside the database: %1"_s.arg(
             reserve.errorString());
         sqlite3_exec(guard.Db(), "rollback", nullptr, nullptr, nullptr);
-        return CompactCannotSetUp;
+        return CompactResult::CannotSetUp;
     }
     const QString tempPath = reserve.fileName();
     reserve.close();
@@ -144,7 +145,7 @@ int CompactDatabaseFile(const QString& givenPath, const QByteArray& key, QString
         DbHandle exporter;
         if (!exporter.Open(path, key, false, 0)) {
             error = exporter.Error();
-            return CompactCannotSetUp;
+            return CompactResult::CannotSetUp;
         }
         Statement attach;
         const QByteArray tempName = tempPath.toUtf8();
@@ -156,21 +157,21 @@ int CompactDatabaseFile(const QString& givenPath, const QByteArray& key, QString
                               SQLITE_TRANSIENT) != SQLITE_OK ||
             sqlite3_step(attach.Get()) != SQLITE_DONE) {
             error = ErrorText(exporter.Db());
-            return CompactCannotSetUp;
+            return CompactResult::CannotSetUp;
         }
         attach.Reset();
         if (!Exec(exporter.Db(), "select sqlcipher_export('compacted')", error))
-            return CompactFailed;
+            return CompactResult::Failed;
         // The export copies schema and rows but not the header's version numbers.
         for (const char* pragma : {"user_version", "application_id"}) {
             const int value = PragmaValue(exporter.Db(), pragma);
             const QByteArray set =
                 "pragma compacted." + QByteArray(pragma) + " = " + QByteArray::number(value);
             if (!Exec(exporter.Db(), set.constData(), error))
-                return CompactFailed;
+                return CompactResult::Failed;
         }
         if (!Exec(exporter.Db(), "detach database compacted", error))
-            return CompactFailed;
+            return CompactResult::Failed;
     }
 
     {
@@ -179,11 +180,11 @@ int CompactDatabaseFile(const QString& givenPath, const QByteArray& key, QString
         DbHandle check;
         if (!check.Open(tempPath, key, true, 0)) {
             error = check.Error();
-            return CompactFailed;
+            return CompactResult::Failed;
         }
         if (SchemaEntryCount(check.Db()) != SchemaEntryCount(guard.Db())) {
             error = u"The compacted copy does not match the database"_s;
-            return CompactFailed;
+            return CompactResult::Failed;
         }
     }
 
@@ -191,13 +192,13 @@ int CompactDatabaseFile(const QString& givenPath, const QByteArray& key, QString
     if (std::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(path).constData()) !=
         0) {
         error = u"The database file could not be replaced"_s;
-        return CompactNotReplaced;
+        return CompactResult::NotReplaced;
     }
     tempGuard.Keep();
     SyncFolder(info.absolutePath());
     sqlite3_exec(guard.Db(), "rollback", nullptr, nullptr, nullptr);
     error.clear();
-    return CompactOk;
+    return CompactResult::Ok;
 }
 
 } // namespace data

@@ -5,11 +5,11 @@
 
 namespace data {
 
-enum CompactResult {
-    CompactOk = 0,
-    CompactCannotSetUp = 1, // no temporary file or engine
-    CompactFailed = 2,      // missing or empty file, wrong key, damaged file: nothing changed
-    CompactNotReplaced = 3, // the file is locked or in use, or the rename failed
+enum class CompactResult {
+    Ok = 0,
+    CannotSetUp = 1, // no temporary file or engine
+    Failed = 2,      // missing or empty file, wrong key, damaged file: nothing changed
+    NotReplaced = 3, // the file is locked or in use, or the rename failed
 };
 
 // Rewrites a database file without its free pages. The compacted copy is exported into a
@@ -17,7 +17,7 @@ enum CompactResult {
 // the original in one step, so at every moment the path holds a complete database.
 // While it works it holds a write lock on the original, so nobody can change it meanwhile.
 // A link is followed: the file it names is compacted. A file that another connection of this
-// process or another process holds open is left alone (CompactNotReplaced).
-int CompactDatabaseFile(const QString& path, const QByteArray& key, QString& error);
+// process or another process holds open is left alone (CompactResult::NotReplaced).
+CompactResult CompactDatabaseFile(const QString& path, const QByteArray& key, QString& error);
 
 } // namespace data

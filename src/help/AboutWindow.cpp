@@ -28,8 +28,8 @@ AboutWindow::~AboutWindow() = default;
 void AboutWindow::OnCreated()
 {
     ui_->版本标签->SetCaption(Program().ProgramVersion);
-    SplashTicks = 1;
-    if (Program().AboutFromMenu != 1) {
+    splashTicks_ = 1;
+    if (!Program().AboutFromMenu) {
         时钟1.SetInterval(TickMilliseconds);
         // Closed early, the splash still hands over to the main window.
         SetCloseRequestHandler([this] { EndSplash(); });
@@ -39,8 +39,8 @@ void AboutWindow::OnCreated()
 
 void AboutWindow::Tick()
 {
-    SplashTicks += 1;
-    if (SplashTicks > 4)
+    splashTicks_ += 1;
+    if (splashTicks_ > 4)
         EndSplash();
 }
 
@@ -53,7 +53,7 @@ void AboutWindow::EndSplash()
 
 void AboutWindow::OnPressed()
 {
-    if (Program().AboutFromMenu != 1)
+    if (!Program().AboutFromMenu)
         return;
     // Once the about box has been open, a click closes the splash as well; it still hands
     // over to the main window, or the window would stay hidden behind the tray.

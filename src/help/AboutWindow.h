@@ -14,9 +14,6 @@ namespace Ui {
 class AboutWindow;
 }
 
-// Seconds counted while the splash is up.
-inline int SplashTicks = 0;
-
 class AboutWindow final : public tk::Window {
     Q_OBJECT
 
@@ -25,6 +22,9 @@ public:
     ~AboutWindow() override;
 
     static constexpr int TickMilliseconds = 1000;
+    // Seconds counted while the splash is up; one count for all about windows, so the about
+    // box opened over the splash starts it again.
+    static int SplashTicks() { return splashTicks_; }
 
     // One period of 时钟1: the fourth ends the splash.
     void Tick();
@@ -44,4 +44,5 @@ private:
     void EndSplash();
 
     std::unique_ptr<Ui::AboutWindow> ui_;
+    static inline int splashTicks_ = 0;
 };

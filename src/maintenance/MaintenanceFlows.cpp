@@ -85,7 +85,8 @@ void CompactContacts(MainWindow& window)
         return;
     AdoConnection& connection = MainConnection();
     connection.Close();
-    if (connection.CompactDatabase(Program().DataFilePath, Program().DatabasePassword) == 0) {
+    if (connection.CompactDatabase(Program().DataFilePath, Program().DatabasePassword) ==
+        data::CompactResult::Ok) {
         window.通讯录列表框().Clear();
         skin::ShowMessage(u"压缩数据库成功!"_s);
     } else {

@@ -55,13 +55,13 @@ void RunMainSearch(MainWindow& window)
         }
         list.SetVisible(true);
     }
-    Program().SearchResultsShown = 1;
+    Program().SearchResultsShown = true;
     strip.SelectAllText();
 }
 
 void SetMainExactSearch(MainWindow& window, bool exact)
 {
-    Program().MainExactSearch = exact ? 1 : 0;
+    Program().MainExactSearch = exact;
     WriteSetting(u"txl"_s, u"cxfs1"_s, exact ? u"1"_s : u"0"_s);
     window.ApplyMainSearchMode();
 }

@@ -145,11 +145,11 @@ void QueryWindow::ConnectControls()
     connect(ui_->查询按钮, &QAbstractButton::clicked, this, &QueryWindow::Search);
     connect(ui_->登录按钮, &QAbstractButton::clicked, this, &QueryWindow::Login);
     connect(ui_->类型标签, &tk::Label::leftButtonPressed, this, [this] {
-        if (Program().LoggedIn == 1)
+        if (Program().LoggedIn)
             OpenDropDown(*ui_->查询类型组合框, SearchTypeItem(ui_->类型标签->Caption()));
     });
     connect(ui_->类型标签, &tk::Label::rightButtonPressed, this, [this] {
-        if (Program().LoggedIn == 1)
+        if (Program().LoggedIn)
             menu1_->PopupAtMouse();
     });
     connect(ui_->查询类型组合框, &tk::ComboBox::itemChosen, this, &QueryWindow::ChooseSearchType);
@@ -180,7 +180,7 @@ void QueryWindow::ConnectControls()
 
     connect(this, &tk::Window::positionChanged, this, &QueryWindow::SavePosition);
     connect(this, &tk::Window::willBeDestroyed, this, [this] {
-        Program().QueryWindowPlaced = 0;
+        Program().QueryWindowPlaced = false;
         clock_.SetInterval(0);
         if (CurrentQueryLoginView() == this)
             SetQueryLoginView(nullptr);
@@ -203,7 +203,7 @@ void QueryWindow::OnCreated()
     ShowClock();
 
     ui_->密码提示标签->SetVisible(!ReadSettingIsOne(u"tip"_s, u"cx2"_s));
-    if (Program().LoggedIn == 1)
+    if (Program().LoggedIn)
         ShowLoggedInLook();
     else
         ShowLoggedOutLook();
@@ -243,7 +243,7 @@ void QueryWindow::RestorePosition()
     }
     SetTop(top);
     stripPlace_ = StripPlace();
-    Program().QueryWindowPlaced = 1;
+    Program().QueryWindowPlaced = true;
 }
 
 QPoint QueryWindow::StripPlace() const
@@ -253,7 +253,7 @@ QPoint QueryWindow::StripPlace() const
 
 void QueryWindow::SavePosition()
 {
-    if (Program().QueryWindowPlaced != 1)
+    if (!Program().QueryWindowPlaced)
         return;
     // Only a move of the strip is the user's: growing and shrinking keep it in place, and the
     // place creation gave it arrives again as move events once the window shows. Neither is
@@ -289,7 +289,7 @@ void QueryWindow::OnBoxKey(int code)
 {
     if (code != tk::key::Enter)
         return;
-    if (Program().LoggedIn == 1)
+    if (Program().LoggedIn)
         Search();
     else
         Login();
@@ -411,9 +411,9 @@ void QueryWindow::Login()
     }
     const PasswordCheck result = CheckPassword(password);
     if (result == PasswordCheck::Matches) {
-        Program().LoggedIn = 1;
+        Program().LoggedIn = true;
         ShowMainWindowLoggedIn();
-        Program().QueryExactSearch = ReadSettingAsInteger(u"txl"_s, u"cxfs"_s);
+        Program().QueryExactSearch = ReadSettingAsInteger(u"txl"_s, u"cxfs"_s) == 1;
         ShowLoggedInLook();
         return;
     }
@@ -446,7 +446,7 @@ void QueryWindow::ShowLoggedOutLook()
 
 void QueryWindow::ApplySearchMode()
 {
-    const bool exact = Program().QueryExactSearch == 1;
+    const bool exact = Program().QueryExactSearch;
     ui_->类型标签->SetTextColor(exact ? QColor(255, 128, 192) : QColor(88, 88, 88));
     menu1_->SetChecked(kExact, exact);
     menu1_->SetChecked(kFuzzy, !exact);
@@ -454,7 +454,7 @@ void QueryWindow::ApplySearchMode()
 
 void QueryWindow::SetExactSearch(bool exact)
 {
-    Program().QueryExactSearch = exact ? 1 : 0;
+    Program().QueryExactSearch = exact;
     WriteSetting(u"txl"_s, u"cxfs"_s, exact ? u"1"_s : u"0"_s);
     ApplySearchMode();
 }

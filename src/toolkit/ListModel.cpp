@@ -1,13 +1,10 @@
 #include "toolkit/ListModel.h"
+#include "toolkit/ListView.h"
 
 #include <QSize>
 #include <QTimer>
 
 namespace tk {
-
-namespace {
-constexpr int RowHeight = 20;
-}
 
 ListModel::ListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -42,7 +39,7 @@ QVariant ListModel::data(const QModelIndex& index, int role) const
             return pictures_[icons_[row]];
         return {};
     case Qt::SizeHintRole:
-        return QSize(0, RowHeight);
+        return QSize(0, ListView::RowHeight);
     default:
         return {};
     }

@@ -20,6 +20,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+using data::CompactResult;
+
 // Faults of the file system planted at one step of a compaction: SQLite's default file system
 // wrapped so that a chosen open of the database fails, or a chosen open of the compacted copy
 // finds another file in its place.
@@ -115,7 +117,7 @@ protected:
 
 TEST_F(CompactionTest, KeepsEveryRowTheKeyAndTheCountersAndShrinksTheFile)
 {
-    ASSERT_EQ(connection.CompactDatabase(path, password), 0)
+    ASSERT_EQ(connection.CompactDatabase(path, password), CompactResult::Ok)
         << connection.LastErrorText().toStdString();
     EXPECT_LT(QFileInfo(path).size(), before.size());
     EXPECT_EQ(testdb::FolderEntries(dir.path()), entries); // no temporary file left
@@ -140,15 +142,15 @@ TEST_F(CompactionTest, AnUnenciphereddatabaseStaysUnenciphered)
     const QString plain = dir.filePath(u"plain.dat"_s);
     ASSERT_TRUE(
         testdb::Create(plain, QString(), {u"create table t (a)"_s, u"insert into t values (1)"_s}));
-    EXPECT_EQ(connection.CompactDatabase(plain), 0);
-    EXPECT_EQ(connection.CompactDatabase(plain, QString()), 0);
+    EXPECT_EQ(connection.CompactDatabase(plain), CompactResult::Ok);
+    EXPECT_EQ(connection.CompactDatabase(plain, QString()), CompactResult::Ok);
     EXPECT_TRUE(testdb::FileBytes(plain).startsWith("SQLite format 3"));
 }
 
 TEST_F(CompactionTest, FailuresLeaveTheFolderAsItWas)
 {
     const QString missing = dir.filePath(u"missing.dat"_s);
-    EXPECT_EQ(connection.CompactDatabase(missing, password), 2);
+    EXPECT_EQ(connection.CompactDatabase(missing, password), CompactResult::Failed);
     EXPECT_FALSE(QFile::exists(missing));
     // An empty file holds nothing to compact: it is treated as a missing one, not turned
     // into an enciphered empty database.
@@ -157,12 +159,13 @@ TEST_F(CompactionTest, FailuresLeaveTheFolderAsItWas)
     entries = testdb::FolderEntries(dir.path());
     for (const std::optional<QString>& key :
          {std::optional<QString>(password), std::optional<QString>(), std::optional(QString())}) {
-        EXPECT_EQ(connection.CompactDatabase(empty, key), 2);
+        EXPECT_EQ(connection.CompactDatabase(empty, key), CompactResult::Failed);
         EXPECT_EQ(QFileInfo(empty).size(), 0);
     }
-    EXPECT_EQ(connection.CompactDatabase(path, u"wrong"_s), 2);
+    EXPECT_EQ(connection.CompactDatabase(path, u"wrong"_s), CompactResult::Failed);
     EXPECT_FALSE(connection.LastErrorText().isEmpty());
-    EXPECT_EQ(connection.CompactDatabase(path), 2); // no password for an enciphered file
+    EXPECT_EQ(connection.CompactDatabase(path),
+              CompactResult::Failed); // no password for an enciphered file
     EXPECT_EQ(testdb::FileBytes(path), before);
     EXPECT_EQ(testdb::FolderEntries(dir.path()), entries);
 }
@@ -172,7 +175,7 @@ TEST_F(CompactionTest, AFolderWithoutRoomForTheCopyIsASetUpFailure)
     RUN_AS_ORDINARY_USER();
     // The compacted copy is written beside the original: a read-only folder has no room.
     ASSERT_EQ(::chmod(QFile::encodeName(dir.path()), 0555), 0);
-    EXPECT_EQ(connection.CompactDatabase(path, password), 1);
+    EXPECT_EQ(connection.CompactDatabase(path, password), CompactResult::CannotSetUp);
     EXPECT_FALSE(connection.LastErrorText().isEmpty());
     ::chmod(QFile::encodeName(dir.path()), 0755);
     EXPECT_EQ(testdb::FileBytes(path), before);
@@ -190,7 +193,7 @@ TEST_F(CompactionTest, RefusedWhileAnotherConnectionHoldsALock)
         sqlite3* other = testdb::OpenRaw(path, password);
         ASSERT_NE(other, nullptr);
         ASSERT_EQ(sqlite3_exec(other, lock, nullptr, nullptr, nullptr), SQLITE_OK);
-        EXPECT_EQ(connection.CompactDatabase(path, password), 3);
+        EXPECT_EQ(connection.CompactDatabase(path, password), CompactResult::NotReplaced);
         EXPECT_EQ(testdb::FileBytes(path), before);
         EXPECT_EQ(testdb::FolderEntries(dir.path()).filter(u".tmp"_s), QStringList());
         sqlite3_exec(other, "rollback", nullptr, nullptr, nullptr);
@@ -200,10 +203,10 @@ TEST_F(CompactionTest, RefusedWhileAnotherConnectionHoldsALock)
     // A connection of this program still open on the file would be left on the old copy.
     AdoConnection open;
     ASSERT_TRUE(open.OpenAccess(path, password));
-    EXPECT_EQ(connection.CompactDatabase(path, password), 3);
+    EXPECT_EQ(connection.CompactDatabase(path, password), CompactResult::NotReplaced);
     open.Close();
     EXPECT_EQ(testdb::FileBytes(path), before);
-    EXPECT_EQ(connection.CompactDatabase(path, password), 0);
+    EXPECT_EQ(connection.CompactDatabase(path, password), CompactResult::Ok);
 }
 
 TEST_F(CompactionTest, RefusedWhileAnotherProcessHoldsTheFileOpen)
@@ -213,12 +216,12 @@ TEST_F(CompactionTest, RefusedWhileAnotherProcessHoldsTheFileOpen)
     QProcess holder;
     holder.start(u"sh"_s, {u"-c"_s, u"exec 3<\"$0\"; echo held; exec sleep 30"_s, path});
     ASSERT_TRUE(holder.waitForReadyRead(5000));
-    EXPECT_EQ(connection.CompactDatabase(path, password), 3);
+    EXPECT_EQ(connection.CompactDatabase(path, password), CompactResult::NotReplaced);
     EXPECT_EQ(testdb::FileBytes(path), before);
     EXPECT_EQ(testdb::FolderEntries(dir.path()), entries);
     holder.kill();
     holder.waitForFinished(5000);
-    EXPECT_EQ(connection.CompactDatabase(path, password), 0);
+    EXPECT_EQ(connection.CompactDatabase(path, password), CompactResult::Ok);
 }
 
 TEST_F(CompactionTest, AnExportThatCannotOpenTheFileIsASetUpFailure)
@@ -226,7 +229,7 @@ TEST_F(CompactionTest, AnExportThatCannotOpenTheFileIsASetUpFailure)
     // The first open proves the key and holds the lock; the second one exports.
     {
         const PlantedFileSystem planted(path, 2);
-        EXPECT_EQ(connection.CompactDatabase(path, password), 1);
+        EXPECT_EQ(connection.CompactDatabase(path, password), CompactResult::CannotSetUp);
         EXPECT_FALSE(connection.LastErrorText().isEmpty());
     }
     EXPECT_EQ(testdb::FileBytes(path), before);
@@ -244,7 +247,7 @@ TEST_F(CompactionTest, ACopyWithAnotherSchemaDoesNotReplaceTheDatabase)
     ASSERT_TRUE(testdb::Create(standIn, password, {u"create table t (a)"_s}));
     {
         const PlantedFileSystem planted(path, 0, 2, standIn);
-        EXPECT_EQ(connection.CompactDatabase(path, password), 2);
+        EXPECT_EQ(connection.CompactDatabase(path, password), CompactResult::Failed);
         EXPECT_TRUE(connection.LastErrorText().contains(u"does not match"_s))
             << connection.LastErrorText().toStdString();
     }
@@ -259,7 +262,7 @@ TEST_F(CompactionTest, ThroughALinkTheFileItNamesIsCompacted)
     ASSERT_TRUE(elsewhere.isValid());
     const QString link = elsewhere.filePath(u"txl.dat"_s);
     ASSERT_TRUE(QFile::link(path, link));
-    ASSERT_EQ(connection.CompactDatabase(link, password), 0)
+    ASSERT_EQ(connection.CompactDatabase(link, password), CompactResult::Ok)
         << connection.LastErrorText().toStdString();
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(QFileInfo(link).symLinkTarget(), path);

@@ -98,7 +98,7 @@ TEST_F(HelpAndAbout, SplashEndsOnTheFourthTickAndIgnoresClicks)
     splash->LoadModeless();
     EXPECT_TRUE(splash->TimerRunning());
     EXPECT_EQ(splash->时钟1.Interval(), 1000);
-    EXPECT_EQ(SplashTicks, 1);
+    EXPECT_EQ(AboutWindow::SplashTicks(), 1);
 
     PressLeft(splash);
     for (int tick = 1; tick <= 3; ++tick) {

@@ -144,7 +144,7 @@ TEST_F(QueryWindowTest, CreationGivesTheLookOfTheLoginState)
     for (const auto& c : cases) {
         delete query.data();
         Program().LoggedIn = c.loggedIn;
-        Program().QueryExactSearch = SettingAsInteger(c.mode);
+        Program().QueryExactSearch = SettingAsInteger(c.mode) == 1;
         WriteSetting(u"tip"_s, u"cx2"_s, c.hintDismissed);
         WriteSetting(u"txl"_s, u"cxlx"_s, c.caption);
         const QueryControls ui = Ui();
@@ -376,7 +376,7 @@ TEST_F(QueryWindowTest, TypeAndModeAreRememberedForTheNextWindow)
     EXPECT_EQ(ReadSetting(u"txl"_s, u"cxfs"_s), u"1"_s);
 
     // A new start reads the mode from the file.
-    Program().QueryExactSearch = ReadSettingAsInteger(u"txl"_s, u"cxfs"_s);
+    Program().QueryExactSearch = ReadSettingAsInteger(u"txl"_s, u"cxfs"_s) == 1;
     Reopen();
     EXPECT_EQ(Ui().类型标签->Caption(), u"传 真 ："_s);
     EXPECT_TRUE(Query().菜单1().IsChecked(u"精确查询"_s));

@@ -191,16 +191,16 @@ TEST_F(StartUp, SettingsAndLoginEntry)
     struct Case {
         const char* label;
         QString cxfs, cxfs1, cxck;
-        QString registered; // empty: no login entry
-        int queryExact, mainExact, showQuery, autoStart;
+        QString registered;                               // empty: no login entry
+        bool queryExact, mainExact, showQuery, autoStart; // exact: the number is 1
         QString cxckAfter, registeredAfter;
     };
     const Case cases[] = {
-        {"defaults", {}, {}, {}, {}, 0, 0, 1, 0, u"1"_s, {}},
-        {"exact modes, query window off", u"1"_s, u"2.9"_s, u"0"_s, current, 1, 2, 0, 1, u"0"_s,
-         current},
-        {"moved program", u"x"_s, u"-1.5"_s, u"1.00000001"_s, u"\"/old/place/hzvtxl\" aa"_s, 0, -1,
-         1, 1, u"1.00000001"_s, current},
+        {"defaults", {}, {}, {}, {}, false, false, true, false, u"1"_s, {}},
+        {"exact modes, query window off", u"1"_s, u"2.9"_s, u"0"_s, current, true, false, false,
+         true, u"0"_s, current},
+        {"moved program", u"x"_s, u"-1.5"_s, u"1.00000001"_s, u"\"/old/place/hzvtxl\" aa"_s, false,
+         false, true, true, u"1.00000001"_s, current},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
