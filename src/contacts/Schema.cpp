@@ -81,6 +81,13 @@ QStringList BlankDatabaseStatements()
     return statements;
 }
 
+QStringList SyncTableStatements()
+{
+    return {u"create table if not exists tbsj (编号 INTEGER PRIMARY KEY, href TEXT NOT NULL UNIQUE, "
+            u"etag TEXT NOT NULL DEFAULT '', uid TEXT NOT NULL, zt TEXT NOT NULL DEFAULT '')"_s,
+            u"create table if not exists tbzt (mc TEXT PRIMARY KEY, z TEXT NOT NULL)"_s};
+}
+
 int ContactTextWidth(const QString& column)
 {
     for (const Column& c : kColumns)

@@ -49,6 +49,14 @@ UpgradeOutcome UpgradeSchema(AdoConnection& connection, AdoRecordset& recordset,
         return UpgradeOutcome::Damaged;
     }
 
+    // The sync's side tables come with every file; a read-only file that lacks them simply
+    // cannot sync, which the sync reports, so a failure here is no upgrade failure.
+    recordset.OpenSql(u"select count(*) from sqlite_master where name in ('tbsj', 'tbzt')"_s);
+    const bool syncTables = recordset.RecordCount() > 0 && recordset.GetInteger(0) == 2;
+    recordset.Close();
+    if (!syncTables)
+        connection.Execute(SyncTableStatements().join(u"; "_s));
+
     // Counting columns keeps the probe one row long whatever the table holds.
     recordset.OpenSql(u"select * from txlsj limit 1"_s);
     if (recordset.FieldCount() >= kCurrentContactColumnCount)

@@ -123,6 +123,31 @@ TEST_F(ContactStore, MissingFileIsCreatedAndUpgradedOnce)
     EXPECT_EQ(againRecordset.FieldCount(), 49);
 }
 
+TEST_F(ContactStore, EveryFileGainsTheSyncTablesAndKeepsItsContactColumns)
+{
+    OpenUpgraded();
+    // A file of the previous version: up to date, but without the sync's tables.
+    ASSERT_TRUE(connection.Execute(u"drop table tbsj; drop table tbzt"_s));
+    ASSERT_TRUE(Insert(u"xm"_s, u"张三"_s));
+    recordset.Close();
+    connection.Close();
+
+    for (int start = 0; start < 2; ++start) {
+        AdoConnection again;
+        AdoRecordset againRecordset;
+        EXPECT_EQ(UpgradeSchema(again, againRecordset, path, key, messages),
+                  UpgradeOutcome::UpToDate);
+        EXPECT_TRUE(messages.shown.isEmpty());
+        ASSERT_TRUE(againRecordset.OpenSql(u"select * from txlsj"_s));
+        EXPECT_EQ(againRecordset.FieldCount(), 49);
+        EXPECT_EQ(againRecordset.RecordCount(), 1);
+        ASSERT_TRUE(againRecordset.OpenSql(u"select * from tbsj"_s));
+        EXPECT_EQ(againRecordset.FieldCount(), 5);
+        EXPECT_TRUE(again.Execute(u"insert into tbzt (mc, z) values ('token', 'x')"_s) ==
+                    (start == 0));
+    }
+}
+
 TEST_F(ContactStore, FailuresShowTheirMessage)
 {
     // No data folder: nothing is created, the open fails.

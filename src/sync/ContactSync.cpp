@@ -1,0 +1,567 @@
+#include "sync/ContactSync.h"
+
+#include "contacts/ContactCards.h"
+#include "contacts/ContactRecord.h"
+#include "contacts/ContactStore.h"
+#include "contacts/PinyinInitials.h"
+#include "data/AdoConnection.h"
+#include "data/AdoRecordset.h"
+#include "sync/SyncCard.h"
+
+#include <QHash>
+#include <QMultiHash>
+#include <QSet>
+#include <QUuid>
+
+#include <map>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kNameWidth = 20;
+constexpr int kRetries = 3;
+
+// A contact's card on the server, as tbsj keeps it.
+struct Link final {
+    QString href;
+    QByteArray etag;
+    QString uid;
+    QString state; // digest at the last sync; empty while the first upload is unconfirmed
+};
+
+class Pass final {
+public:
+    Pass(AdoConnection& db, dav::Client& client, const QUrl& book, const ContactSync& owner,
+         bool useSyncCollection, int batch)
+        : db_(db), client_(client), book_(book), owner_(owner),
+          useSyncCollection_(useSyncCollection), batch_(batch)
+    {
+        rs_.Attach(db_);
+    }
+
+    SyncReport Run();
+
+private:
+    bool Fail(dav::Failure failure)
+    {
+        if (report_.Ok())
+            report_.failure = failure == dav::Failure::None ? dav::Failure::Other : failure;
+        return false;
+    }
+    bool LocalFail()
+    {
+        if (report_.Ok())
+            report_.error = db_.LastErrorText().isEmpty() ? u"?"_s : db_.LastErrorText();
+        return false;
+    }
+    void Progress(const QString& stage, int done, int total)
+    {
+        if (owner_.progress)
+            owner_.progress(stage, done, total);
+    }
+
+    QString Value(const QString& name);
+    bool SetValue(const QString& name, const QString& value);
+    bool ForThisBook();
+    bool Load();
+    bool ListRemote(QList<dav::Resource>& changed, QStringList& removed, QByteArray& token,
+                    QByteArray& ctag);
+    bool Download(const QList<dav::Resource>& listed);
+    bool ApplyRemote(const dav::Resource& resource);
+    bool ApplyRemoval(const QString& href);
+    bool PushDeletions();
+    bool PushChanges();
+
+    // Database steps, each whole or not at all.
+    bool Transaction(const std::function<bool()>& steps);
+    bool SaveLink(int id, const Link& link);
+    bool DropLink(int id);
+    std::optional<int> InsertLocal(ContactRecord contact);
+    bool UpdateLocal(int id, ContactRecord contact);
+
+    AdoConnection& db_;
+    AdoRecordset rs_;
+    dav::Client& client_;
+    QUrl book_;
+    const ContactSync& owner_;
+    bool useSyncCollection_;
+    int batch_;
+    SyncReport report_;
+
+    std::map<int, ContactRecord> local_;
+    QHash<int, QString> digest_;
+    QHash<int, Link> links_;
+    QHash<QString, int> byHref_;
+    QMultiHash<QString, int> unlinkedByDigest_;
+};
+
+QString Pass::Value(const QString& name)
+{
+    if (!rs_.OpenSql(u"select z from tbzt where mc = ?"_s, {name}) || rs_.RecordCount() < 1)
+        return {};
+    const QString value = rs_.GetText(0);
+    rs_.Close();
+    return value;
+}
+
+bool Pass::SetValue(const QString& name, const QString& value)
+{
+    return db_.Execute(u"insert or replace into tbzt (mc, z) values (?, ?)"_s, {name, value});
+}
+
+bool Pass::Transaction(const std::function<bool()>& steps)
+{
+    if (db_.BeginTrans() == 0)
+        return LocalFail();
+    if (!steps()) {
+        LocalFail();
+        db_.RollbackTrans();
+        return false;
+    }
+    return db_.CommitTrans() || LocalFail();
+}
+
+bool Pass::SaveLink(int id, const Link& link)
+{
+    return db_.Execute(
+        u"insert or replace into tbsj (编号, href, etag, uid, zt) values (?, ?, ?, ?, ?)"_s,
+        {id, link.href, QString::fromUtf8(link.etag), link.uid, link.state});
+}
+
+bool Pass::DropLink(int id)
+{
+    return db_.Execute(u"delete from tbsj where 编号 = ?"_s, {id});
+}
+
+std::optional<int> Pass::InsertLocal(ContactRecord contact)
+{
+    contact.nl = AgeForStorage(contact.nl);
+    if (!InsertContact(db_, contact) || !rs_.OpenSql(u"select last_insert_rowid()"_s) ||
+        rs_.RecordCount() < 1)
+        return std::nullopt;
+    contact.编号 = rs_.GetInteger(0);
+    rs_.Close();
+    local_[contact.编号] = contact;
+    digest_[contact.编号] = ContactDigest(contact);
+    return contact.编号;
+}
+
+bool Pass::UpdateLocal(int id, ContactRecord contact)
+{
+    contact.编号 = id;
+    contact.nl = AgeForStorage(contact.nl);
+    contact.time = local_[id].time;
+    if (!UpdateContact(db_, contact))
+        return false;
+    local_[id] = contact;
+    digest_[id] = ContactDigest(contact);
+    return true;
+}
+
+bool Pass::ForThisBook()
+{
+    // A sync with another address book starts from nothing: the links belong to the old one.
+    const QString book = book_.toString();
+    if (Value(u"book"_s) == book)
+        return true;
+    return Transaction([&] {
+        return db_.Execute(u"delete from tbsj; delete from tbzt"_s) && SetValue(u"book"_s, book);
+    });
+}
+
+bool Pass::Load()
+{
+    if (!rs_.OpenSql(u"select * from txlsj"_s))
+        return LocalFail();
+    for (int row = 0, rows = rs_.RecordCount(); row < rows; ++row, rs_.MoveNext()) {
+        ContactRecord r = ReadContactRecord(rs_);
+        digest_[r.编号] = ContactDigest(r);
+        local_[r.编号] = std::move(r);
+    }
+    if (!rs_.OpenSql(u"select 编号, href, etag, uid, zt from tbsj"_s))
+        return LocalFail();
+    for (int row = 0, rows = rs_.RecordCount(); row < rows; ++row, rs_.MoveNext()) {
+        const int id = rs_.GetInteger(0);
+        links_[id] = Link{rs_.GetText(1), rs_.GetText(2).toUtf8(), rs_.GetText(3), rs_.GetText(4)};
+        byHref_[links_[id].href] = id;
+    }
+    rs_.Close();
+    for (const auto& [id, contact] : local_) {
+        if (!links_.contains(id))
+            unlinkedByDigest_.insert(digest_[id], id);
+    }
+    return true;
+}
+
+bool Pass::ListRemote(QList<dav::Resource>& changed, QStringList& removed, QByteArray& token,
+                      QByteArray& ctag)
+{
+    const auto state = client_.State(book_);
+    if (!state)
+        return Fail(client_.LastFailure());
+    ctag = state->ctag;
+    const QByteArray oldToken = Value(u"token"_s).toUtf8();
+    bool complete = false; // the listing names every card, so what it lacks is gone
+    if (useSyncCollection_ && state->syncCollection) {
+        auto changes = client_.SyncCollection(book_, oldToken);
+        if (!changes && !oldToken.isEmpty() &&
+            (client_.LastFailure() == dav::Failure::Forbidden ||
+             client_.LastFailure() == dav::Failure::Other ||
+             client_.LastFailure() == dav::Failure::PreconditionFailed)) {
+            // The server forgot the token (RFC 6578 valid-sync-token): list everything.
+            changes = client_.SyncCollection(book_, {});
+            complete = true;
+        }
+        if (!changes)
+            return Fail(client_.LastFailure());
+        complete = complete || oldToken.isEmpty();
+        changed = changes->changed;
+        removed = changes->removed;
+        token = changes->syncToken;
+    } else {
+        if (!ctag.isEmpty() && ctag == Value(u"ctag"_s).toUtf8())
+            return true;
+        const auto listed = client_.ListEtags(book_);
+        if (!listed)
+            return Fail(client_.LastFailure());
+        changed = *listed;
+        complete = true;
+    }
+    if (complete) {
+        QSet<QString> present;
+        for (const dav::Resource& r : changed)
+            present.insert(r.href);
+        for (auto it = byHref_.cbegin(); it != byHref_.cend(); ++it) {
+            if (!present.contains(it.key()))
+                removed << it.key();
+        }
+    }
+    // What we already hold needs no download.
+    changed.removeIf([&](const dav::Resource& r) {
+        const auto id = byHref_.constFind(r.href);
+        return id != byHref_.cend() && links_[*id].etag == r.etag && !r.etag.isEmpty() &&
+               !links_[*id].state.isEmpty();
+    });
+    return true;
+}
+
+bool Pass::Download(const QList<dav::Resource>& listed)
+{
+    for (qsizetype from = 0; from < listed.size(); from += batch_) {
+        Progress(u"下载"_s, int(from), int(listed.size()));
+        QStringList hrefs;
+        for (qsizetype i = from; i < std::min(listed.size(), from + batch_); ++i)
+            hrefs << listed[i].href;
+        const auto cards = client_.Multiget(book_, hrefs);
+        if (!cards)
+            return Fail(client_.LastFailure());
+        // One transaction per batch: one disk sync for a hundred cards.
+        if (!Transaction([&] {
+                for (const dav::Resource& card : *cards) {
+                    if (!ApplyRemote(card))
+                        return false;
+                }
+                return true;
+            }))
+            return false;
+    }
+    return true;
+}
+
+// Inside a transaction.
+bool Pass::ApplyRemote(const dav::Resource& resource)
+{
+    const auto read = ReadSyncCard(resource.card);
+    if (!read)
+        return true; // a card that makes no contact stays on the server, untouched
+    const QString remoteDigest = ContactDigest(read->contact);
+    const QString uid = read->uid.isEmpty() ? resource.href : read->uid;
+    Link link{resource.href, resource.etag, uid, remoteDigest};
+    ContactRecord incoming = read->contact;
+    const QDateTime now = QDateTime::currentDateTime();
+    incoming.time1 = read->revision.isValid() ? WallClock(read->revision)
+                                              : QDateTime(now.date(), now.time(), Qt::UTC);
+
+    const auto linked = byHref_.constFind(resource.href);
+    if (linked == byHref_.cend()) {
+        // A card equal to a contact not yet on the server is that contact (two devices
+        // that held the same book before their first sync).
+        const auto same = unlinkedByDigest_.constFind(remoteDigest);
+        int id = 0;
+        if (same != unlinkedByDigest_.cend()) {
+            id = *same;
+            unlinkedByDigest_.remove(remoteDigest, id);
+        } else {
+            const auto inserted = InsertLocal(incoming);
+            if (!inserted)
+                return false;
+            id = *inserted;
+            ++report_.added;
+        }
+        links_[id] = link;
+        byHref_[link.href] = id;
+        return SaveLink(id, link);
+    }
+
+    const int id = *linked;
+    Link& known = links_[id];
+    if (!local_.contains(id)) {
+        if (known.state.isEmpty()) {
+            // Our own upload whose answer was lost; the contact was deleted since.
+            known.etag = resource.etag;
+            return SaveLink(id, known);
+        }
+        // Deleted here, changed there: the change wins and the contact comes back.
+        const auto inserted = InsertLocal(incoming);
+        if (!inserted || !DropLink(id))
+            return false;
+        links_.remove(id);
+        links_[*inserted] = link;
+        byHref_[link.href] = *inserted;
+        ++report_.added;
+        return SaveLink(*inserted, link);
+    }
+
+    const QString& localDigest = digest_[id];
+    if (localDigest == remoteDigest) {
+        known = link;
+        return SaveLink(id, known);
+    }
+    if (known.state.isEmpty() && read->uid == known.uid) {
+        // Our own first upload, whose answer was lost; the contact changed since.
+        known.etag = resource.etag;
+        known.state = u"-"_s;
+        return SaveLink(id, known);
+    }
+    if (localDigest == known.state) {
+        if (!UpdateLocal(id, incoming))
+            return false;
+        known = link;
+        ++report_.changed;
+        return SaveLink(id, known);
+    }
+
+    // Changed on both sides: the later change stays, the other becomes a copy.
+    ++report_.conflicts;
+    const ContactRecord mine = local_[id];
+    const QDateTime localMoment = ContactChangeMoment(mine);
+    const bool remoteLater =
+        read->revision.isValid() && (!localMoment.isValid() || read->revision > localMoment);
+    ContactRecord copy = remoteLater ? mine : incoming;
+    copy.xm = ContactSync::ConflictCopyName(copy.xm);
+    copy.kjj = PinyinInitials(copy.xm);
+    copy.time = QDateTime(now.date(), now.time(), Qt::UTC);
+    const auto copied = InsertLocal(copy);
+    if (!copied)
+        return false;
+    unlinkedByDigest_.insert(digest_[*copied], *copied);
+    if (remoteLater) {
+        if (!UpdateLocal(id, incoming))
+            return false;
+        known = link;
+    } else {
+        // Ours goes up over the server's version, under its ETag.
+        known.etag = resource.etag;
+        if (known.state.isEmpty())
+            known.state = u"-"_s;
+    }
+    return SaveLink(id, known);
+}
+
+bool Pass::ApplyRemoval(const QString& href)
+{
+    const auto linked = byHref_.constFind(href);
+    if (linked == byHref_.cend())
+        return true;
+    const int id = *linked;
+    const Link known = links_[id];
+    const bool unchanged = local_.contains(id) && digest_[id] == known.state;
+    return Transaction([&] {
+               // Deleted there, changed here: the change wins and goes up as a new card.
+               if (unchanged && !DeleteContact(db_, id))
+                   return false;
+               return DropLink(id);
+           }) &&
+           [&] {
+               if (unchanged) {
+                   local_.erase(id);
+                   ++report_.removed;
+               } else if (local_.contains(id)) {
+                   unlinkedByDigest_.insert(digest_[id], id);
+               }
+               links_.remove(id);
+               byHref_.remove(href);
+               return true;
+           }();
+}
+
+bool Pass::PushDeletions()
+{
+    QList<int> gone;
+    for (auto it = links_.cbegin(); it != links_.cend(); ++it) {
+        if (!local_.contains(it.key()))
+            gone << it.key();
+    }
+    int done = 0;
+    for (const int id : gone) {
+        Progress(u"上传"_s, done++, int(gone.size()));
+        const Link known = links_[id];
+        dav::Reply reply = client_.Delete(book_, known.href, known.etag);
+        if (reply.failure == dav::Failure::PreconditionFailed) {
+            // Changed on the server since: the change wins and comes down again.
+            const auto cards = client_.Multiget(book_, {known.href});
+            if (!cards)
+                return Fail(client_.LastFailure());
+            if (!Transaction([&] {
+                    for (const dav::Resource& card : *cards) {
+                        if (!ApplyRemote(card))
+                            return false;
+                    }
+                    return true;
+                }))
+                return false;
+            if (!cards->isEmpty())
+                continue;
+            reply.failure = dav::Failure::NotFound;
+        }
+        if (reply.failure != dav::Failure::None && reply.failure != dav::Failure::NotFound)
+            return Fail(reply.failure);
+        if (!DropLink(id))
+            return LocalFail();
+        links_.remove(id);
+        byHref_.remove(known.href);
+        ++report_.deletedOnServer;
+    }
+    return true;
+}
+
+bool Pass::PushChanges()
+{
+    const QString folder = book_.path(QUrl::FullyEncoded);
+    for (int attempt = 0; attempt < kRetries; ++attempt) {
+        // New contacts are linked to their card before it is written, so a pass broken
+        // off after the write finds the card is its own (the same UID) and makes no second.
+        QList<int> pending;
+        QList<std::pair<int, Link>> fresh;
+        for (const auto& [id, contact] : local_) {
+            const auto found = links_.constFind(id);
+            if (found == links_.cend()) {
+                // A random UID: one made from the 编号 and the creation time could meet
+                // the same one from another device, which the server refuses.
+                const QString uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+                fresh.append({id, Link{folder + uid + u".vcf"_s, {}, uid, {}}});
+                pending << id;
+            } else if (found->state.isEmpty() || found->state != digest_[id]) {
+                pending << id;
+            }
+        }
+        if (!fresh.isEmpty() && !Transaction([&] {
+                for (const auto& [id, link] : fresh) {
+                    if (!SaveLink(id, link))
+                        return false;
+                }
+                return true;
+            }))
+            return false;
+        for (const auto& [id, link] : fresh) {
+            links_[id] = link;
+            byHref_[link.href] = id;
+            unlinkedByDigest_.remove(digest_[id], id);
+        }
+        if (pending.isEmpty())
+            return true;
+
+        QList<dav::Resource> reread; // answered 412: the server holds another version
+        for (qsizetype from = 0; from < pending.size(); from += batch_) {
+            Progress(u"上传"_s, int(from), int(pending.size()));
+            QList<dav::Client::PutItem> items;
+            const qsizetype to = std::min(pending.size(), from + batch_);
+            for (qsizetype i = from; i < to; ++i) {
+                const Link& link = links_[pending[i]];
+                const QByteArray etag = link.state.isEmpty() ? QByteArray() : link.etag;
+                items.append({link.href, SyncCardBytes(local_[pending[i]], link.uid), etag});
+            }
+            const QList<dav::Reply> replies = client_.PutAll(book_, items);
+            dav::Failure failure = dav::Failure::None;
+            if (!Transaction([&] {
+                    for (qsizetype i = 0; i < replies.size(); ++i) {
+                        const int id = pending[from + i];
+                        Link& link = links_[id];
+                        if (replies[i].Ok()) {
+                            link.etag = replies[i].etag;
+                            link.state = digest_[id];
+                            ++report_.uploaded;
+                            if (!SaveLink(id, link))
+                                return false;
+                        } else if (replies[i].failure == dav::Failure::PreconditionFailed) {
+                            reread.append({link.href, {}, {}});
+                        } else if (failure == dav::Failure::None) {
+                            failure = replies[i].failure;
+                        }
+                    }
+                    return true;
+                }))
+                return false;
+            if (failure != dav::Failure::None)
+                return Fail(failure);
+        }
+        if (reread.isEmpty())
+            return true;
+        // Read the server's version and settle as a download would, then write again.
+        if (!Download(reread))
+            return false;
+    }
+    return Fail(dav::Failure::PreconditionFailed);
+}
+
+SyncReport Pass::Run()
+{
+    if (!ForThisBook() || !Load())
+        return report_;
+    QList<dav::Resource> changed;
+    QStringList removed;
+    QByteArray token, ctag;
+    if (!ListRemote(changed, removed, token, ctag) || !Download(changed))
+        return report_;
+    for (const QString& href : removed) {
+        if (!ApplyRemoval(href))
+            return report_;
+    }
+    if (owner_.beforeUpload)
+        owner_.beforeUpload();
+    if (!PushDeletions() || !PushChanges())
+        return report_;
+    // The token and ctag from before the uploads: a change another device made meanwhile
+    // still shows next time; our own come back with the ETags we hold and are skipped.
+    if (!Transaction([&] {
+            return SetValue(u"token"_s, QString::fromUtf8(token)) &&
+                   SetValue(u"ctag"_s, QString::fromUtf8(ctag));
+        }))
+        return report_;
+    Progress(u"完成"_s, 1, 1);
+    return report_;
+}
+
+} // namespace
+
+ContactSync::ContactSync(AdoConnection& database, dav::Client& client, const QUrl& book)
+    : db_(database), client_(client), book_(book)
+{}
+
+SyncReport ContactSync::Run()
+{
+    Pass pass(db_, client_, book_, *this, useSyncCollection_, batch_);
+    return pass.Run();
+}
+
+QString ContactSync::ConflictCopyName(const QString& name)
+{
+    const QString suffix = u" (冲突副本)"_s;
+    // Widths count characters, not UTF-16 units.
+    const qsizetype room = kNameWidth - StoredLength(suffix);
+    QString cut = name;
+    while (StoredLength(cut) > room)
+        cut.chop(cut.back().isLowSurrogate() ? 2 : 1);
+    return cut + suffix;
+}

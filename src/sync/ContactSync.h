@@ -1,0 +1,60 @@
+#pragma once
+
+// The two-way sync of txlsj with one address book on a CardDAV server. One Run() is one
+// pass: the server's changes come down (sync-collection where the book offers it, else by
+// ETag), then the local ones go up. Every step is committed as it is done and the book's
+// sync token only once the pass is complete, so a pass broken off at any point (a lost
+// connection, a killed program) is finished by the next one without a duplicate or a loss.
+//
+// A contact changed on both sides keeps the later change; the other version becomes a
+// second contact named "姓名 (冲突副本)". A contact deleted on one side and changed on the
+// other comes back with the change.
+
+#include "sync/DavClient.h"
+
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+class AdoConnection;
+
+struct SyncReport final {
+    dav::Failure failure = dav::Failure::None;
+    QString error;    // the database's reason when the failure is local
+    int added = 0;    // contacts that arrived from the server
+    int changed = 0;  // contacts changed from the server
+    int removed = 0;  // contacts deleted from the server
+    int uploaded = 0; // contacts written to the server
+    int deletedOnServer = 0;
+    int conflicts = 0; // conflict copies made
+    bool Ok() const { return failure == dav::Failure::None && error.isEmpty(); }
+    // Whether the contact list has to be filled again.
+    bool LocalChanged() const { return added + changed + removed + conflicts > 0; }
+};
+
+class ContactSync final {
+public:
+    ContactSync(AdoConnection& database, dav::Client& client, const QUrl& book);
+
+    // Without sync-collection the pass compares ETags (servers that lack the report).
+    void SetUseSyncCollection(bool use) { useSyncCollection_ = use; }
+    // Cards per addressbook-multiget and writes started at once.
+    void SetBatchSize(int size) { batch_ = size; }
+    // Called as the pass goes on: what it does ("下载", "上传"), done and total.
+    std::function<void(const QString& stage, int done, int total)> progress;
+    // Called between the download and the upload (tests change the server there).
+    std::function<void()> beforeUpload;
+
+    SyncReport Run();
+
+    // The name of the copy a conflict keeps: "姓名 (冲突副本)", the name cut to fit xm.
+    static QString ConflictCopyName(const QString& name);
+
+private:
+    AdoConnection& db_;
+    dav::Client& client_;
+    QUrl book_;
+    bool useSyncCollection_ = true;
+    int batch_ = 100;
+};

@@ -1,0 +1,352 @@
+// Two devices syncing one address book on a real Radicale and xandikos, with and without
+// sync-collection: every column arrives, changes travel both ways, conflicts keep both
+// versions, and a pass broken off anywhere is finished by the next.
+#include "sync/ContactSync.h"
+#include "sync/DavServer.h"
+#include "sync/SyncDevice.h"
+
+#include "contacts/ContactRecord.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QSet>
+
+#include <csignal>
+
+using namespace Qt::StringLiterals;
+using tests::SyncDevice;
+
+namespace {
+
+struct Setup final {
+    tests::DavKind server;
+    bool syncCollection;
+};
+
+QDateTime WallClockAgo(int seconds)
+{
+    const QDateTime t = QDateTime::currentDateTime().addSecs(-seconds);
+    return QDateTime(t.date(), t.time(), Qt::UTC);
+}
+
+class ContactSyncTest : public ::testing::TestWithParam<Setup> {
+protected:
+    void SetUp() override
+    {
+        if (!server_.Start())
+            GTEST_SKIP() << server_.MissingReason().toStdString();
+    }
+
+    SyncReport Sync(SyncDevice& device, SyncDevice::Options options = {})
+    {
+        options.syncCollection = GetParam().syncCollection;
+        return device.Sync(server_.BookUrl(), server_.User(), server_.Password(), options);
+    }
+    // Syncs and expects success.
+    SyncReport Synced(SyncDevice& device, SyncDevice::Options options = {})
+    {
+        const SyncReport report = Sync(device, std::move(options));
+        EXPECT_TRUE(report.Ok()) << int(report.failure) << " " << report.error.toStdString();
+        return report;
+    }
+    // The cards on the server.
+    int ServerCards()
+    {
+        dav::Client client(server_.User(), server_.Password());
+        const auto listed = client.ListEtags(server_.BookUrl());
+        return listed ? int(listed->size()) : -1;
+    }
+
+    tests::DavServer server_{GetParam().server};
+};
+
+QSet<QString> NameSet(SyncDevice& device)
+{
+    const QStringList names = device.Names();
+    return QSet<QString>(names.cbegin(), names.cend());
+}
+
+void ExpectSameContacts(SyncDevice& a, SyncDevice& b)
+{
+    const auto left = a.Contacts(), right = b.Contacts();
+    ASSERT_EQ(left.keys(), right.keys());
+    int reported = 0;
+    for (auto it = left.cbegin(); it != left.cend() && reported < 3; ++it) {
+        const ContactRecord& x = *it;
+        const ContactRecord& y = right[it.key()];
+        for (const ContactTextColumn& column : ContactTextColumns()) {
+            if (x.*column.field != y.*column.field && reported++ < 3) {
+                ADD_FAILURE() << it.key().toStdString() << " "
+                              << QString::fromUtf16(column.name).toStdString() << ": "
+                              << (x.*column.field).toStdString() << " / "
+                              << (y.*column.field).toStdString();
+            }
+        }
+        EXPECT_EQ(x.srdate.date(), y.srdate.date()) << it.key().toStdString();
+    }
+}
+
+TEST_P(ContactSyncTest, FirstSyncCarriesEveryColumnToAnEmptyDevice)
+{
+    const int count = GetParam().syncCollection ? 1000 : 100;
+    SyncDevice a, b;
+    a.AddMany(count);
+    const SyncReport up = Synced(a);
+    EXPECT_EQ(up.uploaded, count);
+    EXPECT_EQ(ServerCards(), count);
+
+    const SyncReport down = Synced(b);
+    EXPECT_EQ(down.added, count);
+    EXPECT_EQ(b.Count(), count);
+    ExpectSameContacts(a, b);
+
+    // Nothing changed: nothing moves either way.
+    for (SyncDevice* device : {&a, &b}) {
+        const SyncReport again = Synced(*device);
+        EXPECT_EQ(again.added + again.changed + again.removed + again.uploaded +
+                      again.deletedOnServer + again.conflicts,
+                  0);
+    }
+    EXPECT_EQ(ServerCards(), count);
+}
+
+TEST_P(ContactSyncTest, AddChangeAndDeleteTravelBothWays)
+{
+    SyncDevice a, b;
+    a.AddMany(4);
+    Synced(a);
+    Synced(b);
+
+    a.Add(tests::FullContact(100));            // 联系人100 new in a
+    a.Rename(a.IdOf(u"联系人0"_s), u"王五"_s); // changed in a
+    a.Remove(a.IdOf(u"联系人1"_s));            // deleted in a
+    b.Add(tests::FullContact(200));            // 联系人200 new in b
+    b.SetPhone(b.IdOf(u"联系人2"_s), u"8888"_s);
+    b.Remove(b.IdOf(u"联系人3"_s));
+
+    Synced(a);
+    const SyncReport inB = Synced(b);
+    EXPECT_EQ(inB.added, 1);
+    EXPECT_EQ(inB.changed, 1);
+    EXPECT_EQ(inB.removed, 1);
+    const SyncReport inA = Synced(a);
+    EXPECT_EQ(inA.added, 1);
+    EXPECT_EQ(inA.changed, 1);
+    EXPECT_EQ(inA.removed, 1);
+
+    const QStringList expected{u"王五"_s, u"联系人100"_s, u"联系人2"_s, u"联系人200"_s};
+    EXPECT_EQ(NameSet(a), QSet<QString>(expected.cbegin(), expected.cend()));
+    EXPECT_EQ(a.Names().size(), 4);
+    ExpectSameContacts(a, b);
+    EXPECT_EQ(a.Contacts()[u"联系人2"_s].dh, u"8888"_s);
+    EXPECT_EQ(ServerCards(), 4);
+}
+
+TEST_P(ContactSyncTest, AConflictKeepsTheLaterChangeAndACopyOfTheOther)
+{
+    for (const bool laterHere : {true, false}) {
+        SyncDevice a, b;
+        a.AddMany(1);
+        Synced(a);
+        Synced(b);
+        const int earlier = 120, later = 10;
+        a.SetPhone(a.IdOf(u"联系人0"_s), u"1111"_s, WallClockAgo(laterHere ? earlier : later));
+        b.SetPhone(b.IdOf(u"联系人0"_s), u"2222"_s, WallClockAgo(laterHere ? later : earlier));
+        Synced(a);
+        const SyncReport report = Synced(b);
+        EXPECT_EQ(report.conflicts, 1);
+        Synced(a);
+
+        const QString winner = laterHere ? u"2222"_s : u"1111"_s;
+        const QString loser = laterHere ? u"1111"_s : u"2222"_s;
+        for (SyncDevice* device : {&a, &b}) {
+            const auto contacts = device->Contacts();
+            ASSERT_EQ(contacts.size(), 2) << laterHere;
+            EXPECT_EQ(contacts[u"联系人0"_s].dh, winner) << laterHere;
+            EXPECT_EQ(contacts[u"联系人0 (冲突副本)"_s].dh, loser) << laterHere;
+        }
+        EXPECT_EQ(ServerCards(), 2);
+        // Fresh book for the second round.
+        for (SyncDevice* device : {&a, &b}) {
+            for (const QString& name : device->Names())
+                device->Remove(device->IdOf(name));
+        }
+        Synced(a);
+        Synced(b);
+        EXPECT_EQ(ServerCards(), 0);
+    }
+}
+
+TEST_P(ContactSyncTest, AChangeWinsOverADeletionOnEitherSide)
+{
+    SyncDevice a, b;
+    a.AddMany(2);
+    Synced(a);
+    Synced(b);
+
+    // Deleted in a and synced first, changed in b: b keeps it and a gets it back.
+    a.Remove(a.IdOf(u"联系人0"_s));
+    b.SetPhone(b.IdOf(u"联系人0"_s), u"3333"_s);
+    Synced(a);
+    Synced(b);
+    Synced(a);
+    EXPECT_EQ(a.Contacts()[u"联系人0"_s].dh, u"3333"_s);
+
+    // Changed in a and synced first, deleted in b: the deletion meets a newer ETag.
+    a.SetPhone(a.IdOf(u"联系人1"_s), u"4444"_s);
+    b.Remove(b.IdOf(u"联系人1"_s));
+    Synced(a);
+    Synced(b);
+    EXPECT_EQ(b.Contacts()[u"联系人1"_s].dh, u"4444"_s);
+
+    for (SyncDevice* device : {&a, &b})
+        EXPECT_EQ(device->Names().size(), 2);
+    ExpectSameContacts(a, b);
+    EXPECT_EQ(ServerCards(), 2);
+}
+
+TEST_P(ContactSyncTest, AKilledServerLeavesAPassTheNextOneFinishes)
+{
+    constexpr int count = 120;
+    SyncDevice a, b;
+    a.AddMany(count);
+    for (const QString& stage : {u"上传"_s, u"下载"_s}) {
+        SyncDevice& device = stage == u"上传" ? a : b;
+        SyncDevice::Options options;
+        options.batchSize = 20;
+        options.progress = [&](const QString& at, int done, int) {
+            if (at == stage && done >= 40 && server_.Running())
+                server_.Kill();
+        };
+        const SyncReport broken = Sync(device, options);
+        EXPECT_EQ(broken.failure, dav::Failure::Unreachable) << stage.toStdString();
+        ASSERT_TRUE(server_.Start());
+        Synced(device);
+    }
+    EXPECT_EQ(ServerCards(), count);
+    EXPECT_EQ(b.Count(), count);
+    EXPECT_EQ(NameSet(b).size(), count);
+    ExpectSameContacts(a, b);
+}
+
+TEST_P(ContactSyncTest, AProgramKilledMidPassLeavesAStateTheNextPassFinishes)
+{
+    constexpr int count = 120;
+    SyncDevice a, b;
+    a.AddMany(count);
+    for (const QString& stage : {u"上传"_s, u"下载"_s}) {
+        SyncDevice& device = stage == u"上传" ? a : b;
+        QProcess child;
+        child.start(QStringLiteral(HZVTXL_SYNC_CHILD), {device.Path(), server_.BookUrl().toString(),
+                                                        server_.User(), server_.Password()});
+        ASSERT_TRUE(child.waitForStarted());
+        bool killed = false;
+        while (!killed && child.waitForReadyRead(20000)) {
+            while (child.canReadLine()) {
+                const QStringList words = QString::fromUtf8(child.readLine()).split(u' ');
+                if (words.size() == 2 && words[0] == stage && words[1].toInt() >= 40) {
+                    ::kill(pid_t(child.processId()), SIGKILL);
+                    killed = true;
+                    break;
+                }
+            }
+        }
+        ASSERT_TRUE(killed) << stage.toStdString();
+        child.waitForFinished();
+        EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+        Synced(device);
+    }
+    EXPECT_EQ(ServerCards(), count);
+    EXPECT_EQ(b.Count(), count);
+    EXPECT_EQ(NameSet(b).size(), count);
+    ExpectSameContacts(a, b);
+}
+
+TEST_P(ContactSyncTest, ACardChangedBetweenListingAndWritingIsReadAgain)
+{
+    SyncDevice a, b;
+    a.AddMany(1);
+    Synced(a);
+    Synced(b);
+    b.SetPhone(b.IdOf(u"联系人0"_s), u"5555"_s, WallClockAgo(60));
+    a.SetPhone(a.IdOf(u"联系人0"_s), u"6666"_s, WallClockAgo(5));
+    // b writes its change while a is between its download and its upload: a's write
+    // under the old ETag is refused (412), a reads the card again and settles it.
+    SyncDevice::Options options;
+    options.beforeUpload = [&] { Synced(b); };
+    const SyncReport report = Synced(a, options);
+    EXPECT_EQ(report.conflicts, 1);
+    Synced(b);
+    for (SyncDevice* device : {&a, &b}) {
+        const auto contacts = device->Contacts();
+        ASSERT_EQ(contacts.size(), 2);
+        EXPECT_EQ(contacts[u"联系人0"_s].dh, u"6666"_s);
+        EXPECT_EQ(contacts[u"联系人0 (冲突副本)"_s].dh, u"5555"_s);
+    }
+}
+
+TEST_P(ContactSyncTest, FailuresLeaveTheContactsAsTheyWere)
+{
+    SyncDevice a;
+    a.AddMany(3);
+    if (server_.Kind() == tests::DavKind::Radicale) {
+        const SyncReport refused = a.Sync(server_.BookUrl(), server_.User(), u"wrong"_s);
+        EXPECT_EQ(refused.failure, dav::Failure::Unauthorized);
+    }
+    const SyncReport missing = a.Sync(server_.BaseUrl().resolved(QUrl(u"/nobody/nothing/"_s)),
+                                      server_.User(), server_.Password());
+    EXPECT_FALSE(missing.Ok());
+    EXPECT_EQ(a.Count(), 3);
+    EXPECT_EQ(ServerCards(), 0);
+    Synced(a);
+    EXPECT_EQ(ServerCards(), 3);
+    EXPECT_EQ(a.Count(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, ContactSyncTest,
+                         ::testing::Values(Setup{tests::DavKind::Radicale, true},
+                                           Setup{tests::DavKind::Radicale, false},
+                                           Setup{tests::DavKind::Xandikos, true},
+                                           Setup{tests::DavKind::Xandikos, false}),
+                         [](const auto& info) {
+                             return std::string(info.param.server == tests::DavKind::Radicale
+                                                    ? "Radicale"
+                                                    : "Xandikos") +
+                                    (info.param.syncCollection ? "SyncCollection" : "Etags");
+                         });
+
+TEST(ContactSyncFailures, AServerThatAnswersBadlyChangesNothing)
+{
+    const struct {
+        int status;
+        QByteArray body;
+        dav::Failure expected;
+    } cases[] = {
+        {500, "oops", dav::Failure::ServerError},
+        {507, "", dav::Failure::InsufficientStorage},
+        {404, "", dav::Failure::NotFound},
+        {207, "<multistatus xmlns=\"DAV:\"><response>", dav::Failure::BadResponse},
+    };
+    for (const auto& c : cases) {
+        tests::ScriptedServer server(c.status, c.body);
+        if (!server.Start())
+            GTEST_SKIP() << "python3 is missing";
+        SyncDevice a;
+        a.AddMany(2);
+        const SyncReport report = a.Sync(server.BaseUrl().resolved(QUrl(u"/book/"_s)), {}, {});
+        EXPECT_EQ(report.failure, c.expected) << c.status;
+        EXPECT_EQ(a.Count(), 2);
+    }
+}
+
+TEST(ContactSyncNames, TheConflictCopyNameFitsTheNameColumn)
+{
+    EXPECT_EQ(ContactSync::ConflictCopyName(u"张三"_s), u"张三 (冲突副本)"_s);
+    const QString long20 = u"一二三四五六七八九十一二三四五六七八九十"_s;
+    EXPECT_EQ(ContactSync::ConflictCopyName(long20), u"一二三四五六七八九十一二三 (冲突副本)"_s);
+    EXPECT_EQ(ContactSync::ConflictCopyName(u"𠀀𠀀𠀀𠀀𠀀𠀀𠀀𠀀𠀀𠀀𠀀𠀀𠀀𠀀"_s),
+              u"𠀀𠀀𠀀𠀀𠀀𠀀𠀀𠀀𠀀𠀀𠀀𠀀𠀀 (冲突副本)"_s);
+}
+
+} // namespace

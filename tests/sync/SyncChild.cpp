@@ -1,0 +1,30 @@
+// A program that runs one sync pass and says how far it got, so a test can kill it with
+// SIGKILL in the middle. Usage: sync_child DATABASE BOOK USER PASSWORD
+#include "contacts/DatabaseKey.h"
+#include "data/AdoConnection.h"
+#include "sync/ContactSync.h"
+#include "sync/DavClient.h"
+
+#include <QCoreApplication>
+#include <QUrl>
+
+#include <cstdio>
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 5)
+        return 2;
+    AdoConnection connection;
+    if (!connection.OpenAccess(args[1], DefaultDatabasePassword()))
+        return 3;
+    dav::Client client(args[3], args[4]);
+    ContactSync sync(connection, client, QUrl(args[2]));
+    sync.SetBatchSize(20);
+    sync.progress = [](const QString& stage, int done, int) {
+        std::printf("%s %d\n", stage.toUtf8().constData(), done);
+        std::fflush(stdout);
+    };
+    return sync.Run().Ok() ? 0 : 1;
+}
