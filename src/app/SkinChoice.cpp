@@ -30,9 +30,3 @@ void ChooseSkin(const QString& colourName)
             window->RepaintSkin();
     SwitchPanel(u"查看"_s);
 }
-
-void PaintHostMenu()
-{
-    if (HostWindow* host = HostWindow::Instance())
-        host->RepaintSkin();
-}

@@ -176,9 +176,3 @@ void ShowCard(tk::ListView& list)
     }
     (new ContactCardWindow)->LoadModeless();
 }
-
-void PaintCardWindow()
-{
-    if (ContactCardWindow* card = ContactCardWindow::Instance())
-        card->Paint();
-}

@@ -54,6 +54,3 @@ private:
 // CurrentContactId, then the open card shows that contact, or a card is loaded for it.
 // Nothing when the list has no current row.
 void ShowCard(tk::ListView& list);
-
-// Repaints the card from the skin when one is open.
-void PaintCardWindow();

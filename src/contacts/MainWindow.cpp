@@ -158,10 +158,6 @@ void MainWindow::ConnectControls()
 
     // Maintenance panel.
     MaintenancePanel* maintenance = ui_->备份外形框;
-    connect(maintenance, &MaintenancePanel::backupRequested, this, &MainWindow::backupRequested);
-    connect(maintenance, &MaintenancePanel::restoreRequested, this, &MainWindow::restoreRequested);
-    connect(maintenance, &MaintenancePanel::compactRequested, this, &MainWindow::compactRequested);
-    connect(maintenance, &MaintenancePanel::clearRequested, this, &MainWindow::clearRequested);
     connect(maintenance, &MaintenancePanel::exportRequested, this, &MainWindow::exportRequested);
     connect(maintenance, &MaintenancePanel::importRequested, this, &MainWindow::importRequested);
 

@@ -127,11 +127,8 @@ Q_SIGNALS:
     void cardRequested(int row);
     // 查询按钮1 or Enter in 查询框.
     void searchRequested();
-    // The maintenance panel's buttons, passed on from 备份外形框 (which signals them too).
-    void backupRequested();
-    void restoreRequested();
-    void compactRequested();
-    void clearRequested();
+    // The maintenance panel's Excel buttons, passed on from 备份外形框 (the other flows
+    // connect to the panel itself).
     void exportRequested();
     void importRequested();
 

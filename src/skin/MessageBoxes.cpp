@@ -40,14 +40,4 @@ bool AskConfirm(const QString& question, const QString& title)
     return ConfirmAnswer == 1;
 }
 
-void RepaintOpenMessageWindows()
-{
-    for (tk::Window* window : tk::Window::All()) {
-        if (auto* message = qobject_cast<MessageWindow*>(window))
-            message->Paint();
-        else if (auto* confirm = qobject_cast<ConfirmWindow*>(window))
-            confirm->Paint();
-    }
-}
-
 } // namespace skin

@@ -20,7 +20,4 @@ void ShowMessage(const QString& message, const QString& title = QString());
 // the window in any other way answers cancel.
 bool AskConfirm(const QString& question, const QString& title = QString());
 
-// Paints the open message and confirmation windows again (after a skin change).
-void RepaintOpenMessageWindows();
-
 } // namespace skin

@@ -217,7 +217,8 @@ TEST_F(ContactCardTest, PaintingFollowsTheSkin)
     const QColor blueBack = ui.Get<tk::Label>(u"标签1")->BackgroundColor();
 
     UseSkin(u"橙色"_s);
-    PaintCardWindow();
+    for (tk::Window* window : tk::Window::SkinFollowers()) // as a skin change does
+        window->RepaintSkin();
     EXPECT_EQ(ui.Get<tk::Label>(u"标签1")->BackgroundColor(), colour(u"窗口底色"));
     EXPECT_EQ(ui.Get<tk::TransparentLabel>(u"透明标签27")->TextColor(), colour(u"组件边框颜色"));
     EXPECT_TRUE(ui.Get<tk::TransparentLabel>(u"透明标签27")->TextColor() != blueTitle ||

@@ -12,6 +12,7 @@
 #include "base/LinuxPlatform.h"
 #include "contacts/ContactList.h"
 #include "contacts/MainWindowPaint.h"
+#include "maintenance/MaintenancePanel.h"
 #include "support/DatabaseLock.h"
 
 using namespace Qt::StringLiterals;
@@ -194,10 +195,6 @@ TEST_F(MainWindowTest, ButtonsOfLaterWindowsEmitTheirSignals)
         {ui.Get<tk::PictureButton>(u"删除按钮"), &MainWindow::deleteRequested},
         {ui.Get<tk::PictureButton>(u"确定按钮1"), &MainWindow::saveRequested},
         {ui.Get<tk::PictureButton>(u"查询按钮1"), &MainWindow::searchRequested},
-        {ui.Get<tk::PictureButton>(u"备份按钮"), &MainWindow::backupRequested},
-        {ui.Get<tk::PictureButton>(u"恢复按钮"), &MainWindow::restoreRequested},
-        {ui.Get<tk::PictureButton>(u"压缩按钮"), &MainWindow::compactRequested},
-        {ui.Get<tk::PictureButton>(u"清空按钮"), &MainWindow::clearRequested},
         {ui.Get<tk::PictureButton>(u"导出按钮"), &MainWindow::exportRequested},
         {ui.Get<tk::PictureButton>(u"导入按钮"), &MainWindow::importRequested},
         {ui.Get<tk::PictureButton>(u"登录按钮1"), &MainWindow::loginRequested},
@@ -205,6 +202,21 @@ TEST_F(MainWindowTest, ButtonsOfLaterWindowsEmitTheirSignals)
     };
     for (const Case& c : cases) {
         QSignalSpy spy(&Window(), c.signal);
+        c.button->click();
+        EXPECT_EQ(spy.count(), 1) << c.button->objectName().toStdString();
+    }
+    // The other maintenance buttons reach their flow from the panel itself.
+    const struct {
+        tk::PictureButton* button;
+        void (MaintenancePanel::*signal)();
+    } panelCases[] = {
+        {ui.Get<tk::PictureButton>(u"备份按钮"), &MaintenancePanel::backupRequested},
+        {ui.Get<tk::PictureButton>(u"恢复按钮"), &MaintenancePanel::restoreRequested},
+        {ui.Get<tk::PictureButton>(u"压缩按钮"), &MaintenancePanel::compactRequested},
+        {ui.Get<tk::PictureButton>(u"清空按钮"), &MaintenancePanel::clearRequested},
+    };
+    for (const auto& c : panelCases) {
+        QSignalSpy spy(&Window().备份外形框(), c.signal);
         c.button->click();
         EXPECT_EQ(spy.count(), 1) << c.button->objectName().toStdString();
     }

@@ -361,7 +361,8 @@ TEST_F(MessageWindowTest, SkinChangeRepaintsOpenWindows)
         auto* ok = w->ControlNamed<tk::PictureButton>(u"确定按钮"_s);
         const QImage before = ok->Picture(tk::ButtonState::Normal).toImage();
         skin::LoadSkin(skin::BuiltinSkin(u"orange"), skin::SkinVersionText());
-        skin::RepaintOpenMessageWindows();
+        for (tk::Window* window : tk::Window::SkinFollowers()) // as a skin change does
+            window->RepaintSkin();
         changed = ok->Picture(tk::ButtonState::Normal).toImage() != before;
         w->close();
     });
