@@ -1,6 +1,8 @@
 #include "contacts/ContactExchange.h"
 
 #include "data/AdoConnection.h"
+#include "data/AdoRecordset.h"
+#include "data/ExcelExchange.h"
 
 using namespace Qt::StringLiterals;
 
@@ -48,10 +50,26 @@ QString ExchangeSheetName()
     return u"通讯录"_s;
 }
 
-bool ExportContacts(AdoConnection& connection, const QString& path)
+ExportOutcome ExportContacts(AdoConnection& connection, const QString& path)
 {
-    return connection.ExportToExcelMapped(path, u"txlsj"_s, ExchangeColumns(), ExchangeHeadings(),
-                                          QString(), ExchangeSheetName());
+    ExportOutcome outcome;
+    AdoRecordset recordset;
+    if (!recordset.Attach(connection))
+        return outcome;
+    const int contacts = recordset.CountRows(u"txlsj"_s);
+    recordset.Close();
+    if (contacts < 0)
+        return outcome;
+    if (contacts > data::WorkbookRowLimit(path)) {
+        outcome.result = ExportOutcome::Result::TooManyContacts;
+        return outcome;
+    }
+    if (connection.ExportToExcelMapped(path, u"txlsj"_s, ExchangeColumns(), ExchangeHeadings(),
+                                       QString(), ExchangeSheetName())) {
+        outcome.result = ExportOutcome::Result::Written;
+        outcome.cutNotes = connection.LastExportCutTexts();
+    }
+    return outcome;
 }
 
 std::optional<ImportTally> ImportContacts(AdoConnection& connection, const QString& path)

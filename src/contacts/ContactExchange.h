@@ -19,8 +19,21 @@ QStringList ExchangeColumns();
 // The sheet that export creates and import reads.
 QString ExchangeSheetName();
 
-// Every contact into a new workbook at path; 0 when the path exists or cannot be written.
-bool ExportContacts(AdoConnection& connection, const QString& path);
+struct ExportOutcome final {
+    enum class Result {
+        Written,
+        TooManyContacts, // more than the workbook's sheet holds: nothing written
+        Failed,          // the path exists or cannot be written, or the query failed
+    };
+    Result result = Result::Failed;
+    int cutNotes = 0; // notes longer than a cell holds, written cut at its limit
+    explicit operator bool() const { return result == Result::Written; }
+};
+
+// Every contact into a new workbook at path (an Excel 97-2003 one unless the name ends in
+// .xlsx). A workbook whose sheet cannot hold every contact is not written at all: a part of
+// the book would pass for all of it.
+ExportOutcome ExportContacts(AdoConnection& connection, const QString& path);
 // The sheet's rows into txlsj under the rules of StagedImport (ContactImport.h): nameless
 // rows and names already present are skipped and counted; all or nothing.
 std::optional<ImportTally> ImportContacts(AdoConnection& connection, const QString& path);

@@ -159,7 +159,7 @@ bool ExportContactFile(AdoConnection& connection, const QString& path, ContactFi
     if (QFileInfo::exists(path))
         return false;
     if (format == ContactFileFormat::Xls || format == ContactFileFormat::Xlsx)
-        return ExportContacts(connection, path);
+        return static_cast<bool>(ExportContacts(connection, path));
     const std::optional<std::vector<ContactRecord>> contacts = ReadContacts(connection, ids);
     if (!contacts)
         return false;

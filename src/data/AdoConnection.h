@@ -106,6 +106,9 @@ public:
                                const QString& trailingClause,
                                const std::optional<QString>& sheetName,
                                const QStringList& sheetColumns);
+    // A text longer than a cell holds (32,767 characters) is cut there by the export; how
+    // many texts the last export cut.
+    int LastExportCutTexts() const { return lastExportCutTexts_; }
     // As ExportToExcel, each column under its caption (column AS caption), on the named
     // sheet (by default the table's name).
     bool ExportToExcelMapped(const QString& workbookPath, const QString& table,
@@ -130,4 +133,5 @@ private:
     int connectionTimeout_ = 15;
     int commandTimeout_ = 30;
     mutable QString lastError_;
+    int lastExportCutTexts_ = 0;
 };

@@ -24,6 +24,7 @@ bool AdoConnection::ExportRows(const QString& workbookPath, const QString& table
                                const std::optional<QStringList>& captions,
                                const QString& trailingClause, const QString& sheetName)
 {
+    lastExportCutTexts_ = 0;
     if (!IsAcceptedWorkbookPath(workbookPath))
         return Fail(u"The workbook path cannot be used"_s);
     if (columns && columns->isEmpty())
@@ -42,7 +43,8 @@ bool AdoConnection::ExportRows(const QString& workbookPath, const QString& table
     }
     const QString query = u"select "_s + selected + u" from "_s + table + u' ' + trailingClause;
     QString error;
-    if (!data::ExportQueryToWorkbook(handle_->Db(), query, sheetName, workbookPath, error))
+    if (!data::ExportQueryToWorkbook(handle_->Db(), query, sheetName, workbookPath, error,
+                                     &lastExportCutTexts_))
         return Fail(error);
     lastError_.clear();
     return true;

@@ -348,9 +348,21 @@ bool AppendRows(sqlite3* db, const SheetImport& import, const std::vector<sqlite
 
 } // namespace
 
-bool ExportQueryToWorkbook(sqlite3* db, const QString& query, const QString& sheetName,
-                           const QString& path, QString& error)
+bool WritesXlsx(const QString& path)
 {
+    return path.endsWith(u".xlsx"_s, Qt::CaseInsensitive);
+}
+
+qsizetype WorkbookRowLimit(const QString& path)
+{
+    return WritesXlsx(path) ? 1'048'575 : 65'535;
+}
+
+bool ExportQueryToWorkbook(sqlite3* db, const QString& query, const QString& sheetName,
+                           const QString& path, QString& error, int* cutTexts)
+{
+    if (cutTexts != nullptr)
+        *cutTexts = 0;
     if (QFileInfo::exists(path)) {
         error = u"The workbook exists already"_s;
         return false;
@@ -371,18 +383,26 @@ bool ExportQueryToWorkbook(sqlite3* db, const QString& query, const QString& she
     while ((rc = sqlite3_step(statement.Get())) == SQLITE_ROW) {
         std::vector<xls::Value> row;
         row.reserve(static_cast<std::size_t>(columnCount));
-        for (int i = 0; i < columnCount; ++i)
-            row.push_back(ExportValue(statement.Get(), i, kinds[static_cast<std::size_t>(i)]));
+        for (int i = 0; i < columnCount; ++i) {
+            xls::Value value = ExportValue(statement.Get(), i, kinds[static_cast<std::size_t>(i)]);
+            if (auto* text = std::get_if<QString>(&value);
+                text && text->size() > xls::kMaxCellText) {
+                // No cell holds more, and a workbook without the row would lose all of it.
+                const bool splitsPair = text->at(xls::kMaxCellText - 1).isHighSurrogate();
+                text->truncate(xls::kMaxCellText - (splitsPair ? 1 : 0));
+                if (cutTexts != nullptr)
+                    ++*cutTexts;
+            }
+            row.push_back(std::move(value));
+        }
         sheet.rows.push_back(std::move(row));
     }
     if (rc != SQLITE_DONE) {
         error = ErrorText(db);
         return false;
     }
-    // The name says which Excel: .xlsx for 2007 and later, anything else 97-2003.
-    const QByteArray bytes = path.endsWith(u".xlsx"_s, Qt::CaseInsensitive)
-                                 ? xls::XlsxWorkbookBytes(sheet, &error)
-                                 : xls::WorkbookBytes(sheet, &error);
+    const QByteArray bytes = WritesXlsx(path) ? xls::XlsxWorkbookBytes(sheet, &error)
+                                              : xls::WorkbookBytes(sheet, &error);
     if (bytes.isEmpty())
         return false;
     if (!WriteFileAtomically(path, bytes)) {

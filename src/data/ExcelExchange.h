@@ -13,12 +13,20 @@ struct sqlite3;
 
 namespace data {
 
+// Whether a new workbook at path is written as Excel 2007 and later (its name ends in
+// .xlsx) rather than 97-2003.
+bool WritesXlsx(const QString& path);
+// How many rows under its headings the sheet of a new workbook at path holds: 65,535 in
+// Excel 97-2003, 1,048,575 in .xlsx.
+qsizetype WorkbookRowLimit(const QString& path);
+
 // Runs the query and writes its rows into a new workbook at path: one sheet, the result's
-// column names as headings, date-time columns as date cells, text as text. The file is
-// written through a temporary file renamed into place; an existing file is refused and
-// left as it was.
+// column names as headings, date-time columns as date cells, text as text. A text longer
+// than a cell holds (32,767 UTF-16 units) is cut there, never inside a character, and
+// counted in cutTexts. The file is written through a temporary file renamed into place; an
+// existing file is refused and left as it was.
 bool ExportQueryToWorkbook(sqlite3* db, const QString& query, const QString& sheetName,
-                           const QString& path, QString& error);
+                           const QString& path, QString& error, int* cutTexts = nullptr);
 
 // Where the rows of a sheet go.
 struct SheetImport {

@@ -4,6 +4,7 @@
 #include "contacts/ContactList.h"
 #include "contacts/DateTimeText.h"
 #include "contacts/MainWindow.h"
+#include "data/ExcelExchange.h"
 #include "data/MainData.h"
 #include "maintenance/MaintenancePanel.h"
 #include "skin/MessageBoxes.h"
@@ -35,10 +36,25 @@ void ExportContactsFlow(MainWindow& window)
         skin::ShowMessage(u"文件已存在，请重新命名新导出文件名!"_s);
         return;
     }
-    if (ExportContacts(MainConnection(), path))
-        skin::ShowMessage(u"导出Excel文件成功！"_s);
-    else
+    const ExportOutcome outcome = ExportContacts(MainConnection(), path);
+    switch (outcome.result) {
+    case ExportOutcome::Result::Written:
+        skin::ShowMessage(u"导出Excel文件成功！"_s +
+                          (outcome.cutNotes > 0
+                               ? u"（%1 条备注超过 32767 个字符，只导出了前 32767 个字符）"_s.arg(
+                                     outcome.cutNotes)
+                               : QString()));
+        break;
+    case ExportOutcome::Result::TooManyContacts:
+        skin::ShowMessage(
+            data::WritesXlsx(path)
+                ? u"导出Excel文件失败！联系人超过 1048575 个，Excel 工作簿放不下！"_s
+                : u"导出Excel文件失败！联系人超过 65535 个，Excel 97-2003 工作簿放不下，请改用 .xlsx 文件名导出！"_s);
+        break;
+    case ExportOutcome::Result::Failed:
         skin::ShowMessage(u"导出Excel文件失败！"_s);
+        break;
+    }
 }
 
 void ImportContactsFlow(MainWindow& window)

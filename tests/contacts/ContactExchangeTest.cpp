@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -242,6 +243,43 @@ print(json.dumps(rows))
     EXPECT_TRUE(text.contains(u"2012-03-07 09:05:04"_s));
     if (!missing.empty())
         GTEST_SKIP() << missing;
+}
+
+TEST_F(ContactExchangeTest, ExportWritesAllContactsOrNoneAndCutsOverLongNotes)
+{
+    AdoConnection source;
+    OpenFresh(source, u"source.dat"_s);
+    // As many contacts as an Excel 97-2003 sheet holds under its headings.
+    ASSERT_TRUE(
+        source.Execute(u"with recursive n(i) as (select 1 union all select i + 1 from n "
+                       u"where i < 65535) insert into txlsj (xm) select 'c' || i from n"_s));
+    const QString full = dir.filePath(u"full.xls"_s);
+    const ExportOutcome fits = ExportContacts(source, full);
+    ASSERT_EQ(fits.result, ExportOutcome::Result::Written) << source.LastErrorText().toStdString();
+    EXPECT_EQ(fits.cutNotes, 0);
+
+    // One more does not fit: nothing is written rather than a book without its last contact.
+    ASSERT_TRUE(source.Execute(
+        u"insert into txlsj (xm, bz) values ('长备注', ?), ('短备注', 'x'), ('长备注2', ?)"_s,
+        {QString(32768, u'注'), QString(100000, u'长')}));
+    const QString over = dir.filePath(u"over.xls"_s);
+    EXPECT_EQ(ExportContacts(source, over).result, ExportOutcome::Result::TooManyContacts);
+    EXPECT_FALSE(QFileInfo::exists(over));
+    // Excel 2007 holds them; the two long notes are cut at the cell limit.
+    const QString xlsx = dir.filePath(u"all.xlsx"_s);
+    const ExportOutcome written = ExportContacts(source, xlsx);
+    ASSERT_EQ(written.result, ExportOutcome::Result::Written)
+        << source.LastErrorText().toStdString();
+    EXPECT_EQ(written.cutNotes, 2);
+    const auto book = xls::ReadAnyWorkbook(testdb::FileBytes(xlsx));
+    ASSERT_TRUE(book);
+    const xls::Sheet* sheet = book->FindSheet(ExchangeSheetName());
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_EQ(sheet->rows.size(), 1u + 65538u);
+    const qsizetype note = ExchangeHeadings().indexOf(u"备注"_s);
+    EXPECT_TRUE(sheet->At(65536, note).text == QString(32767, u'注'));
+    EXPECT_EQ(sheet->At(65537, note).text, u"x"_s);
+    EXPECT_EQ(sheet->At(65538, note).text.size(), 32767);
 }
 
 TEST_F(ContactExchangeTest, XlrdReadsTheExportedWorkbookAsWritten)

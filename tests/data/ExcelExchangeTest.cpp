@@ -162,6 +162,34 @@ TEST_F(ExcelExchangeTest, ExportNeverTouchesAnExistingFileNorLeavesAHalfWrittenO
     EXPECT_FALSE(connection.ExportToExcel(Workbook(u"c.xls"_s), u"people"_s, std::nullopt, u""_s));
 }
 
+TEST_F(ExcelExchangeTest, ExportCutsTextsACellCannotHoldAndCountsThem)
+{
+    const QString emoji = u"\U0001F600"_s;
+    const QStringList texts{QString(32767, u'a'), QString(32768, u'b'),
+                            QString(32766, u'c') + emoji, QString(40000, u'd')};
+    for (const QString& text : texts)
+        ASSERT_TRUE(connection.Execute(u"insert into people (xm, dh) values ('x', ?)"_s, {text}));
+    // Cut at the cell's limit, the last pair kept whole or left out.
+    const QStringList written{texts[0], QString(32767, u'b'), QString(32766, u'c'),
+                              QString(32767, u'd')};
+    for (const QString& name : {u"long.xls"_s, u"long.xlsx"_s}) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(connection.ExportToExcel(Workbook(name), u"people"_s, {{u"xm"_s, u"dh"_s}},
+                                             u"order by 编号"_s))
+            << connection.LastErrorText().toStdString();
+        EXPECT_EQ(connection.LastExportCutTexts(), 3);
+        const auto book = xls::ReadAnyWorkbook(testdb::FileBytes(Workbook(name)));
+        ASSERT_TRUE(book);
+        const xls::Sheet& sheet = book->sheets.at(0);
+        ASSERT_EQ(sheet.rows.size(), 5u);
+        for (int r = 0; r < 4; ++r)
+            EXPECT_TRUE(sheet.At(r + 1, 1).text == written[r]) << r;
+    }
+    ASSERT_TRUE(
+        connection.ExportToExcel(Workbook(u"short.xls"_s), u"people"_s, {{u"xm"_s}}, u""_s));
+    EXPECT_EQ(connection.LastExportCutTexts(), 0);
+}
+
 TEST_F(ExcelExchangeTest, ImportSkipsRowsTheTrailingClauseFindsAndKeepsEveryCellsValue)
 {
     ASSERT_TRUE(connection.Execute(u"insert into people (xm, dh) values ('张三', '1')"_s));

@@ -171,6 +171,27 @@ TEST_F(ExcelFlowsTest, ExportRefusesAnExistingNameAndFailsOnAPathItCannotUse)
     EXPECT_TRUE(shown.isEmpty());
 }
 
+TEST_F(ExcelFlowsTest, ExportSaysHowManyNotesItCutAndWhyABigBookDoesNotFit)
+{
+    AddContact(u"张三"_s, u"同事"_s);
+    ASSERT_TRUE(MainConnection().Execute(u"update txlsj set bz = ?"_s, {QString(40000, u'记')}));
+    Run(u"导出按钮", {Dialog(File(u"备注"_s)), Message()});
+    EXPECT_EQ(shown, QStringList{u"导出Excel文件成功！（1 条备注超过 32767 个字符，只导出了前 "
+                                 u"32767 个字符）"_s});
+    EXPECT_TRUE(QFile::exists(File(u"备注.xls"_s)));
+
+    shown.clear();
+    ASSERT_TRUE(MainConnection().Execute(
+        u"with recursive n(i) as (select 1 union all select i + 1 from n where i < 65535) "
+        u"insert into txlsj (xm) select 'c' || i from n"_s));
+    Run(u"导出按钮", {Dialog(File(u"全部"_s)), Message()});
+    EXPECT_EQ(
+        shown,
+        QStringList{
+            u"导出Excel文件失败！联系人超过 65535 个，Excel 97-2003 工作簿放不下，请改用 .xlsx 文件名导出！"_s});
+    EXPECT_FALSE(QFile::exists(File(u"全部.xls"_s)));
+}
+
 TEST_F(ExcelFlowsTest, ImportAsksTwiceThenReportsTheCountAndShowsTheReloadedList)
 {
     AddContact(u"张三"_s, u"同事"_s);

@@ -2,6 +2,7 @@
 // for looking at the skins by eye. Not a test and not part of the program.
 //
 //   skin_shots <blue|orange> <short|long|confirm|clock|faces> <out.png>
+//   skin_shots <blue|orange> text <out.png> <message>
 
 #include <QApplication>
 #include <QImage>
@@ -62,6 +63,9 @@ int main(int argc, char* argv[])
         GrabLater(out, 1200);
         skin::ShowMessage(
             u"数据库文件已经压缩完毕，原文件已备份到程序目录下的备份文件夹中，请检查。"_s);
+    } else if (what == u"text" && argc > 4) {
+        GrabLater(out, 1200);
+        skin::ShowMessage(QString::fromLocal8Bit(argv[4]));
     } else if (what == u"confirm") {
         GrabLater(out, 1200);
         skin::AskConfirm(u"确定要删除选中的联系人吗？"_s);
