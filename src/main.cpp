@@ -4,12 +4,35 @@
 #include <cstdio>
 
 #include "app/ProgramEntry.h"
+#include "base/CommandLine.h"
 #include "base/DisplayServer.h"
 #include "base/GraphicalSession.h"
 #include "base/QuietMessages.h"
 
+namespace {
+
+QStringList ArgumentsOfMain(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
+    switch (RequestOfArguments(ArgumentsOfMain(argc, argv))) {
+    case CommandLineRequest::PrintHelp:
+        std::fputs(UsageText().toUtf8().constData(), stdout);
+        return 0;
+    case CommandLineRequest::PrintVersion:
+        std::fputs(VersionText().toUtf8().constData(), stdout);
+        return 0;
+    case CommandLineRequest::Start:
+        break;
+    }
     if (const QString missing = MissingSessionMessage(); !missing.isEmpty()) {
         std::fprintf(stderr, "%s\n", missing.toUtf8().constData());
         return 1;

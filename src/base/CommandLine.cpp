@@ -1,5 +1,7 @@
 #include "base/CommandLine.h"
 
+#include "base/ProgramState.h"
+
 namespace {
 
 bool IsSeparator(QChar c)
@@ -40,4 +42,39 @@ QStringList ArgumentsOfCommandLine(const QString& commandLine)
     if (!arguments.isEmpty())
         arguments.removeFirst();
     return arguments;
+}
+
+CommandLineRequest RequestOfArguments(const QStringList& arguments)
+{
+    if (arguments.isEmpty())
+        return CommandLineRequest::Start;
+    if (arguments.first() == QStringLiteral("--help"))
+        return CommandLineRequest::PrintHelp;
+    if (arguments.first() == QStringLiteral("--version"))
+        return CommandLineRequest::PrintVersion;
+    return CommandLineRequest::Start;
+}
+
+QString UsageText()
+{
+    return QStringLiteral(
+        "用法：hzvtxl [aa | --help | --version]\n"
+        "Usage: hzvtxl [aa | --help | --version]\n"
+        "\n"
+        "岚舟通讯录：常驻通知区域、带快速查询窗口的加密通讯录。\n"
+        "岚舟通讯录 is an address book with a quick-query window that lives in the\n"
+        "notification area.\n"
+        "\n"
+        "  aa          登录时启动：不显示启动画面，主窗口保持隐藏\n"
+        "              start at login: no splash, the main window stays hidden\n"
+        "  --help      显示本说明后退出 / print this help and exit\n"
+        "  --version   显示版本后退出 / print the version and exit\n"
+        "\n"
+        "退出：主窗口的 × 或托盘图标菜单的“退出”。详见 man hzvtxl。\n"
+        "To quit: the main window's × or 退出 in the tray icon's menu. See man hzvtxl.\n");
+}
+
+QString VersionText()
+{
+    return QStringLiteral("岚舟通讯录 (hzvtxl) ") + ProgramState{}.ProgramVersion + u'\n';
 }

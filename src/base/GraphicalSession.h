@@ -2,15 +2,25 @@
 
 // The program is a desktop program: without an X display or a Wayland socket there is no
 // window to show. Qt would end such a start with an abort and a message about platform
-// plugins; the program says plainly what is missing instead.
+// plugins; the program says plainly what is missing instead. A DISPLAY that names no
+// running X server (a session long gone, a mistyped number) counts as none.
 
 #include <QByteArray>
 #include <QString>
 
-// Empty when the program can start: a platform plugin was chosen (QT_QPA_PLATFORM), or
-// WAYLAND_DISPLAY or DISPLAY is set. Otherwise the line to print before ending.
+#include <functional>
+
+// True when an X server answers at `display` (a DISPLAY value).
+using DisplayProbe = std::function<bool(const QByteArray& display)>;
+
+// Empty when the program can start: a platform plugin other than X was chosen
+// (QT_QPA_PLATFORM), WAYLAND_DISPLAY is set, or DISPLAY is set and `x11Answers` finds its
+// server. Otherwise the two lines, Chinese and English, to print before ending.
 QString MissingSessionMessage(const QByteArray& requestedPlatform, const QByteArray& waylandDisplay,
-                              const QByteArray& x11Display);
+                              const QByteArray& x11Display, const DisplayProbe& x11Answers);
+
+// Connects to the X server at `display` and disconnects at once.
+bool X11DisplayAnswers(const QByteArray& display);
 
 // The same for this process's environment.
 QString MissingSessionMessage();

@@ -39,3 +39,24 @@ TEST(CommandLine, LeavesOutTheProgramPathQuotedOrNot)
 }
 
 } // namespace
+
+TEST(CommandLine, OnlyAFirstHelpOrVersionArgumentIsAnsweredWithoutStarting)
+{
+    const struct {
+        QStringList arguments;
+        CommandLineRequest request;
+    } cases[] = {
+        {{}, CommandLineRequest::Start},
+        {{QStringLiteral("aa")}, CommandLineRequest::Start},
+        {{QStringLiteral("--help")}, CommandLineRequest::PrintHelp},
+        {{QStringLiteral("--version")}, CommandLineRequest::PrintVersion},
+        {{QStringLiteral("--help"), QStringLiteral("aa")}, CommandLineRequest::PrintHelp},
+        {{QStringLiteral("aa"), QStringLiteral("--help")}, CommandLineRequest::Start},
+        {{QStringLiteral("--HELP")}, CommandLineRequest::Start},
+        {{QStringLiteral("-help")}, CommandLineRequest::Start},
+        {{QStringLiteral("--versions")}, CommandLineRequest::Start},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RequestOfArguments(c.arguments), c.request)
+            << c.arguments.join(u' ').toStdString();
+}

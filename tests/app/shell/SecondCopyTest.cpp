@@ -64,23 +64,75 @@ TEST_F(SecondCopy, BringsBackAMainWindowMinimisedOnTheTaskbar)
     EXPECT_TRUE(window->Visible());
 }
 
-TEST_F(SecondCopy, WithoutAGraphicalSessionTheProgramSaysSoAndEnds)
+// A display number no X server listens on.
+QString DeadDisplay()
 {
-    QProcess program;
+    for (int n = 177;; ++n)
+        if (!QFile::exists(u"/tmp/.X11-unix/X%1"_s.arg(n)))
+            return u":%1"_s.arg(n);
+}
+
+// Starts the real program with no display but `display` and waits for it to end.
+void RunWithDisplay(QProcess& program, const QString& runDirectory, const QString& instanceName,
+                    const QString& display, const QStringList& arguments)
+{
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"HZVTXL_RUN_DIRECTORY"_s, RunDirectory());
+    environment.insert(u"HZVTXL_RUN_DIRECTORY"_s, runDirectory);
     environment.insert(u"HZVTXL_INSTANCE_NAME"_s, instanceName);
     for (const QString& name : {u"QT_QPA_PLATFORM"_s, u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s})
         environment.remove(name);
+    if (!display.isEmpty())
+        environment.insert(u"DISPLAY"_s, display);
     program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(HZVTXL_PROGRAM), {});
-    ASSERT_TRUE(program.waitForFinished(20000));
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit); // no abort
-    EXPECT_EQ(program.exitCode(), 1);
-    const QString said = QString::fromUtf8(program.readAllStandardError());
-    EXPECT_TRUE(said.contains(u"X11 或 Wayland"_s)) << said.toStdString();
-    // Nothing was written: the run folder is as the test made it.
-    EXPECT_FALSE(QFile::exists(RunPath(u"config.ini"_s)));
+    program.start(QStringLiteral(HZVTXL_PROGRAM), arguments);
+    program.waitForFinished(20000);
+}
+
+TEST_F(SecondCopy, WithoutAGraphicalSessionTheProgramSaysSoAndEnds)
+{
+    const QString dead = DeadDisplay();
+    const struct {
+        QString display;
+        QString named; // what the message names as missing
+    } cases[] = {{QString(), u"DISPLAY"_s}, {dead, dead}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.display.toStdString());
+        QProcess program;
+        RunWithDisplay(program, RunDirectory(), instanceName, c.display, {});
+        ASSERT_EQ(program.state(), QProcess::NotRunning);
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit); // no abort
+        EXPECT_EQ(program.exitCode(), 1);
+        const QString said = QString::fromUtf8(program.readAllStandardError());
+        EXPECT_TRUE(said.contains(u"需要图形桌面（X11 或 Wayland）"_s) &&
+                    said.contains(u"needs a graphical session"_s) && said.contains(c.named))
+            << said.toStdString();
+        // Nothing was written: the run folder is as the test made it.
+        EXPECT_FALSE(QFile::exists(RunPath(u"config.ini"_s)));
+    }
+}
+
+TEST_F(SecondCopy, HelpAndVersionPrintAndEndWithoutADisplay)
+{
+    const struct {
+        QString argument;
+        QStringList said;
+    } cases[] = {
+        {u"--help"_s, {u"用法：hzvtxl"_s, u"Usage: hzvtxl"_s, u"aa"_s, u"--version"_s}},
+        {u"--version"_s, {u"岚舟通讯录 (hzvtxl) 3.03\n"_s}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.argument.toStdString());
+        QProcess program;
+        RunWithDisplay(program, RunDirectory(), instanceName, QString(), {c.argument});
+        ASSERT_EQ(program.state(), QProcess::NotRunning);
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0);
+        const QString said = QString::fromUtf8(program.readAllStandardOutput());
+        for (const QString& part : c.said)
+            EXPECT_TRUE(said.contains(part)) << said.toStdString();
+        EXPECT_TRUE(program.readAllStandardError().isEmpty());
+        EXPECT_FALSE(QFile::exists(RunPath(u"config.ini"_s)));
+    }
 }
 
 } // namespace
