@@ -106,6 +106,8 @@ QByteArray AutoStartEntry(const QString& program, const QString& arguments)
                                         "Name=岚舟通讯录\n"
                                         "Exec=") +
                          EscapedString(exec) +
+                         // Desktops skip the entry once the program is gone (uninstalled).
+                         QStringLiteral("\nTryExec=") + EscapedString(program) +
                          QStringLiteral("\n"
                                         "X-GNOME-Autostart-enabled=true\n");
     return text.toUtf8();

@@ -3,7 +3,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -44,6 +46,7 @@ TEST_F(LinuxPlatformTest, WritesReadsAndDeletesTheAutostartEntry)
                                                      "Type=Application\n"
                                                      "Name=岚舟通讯录\n"
                                                      "Exec=\"/opt/hzvtxl/hzvtxl\" aa\n"
+                                                     "TryExec=/opt/hzvtxl/hzvtxl\n"
                                                      "X-GNOME-Autostart-enabled=true\n")
                                           .toUtf8());
     EXPECT_EQ(platform.ReadAutoStart(AutoStartName()), QStringLiteral("\"/opt/hzvtxl/hzvtxl\" aa"));
@@ -83,6 +86,32 @@ TEST(AutoStartEntry, QuotesAwkwardProgramPathsAndReadsThemBack)
                     .contains(R"(Exec="/opt/a\\"b\\\\c%%/x" aa)"));
     EXPECT_TRUE(AutoStartEntry(QStringLiteral("/opt/my apps/x"), AutoStartArguments())
                     .contains("Exec=\"/opt/my apps/x\" aa\n"));
+    // TryExec is a plain path: no argument quoting, only the string escapes.
+    EXPECT_TRUE(AutoStartEntry(QStringLiteral("/opt/my apps/x"), AutoStartArguments())
+                    .contains("\nTryExec=/opt/my apps/x\n"));
+    EXPECT_TRUE(AutoStartEntry(QStringLiteral("/opt/a\"b\\c%/x"), AutoStartArguments())
+                    .contains("\nTryExec=/opt/a\"b\\\\c%/x\n"));
+}
+
+TEST(AutoStartEntry, PassesTheDesktopsOwnValidator)
+{
+    const QString validator =
+        QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+    if (validator.isEmpty())
+        GTEST_SKIP() << "desktop-file-validate is missing (Debian package desktop-file-utils)";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("hzvtxl.desktop"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(AutoStartEntry(QStringLiteral("/home/李 四/my apps/hzvtxl"), AutoStartArguments()));
+    file.close();
+    QProcess check;
+    check.setProcessChannelMode(QProcess::MergedChannels);
+    check.start(validator, {path});
+    ASSERT_TRUE(check.waitForFinished(20000));
+    EXPECT_EQ(check.exitCode(), 0);
+    EXPECT_EQ(check.readAll(), QByteArray()); // not even a hint
 }
 
 TEST(AutoStartEntry, ReadsAnEntrySwitchedOffOrWithoutExecAsNone)
