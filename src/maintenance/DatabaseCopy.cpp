@@ -105,7 +105,8 @@ bool BackUpDatabase(const QString& databasePath, const QByteArray& key, const QS
     }
     if (!bytes)
         return false;
-    if (!WriteFileAtomically(backupPath, *bytes)) {
+    // The key is built into the program, so only the file's mode keeps other users out.
+    if (!WritePrivateFileAtomically(backupPath, *bytes)) {
         error = u"The backup file could not be written: %1"_s.arg(backupPath);
         return false;
     }

@@ -10,8 +10,9 @@
 
 #include <optional>
 
-// Copies the database at `databasePath` to `backupPath`, replacing what is there. A file
-// that the key does not open (damaged, another key) is still copied byte for byte.
+// Copies the database at `databasePath` to `backupPath`, replacing what is there, as a file
+// only this user may read (0600). A file that the key does not open (damaged, another key)
+// is still copied byte for byte.
 bool BackUpDatabase(const QString& databasePath, const QByteArray& key, const QString& backupPath,
                     QString& error);
 

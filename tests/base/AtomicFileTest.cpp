@@ -38,3 +38,25 @@ TEST(AtomicFile, ReplacedFileKeepsItsModeBits)
         EXPECT_EQ(file.readAll(), "new");
     }
 }
+
+// A new file follows the umask (what the user chose for exports); a private one is 0600
+// under any umask and whatever it replaces.
+TEST(AtomicFile, NewFilesFollowTheUmaskPrivateOnesAreTheOwnersAlone)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("out"));
+    for (const mode_t mask : {mode_t(022), mode_t(002), mode_t(077)}) {
+        const mode_t saved = ::umask(mask);
+        QFile::remove(path);
+        EXPECT_TRUE(WriteFileAtomically(path, "shared"));
+        EXPECT_EQ(ModeOf(path), 0666 & ~mask) << std::oct << mask;
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+        EXPECT_TRUE(WritePrivateFileAtomically(path, "private"));
+        EXPECT_EQ(ModeOf(path), mode_t(0600)) << std::oct << mask;
+        QFile::remove(path);
+        EXPECT_TRUE(WritePrivateFileAtomically(path, "private"));
+        EXPECT_EQ(ModeOf(path), mode_t(0600)) << std::oct << mask;
+        ::umask(saved);
+    }
+}

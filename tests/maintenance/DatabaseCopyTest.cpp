@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "TestDatabase.h"
 #include "base/Gbk.h"
 
@@ -56,6 +58,25 @@ TEST_F(DatabaseCopyTest, BackupIsTheFileByteForByteAndReplacesAnOldOne)
     EXPECT_EQ(testdb::FileBytes(backup), original);
     // No temporary file is left beside either.
     EXPECT_EQ(testdb::FolderEntries(dir.path()), (QStringList{u"old.txl"_s, u"txl.dat"_s}));
+}
+
+// The key is the same in every copy of the program, so a backup that others can read is
+// one they can open.
+TEST_F(DatabaseCopyTest, BackupIsReadableByItsOwnerAlone)
+{
+    const mode_t saved = ::umask(022);
+    const QString fresh = dir.filePath(u"new.txl"_s);
+    const QString old = dir.filePath(u"old.txl"_s);
+    Write(old, "an older backup");
+    ASSERT_TRUE(QFile::setPermissions(old, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                               QFile::ReadOther));
+    for (const QString& backup : {fresh, old}) {
+        ASSERT_TRUE(BackUpDatabase(path, key, backup, error)) << error.toStdString();
+        EXPECT_EQ(QFile::permissions(backup),
+                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser)
+            << backup.toStdString();
+    }
+    ::umask(saved);
 }
 
 TEST_F(DatabaseCopyTest, BackupWaitsOutNoWriterAndCopiesNothingHalfWritten)
