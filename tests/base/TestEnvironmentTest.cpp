@@ -2,6 +2,7 @@
 // temporary folder inside the build tree and on the offscreen platform, or a test could write
 // into the developer's real home or leave files in /tmp.
 #include <QDir>
+#include <QFile>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@ TEST(TestEnvironment, PointsEveryFolderIntoTheBuildTreeAndUsesOffscreen)
         {"HOME", home},
         {"XDG_CONFIG_HOME", home + QStringLiteral("/.config")},
         {"XDG_DATA_HOME", home + QStringLiteral("/.local/share")},
+        {"XDG_RUNTIME_DIR", home + QStringLiteral("/runtime")},
         {"TMPDIR", home},
         {"QT_QPA_PLATFORM", QStringLiteral("offscreen")},
     };
@@ -24,4 +26,8 @@ TEST(TestEnvironment, PointsEveryFolderIntoTheBuildTreeAndUsesOffscreen)
                   c.expected.toStdString())
             << c.name;
     EXPECT_TRUE(QDir::tempPath().startsWith(home)) << QDir::tempPath().toStdString();
+    // Private, as Qt and the single-instance guard require of it.
+    EXPECT_EQ(QFile::permissions(home + QStringLiteral("/runtime")),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser |
+                  QFile::WriteUser | QFile::ExeUser);
 }
