@@ -1,23 +1,41 @@
 #!/bin/sh
-# Installs what building (and, with --tests, testing) needs on Debian 12.
-# Runs apt directly as root, through sudo otherwise. qt6-translations-l10n gives Qt's own
-# texts (edit menus, dialog buttons) in Chinese at run time, and its test checks them.
-# The sync tests start real CardDAV servers: radicale (with htpasswd from apache2-utils)
-# and xandikos.
+# Installs what building (and, with --tests, testing) needs on Debian 12. When everything is
+# there already it installs nothing and needs no privileges. Otherwise it runs apt directly
+# as root, through sudo for a user who has it, and else prints the one command for root to
+# run and fails. qt6-translations-l10n gives Qt's own texts (edit menus, dialog buttons) in
+# Chinese at run time, and its test checks them. The sync tests start real CardDAV servers:
+# radicale (with htpasswd from apache2-utils) and xandikos.
 set -e
-run() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
 
 pkgs="build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev libxkbcommon-dev
   libsqlcipher-dev libicu-dev libgsf-1-dev libxlsxwriter-dev libminizip-dev
   fonts-noto-cjk fonts-wqy-microhei qt6-translations-l10n dpkg-dev file"
 if [ "$1" = "--tests" ]; then
+  # lintian checks the package; xvfb and x11-utils run the program on a display of its own.
   pkgs="$pkgs libgtest-dev libgmock-dev libbenchmark-dev python3 python3-xlrd python3-xlwt
     python3-vobject python3-openpyxl libreoffice-calc-nogui desktop-file-utils appstream
-    radicale xandikos apache2-utils"
+    radicale xandikos apache2-utils lintian xvfb x11-utils"
 fi
 
-export DEBIAN_FRONTEND=noninteractive
-run apt-get update -qq
+missing=""
+for pkg in $pkgs; do
+  status=$(dpkg-query -W -f='${db:Status-Status}' "$pkg" 2>/dev/null) || status=""
+  [ "$status" = installed ] || missing="$missing $pkg"
+done
+[ -n "$missing" ] || exit 0
+
+command="apt-get install -y --no-install-recommends$missing"
+if [ "$(id -u)" = 0 ]; then
+  run=""
+elif command -v sudo >/dev/null 2>&1; then
+  run="sudo"
+else
+  echo "Missing Debian packages:$missing" >&2
+  echo "Run as root, then run this script again:" >&2
+  echo "  apt-get update && $command" >&2
+  exit 1
+fi
+$run apt-get update -qq
 # shellcheck disable=SC2086
-run apt-get install -y -qq --no-install-recommends $pkgs
+$run env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing
