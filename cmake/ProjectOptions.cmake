@@ -38,3 +38,12 @@ endif()
 target_compile_definitions(hzvtxl_options INTERFACE
   QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_URL_CAST_FROM_STRING
   QT_NO_KEYWORDS QT_USE_QSTRINGBUILDER)
+
+# Debian's hardening: fortified string and memory functions where the build optimises (the
+# checks need it), a stack protector, and a read-only relocation table bound at start.
+option(HZVTXL_HARDENING "Build with Debian's hardening flags" ON)
+if(HZVTXL_HARDENING AND NOT MSVC)
+  target_compile_options(hzvtxl_options INTERFACE -fstack-protector-strong
+    $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-D_FORTIFY_SOURCE=2>)
+  target_link_options(hzvtxl_options INTERFACE -Wl,-z,relro,-z,now)
+endif()
