@@ -40,6 +40,7 @@ int main(int argc, char* argv[])
     InstallQuietMessageHandler();
     ChoosePlatformPlugin();
     QApplication app(argc, argv);
+    CloseDisplayProbe();
     // Lets the desktop match the windows to the installed menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("com.vozuvov.hzvtxl"));
     return RunProgram(app);

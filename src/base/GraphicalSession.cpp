@@ -31,12 +31,27 @@ QString MissingSessionMessage(const QByteArray& requestedPlatform, const QByteAr
                           QStringLiteral("cannot connect to display %1.").arg(display));
 }
 
+namespace {
+
+xcb_connection_t* probeConnection = nullptr;
+
+} // namespace
+
 bool X11DisplayAnswers(const QByteArray& display)
 {
-    xcb_connection_t* connection = xcb_connect(display.constData(), nullptr);
-    const bool answers = xcb_connection_has_error(connection) == 0;
-    xcb_disconnect(connection);
-    return answers;
+    CloseDisplayProbe();
+    probeConnection = xcb_connect(display.constData(), nullptr);
+    if (xcb_connection_has_error(probeConnection) == 0)
+        return true;
+    CloseDisplayProbe();
+    return false;
+}
+
+void CloseDisplayProbe()
+{
+    if (probeConnection != nullptr)
+        xcb_disconnect(probeConnection);
+    probeConnection = nullptr;
 }
 
 QString MissingSessionMessage()

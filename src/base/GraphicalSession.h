@@ -19,8 +19,11 @@ using DisplayProbe = std::function<bool(const QByteArray& display)>;
 QString MissingSessionMessage(const QByteArray& requestedPlatform, const QByteArray& waylandDisplay,
                               const QByteArray& x11Display, const DisplayProbe& x11Answers);
 
-// Connects to the X server at `display` and disconnects at once.
+// Connects to the X server at `display`. A connection that succeeded stays open until
+// CloseDisplayProbe(): an X server whose last client leaves resets, and refuses connections
+// for a moment, so closing it before Qt has connected could fail the start it allowed.
 bool X11DisplayAnswers(const QByteArray& display);
+void CloseDisplayProbe();
 
 // The same for this process's environment.
 QString MissingSessionMessage();

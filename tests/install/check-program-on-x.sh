@@ -47,6 +47,10 @@ for _ in $(seq 20); do
   xvfb=""
 done
 [ -n "$xvfb" ] || fail "Xvfb did not start"
+# The server resets when its last client leaves: let that pass, so that the program starts
+# as the only client, as under xinit, where a start that opened and closed a connection of
+# its own before Qt's could find the server resetting.
+sleep 0.5
 DISPLAY=:$n
 export DISPLAY
 
