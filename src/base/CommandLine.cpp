@@ -1,6 +1,6 @@
 #include "base/CommandLine.h"
 
-#include "base/ProgramState.h"
+#include "base/ProgramVersion.h"
 
 namespace {
 
@@ -76,5 +76,5 @@ QString UsageText()
 
 QString VersionText()
 {
-    return QStringLiteral("岚舟通讯录 (hzvtxl) ") + ProgramState{}.ProgramVersion + u'\n';
+    return QStringLiteral("岚舟通讯录 (hzvtxl) ") + ProgramVersionText + u'\n';
 }

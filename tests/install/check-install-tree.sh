@@ -49,8 +49,8 @@ svg="$prefix/share/icons/hicolor/scalable/apps/$icon.svg"
 meta=$(ls "$prefix"/share/metainfo/*.metainfo.xml)
 appstreamcli validate --pedantic --no-net "$meta" || fail "metainfo does not validate"
 grep -q '<url type="homepage">https://' "$meta" || fail "metainfo has no homepage"
-grep -A1 "<release version=\"$(sed -n 's/^project(hzvtxl VERSION \([0-9.]*\).*/\1/p' \
-  "$source/CMakeLists.txt")\"" "$meta" | grep -q '<description>' ||
+version=$(sed -n 's/^project(hzvtxl VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")
+grep -A1 "<release version=\"$version\"" "$meta" | grep -q '<description>' ||
   fail "metainfo has no release notes for this version"
 # Each screenshot is published from resources/screenshots/, where the script that makes
 # them writes: the main window and the quick-query window in both skins.
@@ -79,7 +79,8 @@ doc=$prefix/share/doc/hzvtxl
 head -1 "$doc/copyright" |
   grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
   fail "copyright is not in the machine-readable format"
-gzip -dc "$doc/changelog.gz" | head -1 | grep -q "^hzvtxl (" || fail "no changelog"
+gzip -dc "$doc/changelog.gz" | head -1 | grep -q "^hzvtxl ($version) " ||
+  fail "the changelog does not start with version $version"
 
 # An installed copy keeps its files per user: nothing but these is installed.
 extra=$(cd "$prefix" && find . -type f ! -path './bin/hzvtxl' ! -path './share/applications/*' \
