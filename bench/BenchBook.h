@@ -91,5 +91,4 @@ private:
     bool ready_ = false;
 };
 
-
 } // namespace bench

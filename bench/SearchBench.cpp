@@ -36,8 +36,8 @@ template <class Window> void EnterAndPaint(Window& window, QWidget* box, tk::Lis
 // Times searches for `text` in the window's 查询框 until the rows are painted; `reset` runs
 // untimed before each one. The window is destroyed afterwards.
 template <class Window, class Reset>
-void TimeSearches(benchmark::State& state, Window& window, tk::ListView& list,
-                  const QString& text, Reset reset)
+void TimeSearches(benchmark::State& state, Window& window, tk::ListView& list, const QString& text,
+                  Reset reset)
 {
     auto* box = window.template findChild<tk::EditBox*>(u"查询框"_s);
     int rows = 0;

@@ -54,7 +54,7 @@ int StepRaw(sqlite3* db, const char* sql, const char* parameter)
         sqlite3_bind_text(statement, 1, parameter, -1, SQLITE_STATIC);
     int columns[9] = {};
     for (int i = 0; i < sqlite3_column_count(statement); ++i) {
-        static const char* const names[] = {"编号", "xm", "dh", "gsdh", "sj",
+        static const char* const names[] = {"编号", "xm",   "dh", "gsdh", "sj",
                                             "cz",   "gscz", "fl", "bz"};
         for (int c = 0; c < 9; ++c)
             if (qstrcmp(sqlite3_column_name(statement, i), names[c]) == 0)
@@ -97,8 +97,25 @@ void BM_Raw(benchmark::State& state, const char* sql, const char* parameter)
 BENCHMARK_CAPTURE(BM_Raw, list_all, "select * from txlsj order by xm", nullptr)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
-BENCHMARK_CAPTURE(BM_Raw, group_family, "select * from txlsj where fl = ? order by xm",
-                  "家人")
+BENCHMARK_CAPTURE(BM_Raw, list15_walk,
+                  "select 编号, xm, kjj, fl, dh, cz, gsdh, gscz, sj, zjhm, yhzh, gsmc, bz, zjlx, "
+                  "gslx from txlsj order by xm",
+                  nullptr)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(BM_Raw, list15_sort,
+                  "select 编号, xm, kjj, fl, dh, cz, gsdh, gscz, sj, zjhm, yhzh, gsmc, bz, zjlx, "
+                  "gslx from txlsj order by +xm, 编号",
+                  nullptr)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(
+    BM_Raw, list15_scan,
+    "select 编号, xm, kjj, fl, dh, cz, gsdh, gscz, sj, zjhm, yhzh, gsmc, bz, zjlx, gslx from txlsj",
+    nullptr)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(BM_Raw, group_family, "select * from txlsj where fl = ? order by xm", "家人")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 BENCHMARK_CAPTURE(BM_Raw, quick_fuzzy_name,

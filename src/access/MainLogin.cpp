@@ -6,6 +6,7 @@
 #include "base/ProgramState.h"
 #include "base/Settings.h"
 #include "contacts/ContactCardWindow.h"
+#include "contacts/ContactIndex.h"
 #include "contacts/ContactList.h"
 #include "contacts/MainWindow.h"
 #include "contacts/PasswordPanel.h"
@@ -65,6 +66,8 @@ void Logout()
     if (ContactCardWindow* card = ContactCardWindow::Instance())
         card->Destroy();
     Program().LoggedIn = false;
+    // The copy in memory goes with the login: nothing of the contacts stays readable.
+    ForgetContacts();
 }
 
 void ChangePassword(MainWindow& window)

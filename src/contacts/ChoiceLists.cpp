@@ -1,12 +1,28 @@
 #include "contacts/ChoiceLists.h"
 
 #include "contacts/ChoiceList.h"
+#include "contacts/ContactIndex.h"
 #include "data/AdoRecordset.h"
 #include "data/MainData.h"
+
+#include <QStringList>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+void FillItems(ChoiceList& box, const QStringList& values, const QString& firstItem,
+               const QString& fallback)
+{
+    box.Clear();
+    if (!firstItem.isEmpty())
+        box.AddItem(firstItem);
+    if (values.isEmpty() && !fallback.isEmpty())
+        box.AddItem(fallback);
+    for (const QString& value : values)
+        box.AddItem(value);
+    box.SetText(box.Count() > 0 ? box.ItemText(0) : QString());
+}
 
 void FillDistinct(AdoRecordset& rs, ChoiceList& box, const QString& column,
                   const QString& firstItem, const QString& fallback)
@@ -16,20 +32,24 @@ void FillDistinct(AdoRecordset& rs, ChoiceList& box, const QString& column,
     const QString query = u"select %1, min(rowid) from txlsj group by foldcase(%1) "
                           u"order by %1 collate zh"_s.arg(column);
     const int count = rs.OpenSql(query) ? rs.RecordCount() : 0;
-    box.Clear();
-    if (!firstItem.isEmpty())
-        box.AddItem(firstItem);
-    if (count <= 0) {
-        if (!fallback.isEmpty())
-            box.AddItem(fallback);
-    } else {
-        for (int i = 0; i < count; ++i) {
-            // The result's one column is read by position: its name is the expression.
-            box.AddItem(rs.GetText(0));
-            rs.MoveNext();
-        }
+    QStringList values;
+    for (int i = 0; i < count; ++i) {
+        // The result's one column is read by position: its name is the expression.
+        values.append(rs.GetText(0));
+        rs.MoveNext();
     }
-    box.SetText(box.Count() > 0 ? box.ItemText(0) : QString());
+    FillItems(box, values, firstItem, fallback);
+}
+
+// The contacts kept in memory give the same values without a query, as long as they are
+// the contacts of the open file.
+void FillDistinctMain(ChoiceList& box, ContactColumn column, const QString& firstItem,
+                      const QString& fallback)
+{
+    if (LoadedContactsCurrent())
+        FillItems(box, LoadedContacts().DistinctValues(column), firstItem, fallback);
+    else
+        FillDistinct(MainRecordset(), box, ContactIndex::ColumnName(column), firstItem, fallback);
 }
 
 } // namespace
@@ -51,15 +71,15 @@ void FillCompanyTypeList(AdoRecordset& recordset, ChoiceList& box)
 
 void FillGroupList(ChoiceList& box, bool withAll)
 {
-    FillGroupList(MainRecordset(), box, withAll);
+    FillDistinctMain(box, ContactColumn::fl, withAll ? u"全部"_s : QString(), u"朋友"_s);
 }
 
 void FillIdTypeList(ChoiceList& box)
 {
-    FillIdTypeList(MainRecordset(), box);
+    FillDistinctMain(box, ContactColumn::zjlx, QString(), u"身份证"_s);
 }
 
 void FillCompanyTypeList(ChoiceList& box)
 {
-    FillCompanyTypeList(MainRecordset(), box);
+    FillDistinctMain(box, ContactColumn::gslx, QString(), QString());
 }

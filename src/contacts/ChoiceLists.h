@@ -15,7 +15,8 @@ void FillIdTypeList(AdoRecordset& recordset, ChoiceList& box);
 // Company types; no item when there are none.
 void FillCompanyTypeList(AdoRecordset& recordset, ChoiceList& box);
 
-// The same over MainRecordset().
+// The same over MainRecordset(), or without a query from the contacts kept in memory
+// (contacts/ContactIndex.h) while they are those of the open file.
 void FillGroupList(ChoiceList& box, bool withAll);
 void FillIdTypeList(ChoiceList& box);
 void FillCompanyTypeList(ChoiceList& box);

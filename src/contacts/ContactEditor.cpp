@@ -1,5 +1,7 @@
 #include "contacts/ContactEditor.h"
 
+#include "contacts/ContactIndex.h"
+
 #include <QDateTime>
 
 #include "base/ProgramState.h"
@@ -139,6 +141,7 @@ void SaveContact(MainWindow& w)
         }
         AddChoiceValues(w, r);
         if (OpenLastAddedContact(rs)) {
+            ContactsChanged({rs.GetInteger(u"编号"_s)});
             AddListRow(list, rs);
             savedRow = list.RowCount() - 1;
         }
@@ -150,6 +153,7 @@ void SaveContact(MainWindow& w)
             skin::ShowMessage(u"修改联系人失败！"_s);
             return;
         }
+        ContactsChanged({id});
         AddChoiceValues(w, r);
         savedRow = ListRowOf(list, Program().CurrentRow, id);
         if (savedRow >= 0)
@@ -198,6 +202,10 @@ void DeleteSelected(MainWindow& w)
             }
         }
     }
+    QList<int> deletedIds;
+    for (const int row : deleted)
+        deletedIds.append(list.RowValue(row));
+    ContactsChanged(deletedIds);
     list.RemoveRows(deleted);
     if (failed)
         skin::ShowMessage(u"删除联系人失败！"_s);

@@ -6,10 +6,13 @@
 #include "contacts/MainWindow.h"
 #include "contacts/Schema.h"
 #include "data/MainData.h"
+#include "data/ZhCollation.h"
 #include "skin/MessageBoxes.h"
 #include "toolkit/ComboBox.h"
 #include "toolkit/Label.h"
 #include "toolkit/ListView.h"
+
+#include <unordered_map>
 
 using namespace Qt::StringLiterals;
 
@@ -55,15 +58,40 @@ QString DatabaseBusyMessage()
     return u"数据库正被其他程序使用，请稍后再试！"_s;
 }
 
+QString ContactRows::CellText(int row, int column) const
+{
+    if (column < 1 || column > static_cast<int>(columns_.size()))
+        return QString();
+    const std::optional<std::string_view> text = LoadedContacts().TextOf(
+        ids_[static_cast<std::size_t>(row)], columns_[static_cast<std::size_t>(column - 1)]);
+    return text ? QString::fromUtf8(text->data(), static_cast<qsizetype>(text->size())) : QString();
+}
+
+void ShowContactRows(tk::ListView& list, std::vector<int> ids)
+{
+    using C = ContactColumn;
+    list.SetRows(
+        std::make_shared<ContactRows>(std::move(ids), std::vector<C>{C::xm, C::dh, C::gsdh, C::sj,
+                                                                     C::cz, C::gscz, C::fl, C::bz}),
+        0);
+}
+
 void FillContactList(MainWindow& window)
 {
     if (!Program().LoggedIn)
         return;
+    // Only what the list, the searches and the choice lists read (the editor and the card
+    // read their contact by 编号), in the file's order: the copy in memory sorts by name
+    // faster than the engine can.
     AdoRecordset& rs = MainRecordset();
-    if (!QueryOrSay(window.通讯录列表框(), rs.OpenSql(u"select * from txlsj"_s + kNameOrder)))
+    const bool opened = rs.OpenSql(u"select "_s + ContactIndex::SelectList() + u" from txlsj"_s);
+    if (!opened)
+        AllContactsChanged();
+    if (!QueryOrSay(window.通讯录列表框(), opened))
         return;
     rs.MoveFirst();
-    FillFromRecordset(window.通讯录列表框(), rs);
+    LoadMainContacts(rs);
+    ShowContactRows(window.通讯录列表框(), LoadedContacts().IdsInNameOrder());
 
     ComboChoiceList filter(window.分类选择框());
     FillGroupList(filter, true);
@@ -107,10 +135,43 @@ QString SearchTypeItem(const QString& caption)
     return caption.endsWith(u'：') ? caption.chopped(1) : caption;
 }
 
+namespace {
+
+// The group filter over the contacts kept in memory: what the statement below finds, in the
+// same order.
+std::vector<int> GroupMembers(const QString& group)
+{
+    const ContactIndex& contacts = LoadedContacts();
+    const QByteArray utf8 = group.toUtf8();
+    const std::string wanted = data::FoldCase(std::string_view(utf8.constData(), utf8.size()));
+    // Few spellings, many contacts: each spelling is folded once.
+    std::unordered_map<std::string_view, bool> matches;
+    std::vector<int> ids;
+    for (int i = 0; i < contacts.Count(); ++i) {
+        const std::optional<std::string_view> fl = contacts.TextAt(i, ContactColumn::fl);
+        if (!fl)
+            continue;
+        auto [at, added] = matches.try_emplace(*fl, false);
+        if (added)
+            at->second = data::FoldCase(*fl) == wanted;
+        if (at->second)
+            ids.push_back(contacts.IdAt(i));
+    }
+    return ids;
+}
+
+} // namespace
+
 void FilterByGroup(MainWindow& window, int index)
 {
     if (!Program().LoggedIn)
         return;
+    tk::ListView& shown = window.通讯录列表框();
+    if (LoadedContactsCurrent()) {
+        ShowContactRows(shown, index == 0 ? LoadedContacts().IdsInNameOrder()
+                                          : GroupMembers(window.分类选择框().ItemText(index)));
+        return;
+    }
     AdoRecordset& rs = MainRecordset();
     bool opened = false;
     if (index == 0) {

@@ -4,6 +4,10 @@
 // search share, the group filter, the two column choosers and the header drop-downs.
 
 #include "contacts/ChoiceList.h"
+#include "contacts/ContactIndex.h"
+#include "toolkit/RowSource.h"
+
+#include <vector>
 
 class AdoRecordset;
 class MainWindow;
@@ -28,6 +32,26 @@ void FillContactList();
 // Writes the current row of `recordset` into the list: appends a new last row (icon 0, row
 // value 编号) when `row` is -1, otherwise rewrites the cells of that row.
 void AddListRow(tk::ListView& list, const AdoRecordset& recordset, int row = -1);
+
+// Contacts kept in LoadedContacts() as the rows of a list, by 编号: list column i + 1 shows
+// the text of columns[i]. A contact no longer kept shows empty cells.
+class ContactRows final : public tk::RowSource {
+public:
+    ContactRows(std::vector<int> ids, std::vector<ContactColumn> columns)
+        : ids_(std::move(ids)), columns_(std::move(columns))
+    {}
+    int RowCount() const override { return static_cast<int>(ids_.size()); }
+    int RowValue(int row) const override { return ids_[static_cast<std::size_t>(row)]; }
+    QString CellText(int row, int column) const override;
+
+private:
+    std::vector<int> ids_;
+    std::vector<ContactColumn> columns_;
+};
+
+// The contacts of these 编号, in this order, as the rows of the contact list (icon 0,
+// cells 1 to 8 as AddListRow writes them).
+void ShowContactRows(tk::ListView& list, std::vector<int> ids);
 
 // Opens the combo box's drop-down list as a click on it would.
 void OpenDropDown(tk::ComboBox& box);

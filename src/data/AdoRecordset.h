@@ -12,6 +12,7 @@
 #include <QVariantList>
 
 #include <memory>
+#include <string>
 
 class AdoConnection;
 class QIODevice;
@@ -93,6 +94,9 @@ public:
     bool GetBool(const FieldKey& field) const;
     QDateTime GetDate(const FieldKey& field) const;
     QByteArray GetBytes(const FieldKey& field) const;
+    // The text of a field of the current row appended to `out` as UTF-8, for callers that
+    // keep many values compactly; false (and nothing appended) for NULL or a missing field.
+    bool AppendUtf8(int field, std::string& out) const;
 
     // Saving the visible rows: a simple XML rowset, or the program's own binary form
     // (see RecordsetFile.h). 1 on success.

@@ -55,6 +55,18 @@ QString AdoRecordset::GetText(const FieldKey& field) const
     return cell ? data::CellText(*cell) : QString();
 }
 
+bool AdoRecordset::AppendUtf8(int field, std::string& out) const
+{
+    const std::optional<Cell> cell = d->CurrentCell(field);
+    if (!cell || cell->type == CellType::Null)
+        return false;
+    if (cell->type == CellType::Text)
+        out.append(cell->bytes);
+    else
+        out.append(data::CellText(*cell).toStdString());
+    return true;
+}
+
 double AdoRecordset::GetNumber(const FieldKey& field) const
 {
     const std::optional<Cell> cell = d->CurrentCell(field);

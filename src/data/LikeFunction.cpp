@@ -3,6 +3,7 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 namespace data {
@@ -181,6 +182,64 @@ bool LikeMatches(const char* pattern, int patternBytes, const char* text, int te
                  char32_t escape)
 {
     return Matches(Parse(pattern, patternBytes, escape), text, textBytes);
+}
+
+struct LikePattern::Parsed {
+    Pattern pattern;
+    std::string literal; // folded
+};
+
+LikePattern::LikePattern(std::string_view pattern) : parsed_(std::make_unique<Parsed>())
+{
+    parsed_->pattern = Parse(pattern.data(), static_cast<int>(pattern.size()), 0);
+    const std::vector<Token>& tokens = parsed_->pattern.tokens;
+    // %literal% over ASCII-folded bytes finds what the token walk finds: folding changes
+    // ASCII bytes only, and a UTF-8 sequence found inside valid UTF-8 starts on a character.
+    if (tokens.size() >= 2 && tokens.front().kind == Kind::AnyRun &&
+        tokens.back().kind == Kind::AnyRun && pattern.size() >= 2) {
+        const std::string_view inner = pattern.substr(1, pattern.size() - 2);
+        if (inner.find_first_of("%_") == std::string_view::npos) {
+            parsed_->literal.assign(inner);
+            for (char& c : parsed_->literal)
+                if (c >= 'A' && c <= 'Z')
+                    c = static_cast<char>(c - 'A' + 'a');
+            literal_ = parsed_->literal;
+            plainSearch_ = true;
+        }
+    }
+}
+
+LikePattern::~LikePattern() = default;
+
+bool LikePattern::Matches(std::string_view text) const
+{
+    if (plainSearch_)
+        return ContainsIgnoringAsciiCase(text, literal_);
+    return data::Matches(parsed_->pattern, text.data(), static_cast<int>(text.size()));
+}
+
+bool ContainsIgnoringAsciiCase(std::string_view text, std::string_view part)
+{
+    if (part.empty())
+        return true;
+    if (part.size() > text.size())
+        return false;
+    const auto fold = [](unsigned char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+    };
+    const auto first = static_cast<unsigned char>(part.front());
+    const std::size_t last = text.size() - part.size();
+    for (std::size_t i = 0; i <= last; ++i) {
+        if (fold(static_cast<unsigned char>(text[i])) != fold(first))
+            continue;
+        std::size_t k = 1;
+        while (k < part.size() && fold(static_cast<unsigned char>(text[i + k])) ==
+                                      fold(static_cast<unsigned char>(part[k])))
+            ++k;
+        if (k == part.size())
+            return true;
+    }
+    return false;
 }
 
 bool RegisterLikeFunction(sqlite3* db)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+
 struct sqlite3;
 
 namespace data {
@@ -10,5 +13,12 @@ namespace data {
 // case folding; NULL stays NULL), for grouping and matching without regard to case as Jet
 // does. Gives false when ICU cannot supply them.
 bool RegisterZhCollation(sqlite3* db);
+
+// The same two outside SQL, on UTF-8 text, for what keeps contacts in memory: the order of
+// "zh" (negative, 0, positive) and foldcase.
+int CompareZh(std::string_view a, std::string_view b);
+std::string FoldCase(std::string_view text);
+// Bytes whose plain byte order is the order of CompareZh, for sorting many texts.
+std::string ZhSortKey(std::string_view text);
 
 } // namespace data

@@ -1,6 +1,7 @@
 #include "maintenance/ExcelExchangeFlows.h"
 
 #include "contacts/ContactExchange.h"
+#include "contacts/ContactIndex.h"
 #include "contacts/ContactList.h"
 #include "contacts/DateTimeText.h"
 #include "contacts/MainWindow.h"
@@ -70,6 +71,7 @@ void ImportContactsFlow(MainWindow& window)
     // The import counts what it added itself, which is what a count before and after
     // would give.
     const std::optional<ImportTally> tally = ImportContacts(MainConnection(), dialog.fileName);
+    AllContactsChanged();
     if (!tally) {
         skin::ShowMessage(u"导入Excel文件失败！"_s);
         return;

@@ -2,6 +2,7 @@
 
 #include "base/Gbk.h"
 #include "base/ProgramState.h"
+#include "contacts/ContactIndex.h"
 #include "contacts/ContactList.h"
 #include "contacts/MainWindow.h"
 #include "contacts/Schema.h"
@@ -102,7 +103,9 @@ void ClearContacts(MainWindow& window)
 {
     if (!skin::AskConfirm(u"将要删除所有的通讯录数据，是否继续？"_s))
         return;
-    if (MainConnection().Execute(u"delete from txlsj"_s)) {
+    const bool cleared = MainConnection().Execute(u"delete from txlsj"_s);
+    AllContactsChanged();
+    if (cleared) {
         skin::ShowMessage(u"成功删除所有通讯录数据!"_s);
         window.通讯录列表框().Clear();
     } else {

@@ -25,7 +25,7 @@ QVariant ListModel::data(const QModelIndex& index, int role) const
     const auto row = size_t(index.row());
     switch (role) {
     case Qt::DisplayRole: {
-        const QString& text = cells_[size_t(index.column())][row];
+        const QString text = Cell(index.row(), index.column());
         if (!text.contains(u'\n') && !text.contains(u'\r'))
             return text;
         // One line per row: line breaks show as spaces.
@@ -57,9 +57,8 @@ void ListModel::SetColumns(const QStringList& captions)
     Flush();
     beginResetModel();
     captions_ = captions;
-    cells_.resize(size_t(captions.size()));
-    for (auto& column : cells_)
-        column.resize(values_.size());
+    for (auto& cells : own_)
+        cells.resize(size_t(captions.size()));
     endResetModel();
 }
 
@@ -96,12 +95,43 @@ void ListModel::Flush()
     endInsertRows();
 }
 
+void ListModel::SetRows(std::shared_ptr<const RowSource> source, int icon)
+{
+    beginResetModel();
+    const int count = source ? source->RowCount() : 0;
+    source_ = std::move(source);
+    own_.clear();
+    refs_.resize(size_t(count));
+    values_.resize(size_t(count));
+    icons_.assign(size_t(count), icon);
+    for (int i = 0; i < count; ++i) {
+        refs_[size_t(i)] = i;
+        values_[size_t(i)] = source_->RowValue(i);
+    }
+    committed_ = count;
+    flushScheduled_ = false;
+    endResetModel();
+}
+
+std::vector<QString>& ListModel::OwnCells(int row)
+{
+    int& ref = refs_[size_t(row)];
+    if (ref < 0)
+        return own_[size_t(-1 - ref)];
+    std::vector<QString> cells(static_cast<size_t>(Columns()));
+    for (int c = 0; c < Columns(); ++c)
+        cells[size_t(c)] = source_->CellText(ref, c);
+    own_.push_back(std::move(cells));
+    ref = -int(own_.size());
+    return own_.back();
+}
+
 int ListModel::Append(int icon, int value)
 {
     values_.push_back(value);
     icons_.push_back(icon);
-    for (auto& column : cells_)
-        column.emplace_back();
+    own_.emplace_back(size_t(Columns()));
+    refs_.push_back(-int(own_.size()));
     ScheduleFlush();
     return Size() - 1;
 }
@@ -114,8 +144,8 @@ int ListModel::Insert(int at, int icon, int value)
     beginInsertRows(QModelIndex(), at, at);
     values_.insert(values_.begin() + at, value);
     icons_.insert(icons_.begin() + at, icon);
-    for (auto& column : cells_)
-        column.insert(column.begin() + at, QString());
+    own_.emplace_back(size_t(Columns()));
+    refs_.insert(refs_.begin() + at, -int(own_.size()));
     committed_ = Size();
     endInsertRows();
     return at;
@@ -129,8 +159,7 @@ void ListModel::Remove(int row)
     beginRemoveRows(QModelIndex(), row, row);
     values_.erase(values_.begin() + row);
     icons_.erase(icons_.begin() + row);
-    for (auto& column : cells_)
-        column.erase(column.begin() + row);
+    refs_.erase(refs_.begin() + row);
     committed_ = Size();
     endRemoveRows();
 }
@@ -153,8 +182,7 @@ void ListModel::RemoveRows(const QList<int>& rows)
         beginRemoveRows(QModelIndex(), first, last);
         values_.erase(values_.begin() + first, values_.begin() + last + 1);
         icons_.erase(icons_.begin() + first, icons_.begin() + last + 1);
-        for (auto& column : cells_)
-            column.erase(column.begin() + first, column.begin() + last + 1);
+        refs_.erase(refs_.begin() + first, refs_.begin() + last + 1);
         committed_ = Size();
         endRemoveRows();
     }
@@ -163,12 +191,12 @@ void ListModel::RemoveRows(const QList<int>& rows)
 void ListModel::Clear()
 {
     beginResetModel();
-    values_.clear();
-    icons_.clear();
-    for (auto& column : cells_) {
-        column.clear();
-        column.shrink_to_fit();
-    }
+    // The memory goes too: a cleared list of 100,000 rows should not hold their room.
+    values_ = std::vector<int>();
+    icons_ = std::vector<int>();
+    refs_ = std::vector<int>();
+    own_ = std::vector<std::vector<QString>>();
+    source_.reset();
     committed_ = 0;
     endResetModel();
 }
@@ -177,14 +205,15 @@ QString ListModel::Cell(int row, int column) const
 {
     if (!ValidRow(row) || column < 0 || column >= Columns())
         return {};
-    return cells_[size_t(column)][size_t(row)];
+    const int ref = refs_[size_t(row)];
+    return ref >= 0 ? source_->CellText(ref, column) : own_[size_t(-1 - ref)][size_t(column)];
 }
 
 void ListModel::SetCell(int row, int column, const QString& text)
 {
     if (!ValidRow(row) || column < 0 || column >= Columns())
         return;
-    cells_[size_t(column)][size_t(row)] = text;
+    OwnCells(row)[size_t(column)] = text;
     if (row < committed_)
         Q_EMIT dataChanged(index(row, column), index(row, column), {Qt::DisplayRole});
 }

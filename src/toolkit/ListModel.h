@@ -1,14 +1,19 @@
 #pragma once
 
-// The rows of a ListView, stored column by column. Appended rows stay pending (invisible to
-// the view) until Flush(), which announces them all in one insertion.
+// The rows of a ListView. A row either reads its cells from the RowSource the list was
+// filled from (SetRows) or holds texts of its own (rows inserted one by one, and a source's
+// row once a cell of it is written). Appended rows stay pending (invisible to the view)
+// until Flush(), which announces them all in one insertion.
 
 #include <QAbstractTableModel>
 #include <QList>
 #include <QPixmap>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
+
+#include "toolkit/RowSource.h"
 
 namespace tk {
 
@@ -25,12 +30,14 @@ public:
 
     // Every row, pending ones included.
     int Size() const { return int(values_.size()); }
-    int Columns() const { return int(cells_.size()); }
+    int Columns() const { return int(captions_.size()); }
     void SetColumns(const QStringList& captions);
     QString Caption(int column) const { return captions_.value(column); }
     void SetCaption(int column, const QString& caption);
     void SetIcons(const QList<QPixmap>& icons);
 
+    // Replaces every row with the source's rows, each with the icon.
+    void SetRows(std::shared_ptr<const RowSource> source, int icon);
     int Append(int icon, int value);
     int Insert(int at, int icon, int value);
     void Remove(int row);
@@ -48,9 +55,14 @@ public:
 
 private:
     void ScheduleFlush();
+    // A row's own texts, made from its source row on first need.
+    std::vector<QString>& OwnCells(int row);
 
     QStringList captions_;
-    std::vector<std::vector<QString>> cells_;
+    std::shared_ptr<const RowSource> source_;
+    // Per row: >= 0 its row in source_, < 0 the own texts at own_[-1 - ref].
+    std::vector<int> refs_;
+    std::vector<std::vector<QString>> own_;
     std::vector<int> values_;
     std::vector<int> icons_;
     QList<QPixmap> pictures_;

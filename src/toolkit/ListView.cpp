@@ -116,6 +116,11 @@ void ListView::Clear()
     model_->Clear();
 }
 
+void ListView::SetRows(std::shared_ptr<const RowSource> source, int iconIndex)
+{
+    model_->SetRows(std::move(source), iconIndex);
+}
+
 int ListView::RowCount() const
 {
     return model_->Size();

@@ -10,7 +10,10 @@
 #include <QPixmap>
 #include <QTreeView>
 
+#include <memory>
+
 #include "toolkit/Control.h"
+#include "toolkit/RowSource.h"
 
 namespace tk {
 
@@ -47,6 +50,9 @@ public:
 
     // Rows.
     void Clear();
+    // Replaces every row with the rows of `source`, each with the icon; their cells are read
+    // when painted or asked for. Writing a cell gives that row texts of its own.
+    void SetRows(std::shared_ptr<const RowSource> source, int iconIndex);
     int RowCount() const;
     // Inserts a row before `at` (-1 or RowCount() appends) and gives its index.
     int InsertRow(int iconIndex, int value, int at = -1);
