@@ -7,11 +7,18 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <sqlcipher/sqlite3.h>
+
+#include <benchmark/benchmark.h>
+
+#include "base/Gbk.h"
 #include "base/ProgramState.h"
 #include "base/UserMessages.h"
+#include "contacts/ContactIndex.h"
 #include "contacts/DatabaseKey.h"
 #include "contacts/PinyinInitials.h"
 #include "contacts/UpgradeSchema.h"
+#include "data/DbHandle.h"
 #include "data/MainData.h"
 #include "skin/BuiltinSkins.h"
 #include "skin/SkinFile.h"
@@ -48,7 +55,7 @@ public:
         ready_ = outcome == UpgradeOutcome::Upgraded || outcome == UpgradeOutcome::UpToDate;
         if (ready_)
             ready_ = Fill(contacts);
-        Program().LoggedIn = 1;
+        Program().LoggedIn = true;
     }
     ~Book()
     {
@@ -90,5 +97,64 @@ private:
     QTemporaryDir dir_;
     bool ready_ = false;
 };
+
+// The statement stepped on its own handle of the file; every row's 编号 and eight list cells
+// are read as text. Gives the rows.
+inline int StepRaw(sqlite3* db, const char* sql, const char* parameter)
+{
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK)
+        return -1;
+    if (parameter != nullptr)
+        sqlite3_bind_text(statement, 1, parameter, -1, SQLITE_STATIC);
+    int columns[9] = {};
+    for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+        static const char* const names[] = {"编号", "xm",   "dh", "gsdh", "sj",
+                                            "cz",   "gscz", "fl", "bz"};
+        for (int c = 0; c < 9; ++c)
+            if (qstrcmp(sqlite3_column_name(statement, i), names[c]) == 0)
+                columns[c] = i;
+    }
+    int rows = 0;
+    qsizetype characters = 0;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        characters += sqlite3_column_int(statement, columns[0]);
+        for (int c = 1; c < 9; ++c)
+            characters += sqlite3_column_bytes(statement, columns[c]) +
+                          (sqlite3_column_text(statement, columns[c]) != nullptr);
+        ++rows;
+    }
+    benchmark::DoNotOptimize(characters);
+    sqlite3_finalize(statement);
+    return rows;
+}
+
+// The raw references, each on a handle opened before timing starts (the key derivation is
+// no part of a query).
+inline void BM_Raw(benchmark::State& state, const char* sql, const char* parameter)
+{
+    Book book;
+    if (!book.Ready()) {
+        state.SkipWithError("could not create the benchmark database");
+        return;
+    }
+    data::DbHandle handle;
+    if (!handle.Open(book.Path(), gbk::Encode(Program().DatabasePassword), true, 0)) {
+        state.SkipWithError("could not open the benchmark database");
+        return;
+    }
+    int rows = 0;
+    for (auto _ : state)
+        rows = StepRaw(handle.Db(), sql, parameter);
+    state.counters["rows"] = rows;
+}
+
+// What a login reads into memory, as FillContactList does it.
+inline void LoadContactsAsLoginDoes()
+{
+    AdoRecordset& recordset = MainRecordset();
+    if (recordset.OpenSql(u"select "_s + ContactIndex::SelectList() + u" from txlsj"_s))
+        LoadMainContacts(recordset);
+}
 
 } // namespace bench

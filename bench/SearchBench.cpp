@@ -21,6 +21,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+using bench::BM_Raw;
 using bench::Book;
 using bench::kContacts;
 
@@ -62,11 +63,30 @@ bool BookReady(benchmark::State& state, const Book& book)
     return book.Ready();
 }
 
+// The statements stepped on the bare handle: the raw references.
+BENCHMARK_CAPTURE(BM_Raw, quick_fuzzy_name,
+                  "select * from txlsj where xm like ?1 or kjj like ?1 or fl like ?1 or dh like "
+                  "?1 or cz like ?1 or gsdh like ?1 or gscz like ?1 or sj like ?1 or zjhm like "
+                  "?1 or yhzh like ?1 or gsmc like ?1 order by xm",
+                  "%张伟%")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(BM_Raw, quick_exact_group,
+                  "select * from txlsj where xm = ?1 collate nocase or kjj = ?1 collate nocase or "
+                  "fl = ?1 collate nocase or dh = ?1 collate nocase or cz = ?1 collate nocase or "
+                  "gsdh = ?1 collate nocase or gscz = ?1 collate nocase or sj = ?1 collate nocase "
+                  "or zjhm = ?1 collate nocase or yhzh = ?1 collate nocase or gsmc = ?1 collate "
+                  "nocase order by xm",
+                  "家人")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
 void BM_QueryWindowSearch(benchmark::State& state, const QString& text, int exact)
 {
     Book book;
     if (!BookReady(state, book))
         return;
+    bench::LoadContactsAsLoginDoes();
     Program().QueryExactSearch = exact;
     QueryWindow* window = QueryWindow::Open();
     window->ShowLoggedInLook();
@@ -88,6 +108,7 @@ void BM_MainWindowSearch(benchmark::State& state, const QString& text, int exact
     Book book;
     if (!BookReady(state, book))
         return;
+    bench::LoadContactsAsLoginDoes();
     Program().MainExactSearch = exact;
     auto* window = new MainWindow;
     AttachSearch(*window);

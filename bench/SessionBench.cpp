@@ -9,21 +9,17 @@
 #include <QApplication>
 #include <QTest>
 
-#include <sqlcipher/sqlite3.h>
-
 #include <benchmark/benchmark.h>
 
 #include "access/MainLogin.h"
 #include "app/ProgramWindows.h"
 #include "app/SkinChoice.h"
 #include "app/StartUp.h"
-#include "base/Gbk.h"
 #include "contacts/ContactEditor.h"
 #include "contacts/ContactList.h"
 #include "contacts/EditorPanel.h"
 #include "contacts/MainWindow.h"
 #include "contacts/SearchStrip.h"
-#include "data/DbHandle.h"
 #include "help/AboutWindow.h"
 #include "search/MainSearch.h"
 #include "search/QueryWindow.h"
@@ -43,56 +39,7 @@ using bench::Book;
 // Nothing yet runs once the splash shows.
 void AfterSplashShown() {}
 
-// The statement stepped on its own handle of the file; every row's 编号 and eight list cells
-// are read as text. Gives the rows.
-int StepRaw(sqlite3* db, const char* sql, const char* parameter)
-{
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK)
-        return -1;
-    if (parameter != nullptr)
-        sqlite3_bind_text(statement, 1, parameter, -1, SQLITE_STATIC);
-    int columns[9] = {};
-    for (int i = 0; i < sqlite3_column_count(statement); ++i) {
-        static const char* const names[] = {"编号", "xm",   "dh", "gsdh", "sj",
-                                            "cz",   "gscz", "fl", "bz"};
-        for (int c = 0; c < 9; ++c)
-            if (qstrcmp(sqlite3_column_name(statement, i), names[c]) == 0)
-                columns[c] = i;
-    }
-    int rows = 0;
-    qsizetype characters = 0;
-    while (sqlite3_step(statement) == SQLITE_ROW) {
-        characters += sqlite3_column_int(statement, columns[0]);
-        for (int c = 1; c < 9; ++c)
-            characters += sqlite3_column_bytes(statement, columns[c]) +
-                          (sqlite3_column_text(statement, columns[c]) != nullptr);
-        ++rows;
-    }
-    benchmark::DoNotOptimize(characters);
-    sqlite3_finalize(statement);
-    return rows;
-}
-
-// The raw references, each on a handle opened before timing starts (the key derivation is
-// no part of a query).
-void BM_Raw(benchmark::State& state, const char* sql, const char* parameter)
-{
-    Book book;
-    if (!book.Ready()) {
-        state.SkipWithError("could not create the benchmark database");
-        return;
-    }
-    data::DbHandle handle;
-    if (!handle.Open(book.Path(), gbk::Encode(Program().DatabasePassword), true, 0)) {
-        state.SkipWithError("could not open the benchmark database");
-        return;
-    }
-    int rows = 0;
-    for (auto _ : state)
-        rows = StepRaw(handle.Db(), sql, parameter);
-    state.counters["rows"] = rows;
-}
+using bench::BM_Raw;
 
 BENCHMARK_CAPTURE(BM_Raw, list_all, "select * from txlsj order by xm", nullptr)
     ->Unit(benchmark::kMillisecond)
@@ -129,7 +76,7 @@ BENCHMARK_CAPTURE(BM_Raw, quick_fuzzy_name,
 // The main window as the program loads it, logged out.
 MainWindow& OpenMainWindow()
 {
-    Program().LoggedIn = 0;
+    Program().LoggedIn = false;
     MainWindow& window = LoadMainWindow(true);
     QCoreApplication::processEvents();
     return window;
@@ -237,7 +184,7 @@ void BM_StartToSplash(benchmark::State& state)
         CloseWindows();
         MainRecordset().Close();
         MainConnection().Close();
-        Program().LoggedIn = 0;
+        Program().LoggedIn = false;
         state.ResumeTiming();
         UpgradeSchema(messages);
         LoadMainWindow(false);

@@ -2,9 +2,11 @@
 
 #include "data/AdoConnection.h"
 #include "data/AdoRecordset.h"
+#include "data/DbHandle.h"
 #include "data/MainData.h"
 #include "data/ZhCollation.h"
 
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -250,36 +252,29 @@ ContactIndex& LoadedContacts()
 
 namespace {
 
+data::DbRef MainHandle()
+{
+    data::DbRef handle = MainConnection().GetComObject();
+    return handle && handle->IsOpen() ? handle : nullptr;
+}
+
 quint64 MainGeneration()
 {
-    const data::DbRef handle = MainConnection().GetComObject();
-    return handle && handle->IsOpen() ? handle->Generation() : ~quint64(0);
+    const data::DbRef handle = MainHandle();
+    return handle ? handle->Generation() : ~quint64(0);
 }
 
-} // namespace
-
-bool LoadedContactsCurrent()
+// Reads these contacts again by 编号; one that is gone leaves the copy. False when the
+// reading fails: what the file holds is unknown then.
+bool Reread(ContactIndex& contacts, QList<int> ids)
 {
-    return LoadedContacts().IsCurrent(MainGeneration());
-}
-
-void LoadMainContacts(AdoRecordset& recordset)
-{
-    LoadedContacts().Load(recordset, MainGeneration());
-}
-
-void ContactsChanged(const QList<int>& ids)
-{
-    ContactIndex& contacts = LoadedContacts();
-    if (!LoadedContactsCurrent() || ids.isEmpty())
-        return;
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     // Its own recordset: the caller's result in MainRecordset stays as it was.
     AdoRecordset recordset;
-    if (!recordset.Attach(MainConnection())) {
-        contacts.Retire();
-        return;
-    }
-    QList<int> gone = ids;
+    if (!recordset.Attach(MainConnection()))
+        return false;
+    QList<int> gone;
     constexpr qsizetype kChunk = 500;
     for (qsizetype from = 0; from < ids.size(); from += kChunk) {
         const QList<int> chunk = ids.mid(from, kChunk);
@@ -291,17 +286,65 @@ void ContactsChanged(const QList<int>& ids)
         }
         if (!recordset.OpenSql(u"select "_s + ContactIndex::SelectList() +
                                    u" from txlsj where 编号 in ("_s + marks.join(u',') + u')',
-                               values)) {
-            // What the file holds is unknown now: the statements take over.
-            contacts.Retire();
-            return;
-        }
+                               values))
+            return false;
+        QSet<int> found;
         for (; !recordset.IsEof(); recordset.MoveNext()) {
             contacts.Put(recordset);
-            gone.removeAll(recordset.GetInteger(0));
+            found.insert(recordset.GetInteger(0));
         }
+        for (const int id : chunk)
+            if (!found.contains(id))
+                gone.append(id);
     }
     contacts.Remove(gone);
+    return true;
+}
+
+} // namespace
+
+bool LoadedContactsCurrent()
+{
+    ContactIndex& contacts = LoadedContacts();
+    const data::DbRef handle = MainHandle();
+    if (!handle || !contacts.IsCurrent(handle->Generation()))
+        return false;
+    // Whatever was written through the connection since is read again first, so the copy
+    // follows every write path, the ones that say nothing included.
+    data::DbHandle::RowChanges changes = handle->TakeRowChanges();
+    if (changes.unreported) {
+        contacts.Retire();
+        return false;
+    }
+    if (!changes.rowids.empty()) {
+        QList<int> ids;
+        ids.reserve(static_cast<qsizetype>(changes.rowids.size()));
+        for (const std::int64_t rowid : changes.rowids)
+            ids.append(static_cast<int>(rowid));
+        if (!Reread(contacts, ids)) {
+            contacts.Retire();
+            return false;
+        }
+        // The reading itself wrote nothing; a change it raced with would be a later one.
+        handle->TakeRowChanges();
+    }
+    return true;
+}
+
+void LoadMainContacts(AdoRecordset& recordset)
+{
+    LoadedContacts().Load(recordset, MainGeneration());
+    if (const data::DbRef handle = MainHandle())
+        handle->WatchRows("txlsj");
+}
+
+void ContactsChanged(const QList<int>& ids)
+{
+    ContactIndex& contacts = LoadedContacts();
+    if (!LoadedContactsCurrent() || ids.isEmpty())
+        return;
+    if (!Reread(contacts, ids))
+        contacts.Retire();
 }
 
 void AllContactsChanged()

@@ -119,17 +119,23 @@ private:
 
 // The program's copy, over MainConnection.
 ContactIndex& LoadedContacts();
-// Whether the program's copy belongs to MainConnection as it is now.
+// Whether the program's copy holds what MainConnection's file holds now, after reading again
+// what was written since; false retires it.
 bool LoadedContactsCurrent();
 // Fills the program's copy from `recordset`, opened on MainConnection as Load asks.
 void LoadMainContacts(AdoRecordset& recordset);
 
-// Every path that writes txlsj through MainConnection tells the copy what it wrote, after
-// the write: ContactsChanged with the 编号 of the contacts added, changed or deleted (they
-// are read again by 编号; one that is gone leaves the copy), AllContactsChanged when it
-// cannot name them (an import, clearing; a restore or a compaction reopens the connection,
-// which retires the copy by itself). Until the next FillContactList reads everything again
-// the statements answer instead, and the lists keep showing what they showed.
+// Keeping the copy in step. Every row of txlsj written through MainConnection is noted by the
+// engine (DbHandle::WatchRows) and read again before the copy is next used, so an insert, an
+// update or a delete of any path is followed without a word from it. What the engine does not
+// report row by row retires the copy: a delete of every row, a write through another
+// connection or process, a restore or a compaction (which reopen the connection). A retired
+// copy leaves the searches, the filter and the choice lists to the statements until the next
+// FillContactList reads everything again; the lists keep showing what they showed.
+//
+// A write path may still say what it wrote, at once: ContactsChanged with the 编号 of the
+// contacts added, changed or deleted; AllContactsChanged when it cannot name them (an import
+// through a connection of its own, a clearing).
 void ContactsChanged(const QList<int>& ids);
 void AllContactsChanged();
 // Logging out: the copy is emptied, nothing of the contacts stays in memory.

@@ -11,6 +11,7 @@ SearchStrip::SearchStrip(QWidget* parent)
     connect(ui_->类型标签, &tk::Label::leftButtonPressed, this, &SearchStrip::typeListRequested);
     connect(ui_->类型标签, &tk::Label::rightButtonPressed, this, &SearchStrip::modeMenuRequested);
     connect(ui_->查询按钮1, &QAbstractButton::clicked, this, &SearchStrip::searchRequested);
+    connect(ui_->查询框, &tk::EditBox::textEdited, this, &SearchStrip::textEdited);
     connect(ui_->查询框, &tk::EditBox::keyPressed, this, [this](int code) {
         if (code == tk::key::Enter)
             Q_EMIT searchRequested();

@@ -47,6 +47,8 @@ public:
 Q_SIGNALS:
     // 查询按钮1 or Enter in 查询框.
     void searchRequested();
+    // The user changed the text of 查询框.
+    void textEdited();
     // A left press on 类型标签 (the type list) and a right press (the match-mode menu).
     void typeListRequested();
     void modeMenuRequested();

@@ -90,12 +90,65 @@ void DbHandle::Close()
     // still copes if one did.
     sqlite3_close_v2(db_);
     db_ = nullptr;
+    watched_.clear();
+    changes_ = RowChanges();
     transactionLevel_ = 0;
     ++generation_;
     auto it = OpenFiles().find(path_);
     if (it != OpenFiles().end() && --it.value() <= 0)
         OpenFiles().erase(it);
     path_.clear();
+}
+
+void DbHandle::OnRowChange(void* handle, int, const char* database, const char* table,
+                           long long rowid)
+{
+    auto* self = static_cast<DbHandle*>(handle);
+    ++self->reportedChanges_;
+    if (qstrcmp(database, "main") == 0 && self->watched_ == table)
+        self->changes_.rowids.push_back(rowid);
+}
+
+std::int64_t DbHandle::DataVersion() const
+{
+    // Changes when another connection commits to the file.
+    sqlite3_stmt* statement = nullptr;
+    std::int64_t version = -1;
+    if (sqlite3_prepare_v2(db_, "pragma data_version", -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW)
+        version = sqlite3_column_int64(statement, 0);
+    sqlite3_finalize(statement);
+    return version;
+}
+
+void DbHandle::WatchRows(const QByteArray& table)
+{
+    if (db_ == nullptr)
+        return;
+    watched_ = table;
+    changes_ = RowChanges();
+    sqlite3_update_hook(db_, &DbHandle::OnRowChange, this);
+    reportedChanges_ = 0;
+    totalChanges_ = sqlite3_total_changes(db_);
+    dataVersion_ = DataVersion();
+}
+
+DbHandle::RowChanges DbHandle::TakeRowChanges()
+{
+    RowChanges taken;
+    if (db_ == nullptr || watched_.isEmpty()) {
+        taken.unreported = true;
+        return taken;
+    }
+    std::swap(taken, changes_);
+    const std::int64_t total = sqlite3_total_changes(db_);
+    const std::int64_t version = DataVersion();
+    taken.unreported =
+        taken.unreported || total - totalChanges_ > reportedChanges_ || version != dataVersion_;
+    totalChanges_ = total;
+    reportedChanges_ = 0;
+    dataVersion_ = version;
+    return taken;
 }
 
 bool DbHandle::IsFileOpenInProcess(const QString& path)

@@ -8,7 +8,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 struct sqlite3;
 
@@ -40,11 +42,33 @@ public:
     const QString& Error() const { return error_; }
     int ErrorCode() const { return errorCode_; }
 
+    // Row changes of one table, for a copy of it kept elsewhere (contacts/ContactIndex): from
+    // WatchRows on, the rowid of every row the engine reports inserted, updated or deleted
+    // through this connection is noted (a rolled-back change too: reading the row again
+    // shows what holds). `unreported` says that something changed that was not reported row
+    // by row: a delete of every row at once, a write through another connection.
+    struct RowChanges {
+        std::vector<std::int64_t> rowids;
+        bool unreported = false;
+    };
+    void WatchRows(const QByteArray& table);
+    // What changed since WatchRows or the last call.
+    RowChanges TakeRowChanges();
+
     // Whether any connection of this process has the file open.
     static bool IsFileOpenInProcess(const QString& path);
 
 private:
+    static void OnRowChange(void* handle, int operation, const char* database, const char* table,
+                            long long rowid);
+    std::int64_t DataVersion() const;
+
     sqlite3* db_ = nullptr;
+    QByteArray watched_;
+    RowChanges changes_;
+    std::int64_t reportedChanges_ = 0; // row changes of any table the hook saw
+    std::int64_t totalChanges_ = 0;    // the engine's count when watching began
+    std::int64_t dataVersion_ = 0;
     QString path_;
     QString error_;
     int errorCode_ = 0;

@@ -2,6 +2,7 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -224,6 +225,10 @@ bool ContainsIgnoringAsciiCase(std::string_view text, std::string_view part)
         return true;
     if (part.size() > text.size())
         return false;
+    const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    // Without letters (Chinese, digits) case plays no part: the library's search is fastest.
+    if (std::none_of(part.begin(), part.end(), letter))
+        return text.find(part) != std::string_view::npos;
     const auto fold = [](unsigned char c) {
         return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
     };

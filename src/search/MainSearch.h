@@ -13,6 +13,14 @@ void AttachSearch(MainWindow& window);
 // 查询按钮1 or Enter in 查询框.
 void RunMainSearch(MainWindow& window);
 
+// How long typing must pause before the list follows the box.
+inline constexpr int SearchTypingPauseMs = 150;
+
+// The list following the box as the user types (fuzzy mode, logged in): run once typing
+// pauses for SearchTypingPauseMs. The rows found, none as an empty list, no message; an
+// emptied box shows the whole list again.
+void SearchMainAsTyped(MainWindow& window);
+
 // "精确查询" (true) or "模糊查询" (false) chosen in the mode menu.
 void SetMainExactSearch(MainWindow& window, bool exact);
 

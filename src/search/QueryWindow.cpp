@@ -5,14 +5,23 @@
 #include <QLineEdit>
 #include <QPointer>
 
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <vector>
+
 #include "access/MainLogin.h"
 #include "access/PasswordCheck.h"
 #include "base/Platform.h"
 #include "base/ProgramState.h"
 #include "base/Settings.h"
+#include "contacts/ContactIndex.h"
 #include "contacts/ContactList.h"
+#include "contacts/ContactStore.h"
 #include "contacts/FitScrollBar.h"
 #include "data/MainData.h"
+#include "search/IndexSearch.h"
+#include "search/MainSearch.h"
 #include "search/SearchRun.h"
 #include "search/SearchStatement.h"
 #include "skin/DigitClock.h"
@@ -142,6 +151,13 @@ void QueryWindow::ConnectControls()
 {
     connect(ui_->图形按钮2, &QAbstractButton::clicked, this, [this] { menu_->PopupAtMouse(); });
     connect(ui_->查询框, &tk::EditBox::keyPressed, this, &QueryWindow::OnBoxKey);
+    typingPause_.setSingleShot(true);
+    typingPause_.setInterval(SearchTypingPauseMs);
+    connect(&typingPause_, &QTimer::timeout, this, &QueryWindow::SearchAsTyped);
+    connect(ui_->查询框, &tk::EditBox::textEdited, this, [this] {
+        if (Program().LoggedIn && !Program().QueryExactSearch)
+            typingPause_.start();
+    });
     connect(ui_->查询按钮, &QAbstractButton::clicked, this, &QueryWindow::Search);
     connect(ui_->登录按钮, &QAbstractButton::clicked, this, &QueryWindow::Login);
     connect(ui_->类型标签, &tk::Label::leftButtonPressed, this, [this] {
@@ -204,13 +220,12 @@ void QueryWindow::OnCreated()
 
     ui_->密码提示标签->SetVisible(!ReadSettingIsOne(u"tip"_s, u"cx2"_s));
     if (Program().LoggedIn)
-        ShowLoggedInLook();
+        ApplyLoggedInLook();
     else
         ShowLoggedOutLook();
 
     const int alpha = ReadSettingAsInteger(u"txl"_s, u"cxcktmd"_s);
-    if (alpha >= 25 && alpha <= 254)
-        ApplyOpacity(alpha);
+    ApplyOpacity(alpha >= 25 && alpha <= 254 ? alpha : 255);
     const bool onTop = ReadSetting(u"txl"_s, u"zzzq"_s) == u"1";
     SetAlwaysOnTop(onTop);
     menu_->SetChecked(kOnTop, onTop);
@@ -287,25 +302,71 @@ void QueryWindow::CollapseToStrip()
 
 void QueryWindow::OnBoxKey(int code)
 {
+    if (code == tk::key::Escape) {
+        typingPause_.stop();
+        CollapseToStrip();
+        return;
+    }
+    if ((code == tk::key::Down || code == tk::key::Up) && ui_->联系人信息列表框->Visible()) {
+        // From the box into the rows found: Down to the first (or next), Up to the last (or
+        // previous); Enter there shows that row.
+        tk::ListView& list = *ui_->联系人列表框;
+        const int rows = list.RowCount();
+        if (rows <= 0)
+            return;
+        const int current = list.CurrentRow();
+        int row = code == tk::key::Down ? current + 1 : current - 1;
+        if (current < 0)
+            row = code == tk::key::Down ? 0 : rows - 1;
+        list.SetCurrentRow(std::clamp(row, 0, rows - 1));
+        list.setFocus();
+        return;
+    }
     if (code != tk::key::Enter)
         return;
+    typingPause_.stop();
     if (Program().LoggedIn)
         Search();
     else
         Login();
 }
 
+void QueryWindow::SearchAsTyped()
+{
+    if (!Program().LoggedIn || Program().QueryExactSearch)
+        return;
+    if (ui_->查询框->Text().isEmpty()) {
+        if (IsExpanded())
+            CollapseToStrip();
+        return;
+    }
+    ShowFound(/*typed=*/true);
+}
+
 void QueryWindow::Search()
 {
-    const QString text = ui_->查询框->Text();
-    if (text.isEmpty()) {
+    if (ui_->查询框->Text().isEmpty()) {
         skin::ShowMessage(u"请输入要查询的内容！"_s);
         return;
     }
-    const SearchStatement statement = BuildSearchStatement(
-        text, ui_->类型标签->Caption(), Program().QueryExactSearch, /*ordered=*/false);
+    ShowFound(/*typed=*/false);
+    ui_->查询框->SetFocus();
+    ui_->查询框->Select(0, -1);
+}
+
+void QueryWindow::ShowFound(bool typed)
+{
+    const QString text = ui_->查询框->Text();
+    const QString caption = ui_->类型标签->Caption();
+    const int exact = Program().QueryExactSearch;
     AdoRecordset& recordset = MainRecordset();
-    const int found = RunSearch(MainConnection(), recordset, statement);
+    std::optional<std::vector<int>> ids = FindContacts(text, caption, exact, /*ordered=*/false);
+    const int found = ids ? static_cast<int>(ids->size())
+                          : RunSearch(MainConnection(), recordset,
+                                      BuildSearchStatement(text, caption, exact, false));
+    // While typing, a text that finds nobody leaves the window as it was.
+    if (typed && found < 1)
+        return;
 
     ui_->联系人列表框->Clear();
     ui_->列表标签->SetVisible(false);
@@ -316,25 +377,33 @@ void QueryWindow::Search()
     } else {
         if (!IsExpanded())
             ExpandFromStrip();
-        recordset.MoveFirst();
         if (found == 1) {
-            ShowContactDetails();
+            if (!ids || OpenContact(recordset, ids->front())) {
+                recordset.MoveFirst();
+                ShowContactDetails();
+            }
         } else {
             ui_->列表标签->SetVisible(true);
             BackToList();
             tk::ListView& list = *ui_->联系人列表框;
-            for (int i = 0; i < found; ++i) {
-                const int row = list.InsertRow(-1, recordset.GetInteger(u"编号"));
-                list.SetCellText(row, 1, recordset.GetText(u"xm"));
-                list.SetCellText(row, 2, recordset.GetText(u"dh"));
-                list.SetCellText(row, 3, recordset.GetText(u"sj"));
-                recordset.MoveNext();
+            if (ids) {
+                using C = ContactColumn;
+                list.SetRows(std::make_shared<ContactRows>(std::move(*ids),
+                                                           std::vector<C>{C::xm, C::dh, C::sj}),
+                             -1);
+            } else {
+                recordset.MoveFirst();
+                for (int i = 0; i < found; ++i) {
+                    const int row = list.InsertRow(-1, recordset.GetInteger(u"编号"));
+                    list.SetCellText(row, 1, recordset.GetText(u"xm"));
+                    list.SetCellText(row, 2, recordset.GetText(u"dh"));
+                    list.SetCellText(row, 3, recordset.GetText(u"sj"));
+                    recordset.MoveNext();
+                }
             }
         }
     }
     FitNoteScrollBar();
-    ui_->查询框->SetFocus();
-    ui_->查询框->Select(0, -1);
 }
 
 void QueryWindow::ShowContactDetails()
@@ -424,6 +493,15 @@ void QueryWindow::Login()
 
 void QueryWindow::ShowLoggedInLook()
 {
+    ApplyLoggedInLook();
+    // A login elsewhere (the main window) finds the clock over the box, where the search
+    // text is typed now: it gives way, as a click on it would.
+    if (ClockShown())
+        HideClock();
+}
+
+void QueryWindow::ApplyLoggedInLook()
+{
     ui_->登录按钮->SetVisible(false);
     ui_->查询按钮->SetVisible(true);
     ui_->类型标签->SetCaption(TypeCaptionSetting());
@@ -488,6 +566,11 @@ void QueryWindow::RunMenuItem(const QString& name)
 void QueryWindow::ApplyOpacity(int alpha)
 {
     SetOpacity(alpha / 255.0);
+    // The check mark sits at the level in force.
+    for (int tens = 10; tens <= 100; tens += 10) {
+        const QString item = QString::number(tens);
+        menu_->SetChecked(item, OpacityOfItem(item) == alpha);
+    }
 }
 
 void QueryWindow::ToggleAlwaysOnTop()

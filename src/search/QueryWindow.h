@@ -9,6 +9,7 @@
 #include <memory>
 
 #include <QString>
+#include <QTimer>
 
 #include "access/QueryLoginView.h"
 #include "toolkit/PopupMenu.h"
@@ -47,6 +48,10 @@ public:
 
     // Enter in 查询框 or 查询按钮: the typed text searched under the caption and the mode.
     void Search();
+    // As the user types (fuzzy mode, logged in), once typing pauses for SearchTypingPauseMs:
+    // one contact found shows its details, several the list, none leaves the window as it
+    // was, no message; an emptied box collapses the window.
+    void SearchAsTyped();
     // Enter in 查询框 while logged out, or 登录按钮: the typed text tried as the password.
     void Login();
     // A row of 联系人列表框 activated: that contact read again by its 编号 and shown.
@@ -100,6 +105,10 @@ private:
     void ShowContactDetails();
     void FitNoteScrollBar();
     void OnBoxKey(int code);
+    // The search itself; `typed` while typing (see SearchAsTyped).
+    void ShowFound(bool typed);
+    // The logged-in look of the controls alone, as creation gives it.
+    void ApplyLoggedInLook();
 
     // Left edge and strip top: the place creation gave the strip, then the last one saved.
     QPoint StripPlace() const;
@@ -109,6 +118,7 @@ private:
     tk::PopupMenu* menu_ = nullptr;
     tk::PopupMenu* menu1_ = nullptr;
     tk::Timer clock_;
+    QTimer typingPause_;
 };
 
 // The opacity a transparency item of 菜单 gives: "10" 25 … "90" 225, "100" 255; 0 for any

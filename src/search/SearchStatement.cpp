@@ -3,8 +3,6 @@
 #include "contacts/FieldLabels.h"
 #include "contacts/Schema.h"
 
-#include <QStringList>
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -13,22 +11,27 @@ const QString kQuickSearchCaption = u"快速查询："_s;
 
 } // namespace
 
+QStringList SearchColumns(const QString& caption)
+{
+    if (caption == kQuickSearchCaption)
+        return {u"xm"_s,   u"kjj"_s, u"fl"_s,   u"dh"_s,   u"cz"_s,  u"gsdh"_s,
+                u"gscz"_s, u"sj"_s,  u"zjhm"_s, u"yhzh"_s, u"gsmc"_s};
+    const QString column = ColumnForLabel(caption);
+    if (column.isEmpty())
+        return {};
+    if (column == u"xm"_s)
+        return {column, u"kjj"_s};
+    return {column};
+}
+
 SearchStatement BuildSearchStatement(const QString& text, const QString& caption, int exact,
                                      bool ordered)
 {
-    QStringList columns;
-    if (caption == kQuickSearchCaption) {
-        columns = {u"xm"_s,   u"kjj"_s, u"fl"_s,   u"dh"_s,   u"cz"_s,  u"gsdh"_s,
-                   u"gscz"_s, u"sj"_s,  u"zjhm"_s, u"yhzh"_s, u"gsmc"_s};
+    const QStringList columns = SearchColumns(caption);
+    if (columns.isEmpty())
+        return {};
+    if (caption == kQuickSearchCaption)
         ordered = true;
-    } else {
-        const QString column = ColumnForLabel(caption);
-        if (column.isEmpty())
-            return {};
-        columns = {column};
-        if (column == u"xm"_s)
-            columns.append(u"kjj"_s);
-    }
 
     const bool whole = exact == 1;
     const QString value = whole ? text : u'%' + text + u'%';

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 // A query over txlsj with the typed text as bound values only.
@@ -17,5 +18,9 @@ struct SearchStatement final {
 // other value matches substrings (LIKE, the text between two '%'; wildcards the user
 // typed keep their meaning); both ignore the case of ASCII letters. `ordered` sorts a
 // one-field search by name; the quick search is always sorted by name.
+// The columns that search reads under `caption`, in the statement's order; none when the
+// caption names no searchable field.
+QStringList SearchColumns(const QString& caption);
+
 SearchStatement BuildSearchStatement(const QString& text, const QString& caption, int exact,
                                      bool ordered);

@@ -68,6 +68,7 @@ void EditBox::BuildEditor(bool multiLine)
         line_->setStyle(style);
         line_->setText(text);
         connect(line_, &QLineEdit::textChanged, this, [this] { Q_EMIT textChanged(); });
+        connect(line_, &QLineEdit::textEdited, this, [this] { Q_EMIT textEdited(); });
         line_->installEventFilter(this);
         editor = line_;
     }

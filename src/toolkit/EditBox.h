@@ -87,6 +87,9 @@ public:
 Q_SIGNALS:
     void keyPressed(int code);
     void textChanged();
+    // The user changed the text of a single-line box (typing, pasting, deleting); SetText
+    // does not count.
+    void textEdited();
     // The editor inside lost the keyboard focus.
     void focusLost();
 

@@ -1,0 +1,121 @@
+#include "search/IndexSearch.h"
+
+#include "contacts/ContactIndex.h"
+#include "data/LikeFunction.h"
+#include "search/SearchStatement.h"
+
+#include <QByteArray>
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// collate nocase: the same length and the same bytes, ASCII letters without regard to case.
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto x = static_cast<unsigned char>(a[i]);
+        auto y = static_cast<unsigned char>(b[i]);
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<unsigned char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<unsigned char>(y - 'A' + 'a');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+// The typed text as phone digits: spaces and dashes dropped; empty unless only digits remain.
+std::string PhoneDigits(std::string_view text)
+{
+    std::string digits;
+    for (const char c : text) {
+        if (c == ' ' || c == '-')
+            continue;
+        if (c < '0' || c > '9')
+            return std::string();
+        digits.push_back(c);
+    }
+    return digits;
+}
+
+bool IsPhoneColumn(ContactColumn column)
+{
+    using C = ContactColumn;
+    return column == C::dh || column == C::cz || column == C::gsdh || column == C::gscz ||
+           column == C::sj;
+}
+
+// A phone number holding the digits once its spaces and dashes are dropped.
+bool HoldsDigits(std::string_view number, std::string_view digits)
+{
+    if (number.find_first_of(" -") == std::string_view::npos)
+        return number.find(digits) != std::string_view::npos;
+    std::string plain;
+    plain.reserve(number.size());
+    for (const char c : number)
+        if (c != ' ' && c != '-')
+            plain.push_back(c);
+    return plain.find(digits) != std::string::npos;
+}
+
+} // namespace
+
+std::optional<std::vector<int>> SearchLoadedContacts(const QString& text, const QString& caption,
+                                                     int exact, bool ordered, bool widen)
+{
+    if (!LoadedContactsCurrent())
+        return std::nullopt;
+    const QStringList names = SearchColumns(caption);
+    if (names.isEmpty())
+        return std::vector<int>();
+    std::vector<ContactColumn> columns;
+    for (const QString& name : names) {
+        const std::optional<ContactColumn> column = ContactIndex::ColumnNamed(name);
+        if (!column)
+            return std::nullopt;
+        columns.push_back(*column);
+    }
+
+    const bool whole = exact == 1;
+    const QByteArray typed = text.toUtf8();
+    const std::string_view value(typed.constData(), static_cast<std::size_t>(typed.size()));
+    const std::string pattern = '%' + std::string(value) + '%';
+    const data::LikePattern like(pattern);
+    const auto matches = [&](std::string_view cell) {
+        return whole ? EqualIgnoringAsciiCase(cell, value) : like.Matches(cell);
+    };
+    // What widens a fuzzy search: the digits of a phone number.
+    const std::string digits = widen && !whole ? PhoneDigits(value) : std::string();
+    const auto widened = [&](ContactColumn column, std::string_view cell) {
+        return !digits.empty() && IsPhoneColumn(column) && HoldsDigits(cell, digits);
+    };
+
+    const ContactIndex& contacts = LoadedContacts();
+    std::vector<int> found;
+    for (int i = 0; i < contacts.Count(); ++i) {
+        for (const ContactColumn column : columns) {
+            const std::optional<std::string_view> cell = contacts.TextAt(i, column);
+            if (cell && (matches(*cell) || widened(column, *cell))) {
+                found.push_back(contacts.IdAt(i));
+                break;
+            }
+        }
+    }
+    if (!ordered && caption != u"快速查询："_s)
+        std::sort(found.begin(), found.end());
+    return found;
+}
+
+std::optional<std::vector<int>> FindContacts(const QString& text, const QString& caption, int exact,
+                                             bool ordered)
+{
+    return SearchLoadedContacts(text, caption, exact, ordered, exact != 1);
+}
