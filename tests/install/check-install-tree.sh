@@ -3,8 +3,8 @@
 # program in bin/, a valid desktop entry naming it and its window class, an icon found at
 # every theme size and a scalable one, AppStream metainfo for the entry that passes the
 # pedantic validator, with screenshots that are in the repository, a homepage and release
-# notes; the man page, copyright file and changelog. Exits 77 (skipped) when a validator is
-# missing.
+# notes; the man page, copyright file and changelog; --help and --version of the installed
+# program. Exits 77 (skipped) when a validator is missing.
 #
 #   check-install-tree.sh <build folder> <source folder>
 set -eu
@@ -67,6 +67,14 @@ for shot in $shots; do
 done
 grep -q "<launchable type=\"desktop-id\">$(basename "$entry")</launchable>" "$meta" ||
   fail "metainfo does not launch the desktop entry"
+
+# What a user types first: both answer without a display and end.
+help=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/hzvtxl" --help) ||
+  fail "--help ended with $?"
+echo "$help" | grep -q '^用法：hzvtxl' && echo "$help" | grep -q '^Usage: hzvtxl' ||
+  fail "--help printed: $help"
+[ "$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/hzvtxl" --version)" = \
+  "岚舟通讯录 (hzvtxl) $version" ] || fail "--version"
 
 # The man page; the copyright file in the machine-readable format and the changelog, as
 # Debian keeps them.

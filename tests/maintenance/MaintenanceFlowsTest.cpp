@@ -119,6 +119,9 @@ TEST_F(MaintenanceFlowsTest, BackupCopiesTheDatabaseToTheChosenTxlFile)
               (QStringList{u"[文件]"_s, u"备份通讯录数据库成功！"_s}));
     EXPECT_EQ(testdb::FileBytes(target + u".txl"_s), testdb::FileBytes(DataFile()));
     EXPECT_TRUE(BackupDialog().fileName.isEmpty());
+    // Only its owner may read it: every copy of the program knows the key.
+    EXPECT_EQ(QFile::permissions(target + u".txl"_s),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
 
     // Backing up again onto the same name replaces that file.
     AddContact(u"王五"_s, u"朋友"_s);
