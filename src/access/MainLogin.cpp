@@ -43,6 +43,7 @@ void MainLogin(MainWindow& window)
         window.ApplyMainSearchMode();
         if (QueryLoginView* query = CurrentQueryLoginView())
             query->ShowLoggedInLook();
+        window.NotifyLoggedIn();
     } else {
         skin::ShowMessage(LoginRefusalMessage(result));
     }
@@ -124,5 +125,6 @@ void ShowMainWindowLoggedIn()
     if (MainWindow* window = MainWindow::Instance()) {
         window->SetLoginStripVisible(false);
         FillContactList(*window);
+        window->NotifyLoggedIn();
     }
 }

@@ -10,6 +10,7 @@
 #include "contacts/UpgradeSchema.h"
 #include "help/BuiltinImages.h"
 #include "help/HelpWindow.h"
+#include "maintenance/ExcelExchangeFlows.h"
 #include "skin/Painters.h"
 #include "skin/SkinFile.h"
 #include "skin/WindowOrder.h"
@@ -34,6 +35,9 @@ HostWindow::HostWindow(StartOptions options, QWidget* parent)
     BuildMenu();
     connect(&tray_, &tk::TrayIcon::notified, this, &HostWindow::OnTrayNotified);
     connect(&guard_, &SingleInstanceGuard::showRequested, this, [] { ShowMainWindowOnRequest(); });
+    // A file opened with the program while it runs: asked about now, or after the login.
+    connect(&guard_, &SingleInstanceGuard::openRequested, this,
+            [](const QString& path) { OfferFileImport(path); });
     connect(this, &tk::Window::willBeDestroyed, this, [this] {
         tray_.Hide();
         DestroyProgramWindows();
@@ -79,7 +83,7 @@ void HostWindow::OnCreated()
     // Only one copy per user and session: a second one hands over to the first and ends.
     if (!guard_.TryBecomeFirst(options_.instanceName)) {
         handedOver_ = true;
-        HandOverToRunningCopy(options_.instanceName);
+        HandOverToRunningCopy(options_.instanceName, ImportableArguments(options_.arguments));
         return;
     }
     // What a copy killed mid-write left behind.
@@ -119,6 +123,11 @@ void HostWindow::OnCreated()
 
     // The tray icon.
     InstallTrayIcon();
+
+    // Files the program was started with (a double-click on a .vcf): asked about after
+    // the login.
+    for (const QString& file : ImportableArguments(program.Arguments))
+        OfferFileImport(file);
 }
 
 void HostWindow::InstallTrayIcon()

@@ -19,9 +19,11 @@
 
 namespace {
 
-constexpr qsizetype MaxRequestBytes = 64;
+// Room for a file's path (base64 of its UTF-8, PATH_MAX bytes at most).
+constexpr qsizetype MaxRequestBytes = 6000;
 
 const QByteArray ShowRequest = QByteArrayLiteral("show");
+const QByteArray OpenRequest = QByteArrayLiteral("open");
 
 // The socket lives in a folder only this user can enter, but a socket handed to us through
 // a symlink or a folder of lax rights could still belong to another user: each end checks
@@ -227,18 +229,29 @@ void SingleInstanceGuard::Serve(QLocalSocket* socket)
     socket->disconnectFromServer();
     if (line == ShowRequest || line.startsWith(QByteArray(ShowRequest + ' ')))
         Q_EMIT showRequested();
+    else if (line.startsWith(QByteArray(OpenRequest + ' '))) {
+        const QByteArray encoded = line.mid(OpenRequest.size() + 1);
+        const auto decoded =
+            QByteArray::fromBase64Encoding(encoded, QByteArray::AbortOnBase64DecodingErrors);
+        const QString path = decoded ? QString::fromUtf8(*decoded) : QString();
+        if (!path.isEmpty() && QDir::isAbsolutePath(path))
+            Q_EMIT openRequested(path);
+    }
 }
 
-bool SingleInstanceGuard::RequestShow(const QString& name, qint64 windowHandle, int timeoutMs)
+namespace {
+
+// Sends one request line to the running copy.
+bool SendRequest(const QString& name, const QByteArray& line, int timeoutMs)
 {
-    const QString path = ServerName(name);
+    const QString path = SingleInstanceGuard::ServerName(name);
     if (path.isEmpty())
         return false;
     QLocalSocket socket;
     socket.connectToServer(path);
     if (!socket.waitForConnected(timeoutMs) || !PeerIsSameUser(socket))
         return false;
-    socket.write(ShowRequest + ' ' + QByteArray::number(windowHandle) + '\n');
+    socket.write(line + '\n');
     // The request sits in the socket buffer; the running copy reads it even after we end.
     const bool sent = socket.waitForBytesWritten(timeoutMs);
     socket.disconnectFromServer();
@@ -247,10 +260,27 @@ bool SingleInstanceGuard::RequestShow(const QString& name, qint64 windowHandle, 
     return sent;
 }
 
-int HandOverToRunningCopy(const QString& name)
+} // namespace
+
+bool SingleInstanceGuard::RequestShow(const QString& name, qint64 windowHandle, int timeoutMs)
+{
+    return SendRequest(name, ShowRequest + ' ' + QByteArray::number(windowHandle), timeoutMs);
+}
+
+bool SingleInstanceGuard::RequestOpen(const QString& name, const QString& path, int timeoutMs)
+{
+    const QByteArray encoded = path.toUtf8().toBase64();
+    if (encoded.size() + OpenRequest.size() + 1 > MaxRequestBytes)
+        return false;
+    return SendRequest(name, OpenRequest + ' ' + encoded, timeoutMs);
+}
+
+int HandOverToRunningCopy(const QString& name, const QStringList& files)
 {
     WriteSetting(QStringLiteral("cx"), QStringLiteral("yyx"), QStringLiteral("1"));
     const int handle = ReadSettingAsInteger(QStringLiteral("cx"), QStringLiteral("hwnd"));
     SingleInstanceGuard::RequestShow(name, handle);
+    for (const QString& file : files)
+        SingleInstanceGuard::RequestOpen(name, file);
     return 0;
 }

@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class QLocalServer;
 class QLocalSocket;
@@ -34,10 +35,15 @@ public:
     // Asks the copy that holds `name` to show its main window; false when none answers.
     // `windowHandle` is passed along as the request's detail.
     static bool RequestShow(const QString& name, qint64 windowHandle = 0, int timeoutMs = 2000);
+    // Hands a file to the copy that holds `name` (a file the user opened with the program);
+    // false when none answers.
+    static bool RequestOpen(const QString& name, const QString& path, int timeoutMs = 2000);
 
 Q_SIGNALS:
     // A second copy asked this one to show its main window.
     void showRequested();
+    // A second copy handed this one a file to open (an absolute path).
+    void openRequested(const QString& path);
 
 private:
     void Accept();
@@ -53,6 +59,6 @@ inline QString SingleInstanceEventName()
 }
 
 // What a second copy does: marks cx/yyx "1" in the settings, reads cx/hwnd as a number and
-// asks the running copy to show its main window. Returns the exit code (0); the caller ends
-// the process with it, showing no window and no message.
-int HandOverToRunningCopy(const QString& name);
+// asks the running copy to show its main window, then hands it the files to open. Returns
+// the exit code (0); the caller ends the process with it, showing no window and no message.
+int HandOverToRunningCopy(const QString& name, const QStringList& files = {});

@@ -5,7 +5,12 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
 #include <QPointer>
+#include <QUrl>
 
 #include "base/ProgramState.h"
 #include "base/Settings.h"
@@ -21,6 +26,7 @@
 #include "skin/MessageBoxes.h"
 #include "skin/WindowOrder.h"
 #include "toolkit/KeyCodes.h"
+#include "toolkit/ListView.h"
 #include "toolkit/PopupMenu.h"
 #include "toolkit/TrayIcon.h"
 
@@ -36,6 +42,25 @@ const QString kPassword = u"密码"_s;
 const QString kBackup = u"备份"_s;
 const QString kSkin = u"皮肤"_s;
 const QString kSettings = u"设置"_s;
+const QString kCardExport = u"导出为名片"_s;
+
+// The dropped files of the four kinds the program imports.
+QStringList ImportableFiles(const QMimeData* data)
+{
+    QStringList paths;
+    if (data == nullptr || !data->hasUrls())
+        return paths;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile())
+            continue;
+        const QString path = url.toLocalFile();
+        const QString suffix = QFileInfo(path).suffix().toLower();
+        if (suffix == u"vcf"_s || suffix == u"vcard"_s || suffix == u"csv"_s ||
+            suffix == u"xls"_s || suffix == u"xlsx"_s)
+            paths.append(path);
+    }
+    return paths;
+}
 // The match-mode menu's items.
 const QString kFuzzy = u"模糊查询"_s;
 const QString kExact = u"精确查询"_s;
@@ -61,6 +86,15 @@ MainWindow::MainWindow(QWidget* parent)
     menu_->AddItem(kFuzzy)->setCheckable(true);
     menu_->AddItem(kExact)->setCheckable(true);
     menu_->SetMenuStyle(ui_->菜单风格1);
+
+    listMenu_ = new tk::PopupMenu(this);
+    listMenu_->setObjectName(u"列表菜单"_s);
+    listMenu_->AddItem(u"导出为名片…"_s, kCardExport);
+    listMenu_->SetMenuStyle(ui_->菜单风格1);
+    ui_->通讯录列表框->setContextMenuPolicy(Qt::CustomContextMenu);
+    // Files dropped onto the rows are imported; the view itself takes no drops.
+    ui_->通讯录列表框->viewport()->setAcceptDrops(true);
+    ui_->通讯录列表框->viewport()->installEventFilter(this);
 
     ui_->通讯录列表框->SetIcons({QPixmap::fromImage(images::RowIcon())});
     ui_->通讯录列表框->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -125,6 +159,12 @@ void MainWindow::ConnectControls()
     connect(ui_->手机选择框, &tk::ComboBox::itemChosen, this, &MainWindow::OnMobileColumnChosen);
     connect(ui_->分类选择框, &tk::ComboBox::itemChosen, this, &MainWindow::OnGroupChosen);
     connect(ui_->通讯录列表框, &tk::ListView::itemActivated, this, &MainWindow::cardRequested);
+    connect(ui_->通讯录列表框, &QWidget::customContextMenuRequested, this,
+            &MainWindow::OnListMenuRequested);
+    connect(listMenu_, &tk::PopupMenu::itemSelected, this, [this](const QString& name) {
+        if (name == kCardExport)
+            Q_EMIT cardExportRequested();
+    });
     connect(ui_->通讯录列表框, &tk::ListView::keyPressed, this, [this](int code) {
         if (code == tk::key::Delete)
             Q_EMIT deleteRequested();
@@ -343,6 +383,59 @@ void MainWindow::OnGroupChosen(int index)
 void MainWindow::OnTypeLabelRightPressed()
 {
     menu_->PopupAtMouse();
+}
+
+void MainWindow::OnListMenuRequested(const QPoint& position)
+{
+    // The rows are the logged-in user's; a right-click on no selected row offers nothing.
+    if (Program().LoggedIn != 1 || ui_->通讯录列表框->SelectedRows().isEmpty())
+        return;
+    listMenu_->PopupAt(ui_->通讯录列表框->viewport()->mapToGlobal(position));
+}
+
+QList<int> MainWindow::SelectedContactIds() const
+{
+    QList<int> rows = ui_->通讯录列表框->SelectedRows();
+    std::sort(rows.begin(), rows.end());
+    QList<int> ids;
+    for (const int row : rows)
+        ids.append(ui_->通讯录列表框->RowValue(row));
+    return ids;
+}
+
+void MainWindow::NotifyLoggedIn()
+{
+    Q_EMIT loggedIn();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ui_->通讯录列表框->viewport()) {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* drag = static_cast<QDragMoveEvent*>(event);
+            if (ImportableFiles(drag->mimeData()).isEmpty())
+                return false;
+            drag->acceptProposedAction();
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            const QStringList paths = ImportableFiles(drop->mimeData());
+            if (paths.isEmpty())
+                return false;
+            drop->acceptProposedAction();
+            // After the drop has ended: the import asks questions in windows of its own.
+            QMetaObject::invokeMethod(
+                this, [this, paths] { Q_EMIT filesDropped(paths); }, Qt::QueuedConnection);
+            return true;
+        }
+        default:
+            break;
+        }
+    }
+    return tk::Window::eventFilter(watched, event);
 }
 
 EditorPanel& MainWindow::添加通讯录框() const

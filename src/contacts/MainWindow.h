@@ -11,7 +11,9 @@
 #include <memory>
 
 #include <QColor>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include "toolkit/Window.h"
 
@@ -77,6 +79,14 @@ public:
     tk::Label& 手机标签() const;
     // The search strip's match-mode menu, items 模糊查询 and 精确查询.
     tk::PopupMenu& 菜单() const { return *menu_; }
+    // The contact list's right-click menu, item 导出为名片 ("导出为名片…").
+    tk::PopupMenu& 列表菜单() const { return *listMenu_; }
+    // The numbers (编号) of the selected rows, in list order.
+    QList<int> SelectedContactIds() const;
+
+    // Tells the modules that wait for it that the user has just logged in (the login
+    // strip and the quick-query window both end here).
+    void NotifyLoggedIn();
 
     // Shows the window without taking the keyboard from the window the user types into; it
     // is not brought to the front either.
@@ -131,9 +141,16 @@ Q_SIGNALS:
     // connect to the panel itself).
     void exportRequested();
     void importRequested();
+    // 导出为名片 of the list's right-click menu, for the selected rows.
+    void cardExportRequested();
+    // Files dropped onto the contact list (those of the four exchange kinds).
+    void filesDropped(const QStringList& paths);
+    // NotifyLoggedIn.
+    void loggedIn();
 
 protected:
     void OnCreated() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void ConnectControls();
@@ -147,9 +164,11 @@ private:
     void OnMobileColumnChosen(int index);
     void OnGroupChosen(int index);
     void OnTypeLabelRightPressed();
+    void OnListMenuRequested(const QPoint& position);
 
     std::unique_ptr<Ui::MainWindow> ui_;
     tk::PopupMenu* menu_ = nullptr;
+    tk::PopupMenu* listMenu_ = nullptr;
 };
 
 // The same as MainWindow::Instance()->SwitchPanel(name); nothing when there is no window.

@@ -1,6 +1,9 @@
 #include "maintenance/ExcelExchangeFlows.h"
 
+#include "base/ProgramState.h"
+#include "contacts/ContactCsv.h"
 #include "contacts/ContactExchange.h"
+#include "contacts/ContactFiles.h"
 #include "contacts/ContactIndex.h"
 #include "contacts/ContactList.h"
 #include "contacts/DateTimeText.h"
@@ -11,32 +14,79 @@
 #include "skin/MessageBoxes.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
+#include <QTimer>
+#include <QUrl>
 
 using namespace Qt::StringLiterals;
 
-void AttachExcelExchange(MainWindow& window)
+namespace {
+
+// The dialog's types in this order, the first the default.
+constexpr ContactFileFormat kFormats[] = {ContactFileFormat::Xls, ContactFileFormat::Xlsx,
+                                          ContactFileFormat::VCard, ContactFileFormat::Csv};
+
+// What the messages call a format.
+QString FormatName(ContactFileFormat format)
 {
-    QObject::connect(&window, &MainWindow::exportRequested, &window,
-                     [&window] { ExportContactsFlow(window); });
-    QObject::connect(&window, &MainWindow::importRequested, &window,
-                     [&window] { ImportContactsFlow(window); });
+    switch (format) {
+    case ContactFileFormat::Xls:
+        return u"Excel文件"_s;
+    case ContactFileFormat::Xlsx: // an Excel file too, with the messages Excel files have
+        return u"Excel文件"_s;
+    case ContactFileFormat::VCard:
+        return u"名片文件"_s;
+    case ContactFileFormat::Csv:
+        return u"CSV文件"_s;
+    }
+    return QString();
 }
 
-void ExportContactsFlow(MainWindow& window)
+// The format of a chosen file: its extension's, else the type chosen in the dialog.
+ContactFileFormat FormatOfChoice(const QString& path, int filterIndex)
 {
-    tk::FileDialog& dialog = window.备份外形框().通用对话框2();
-    dialog.fileName = u"通讯录数据("_s + FormatDateTime(QDateTime::currentDateTime(), 1) + u')';
-    // An existing name gets the program's own refusal below, not the dialog's offer to
-    // replace it.
-    dialog.confirmOverwrite = false;
-    if (!dialog.ShowSave(&window))
-        return;
-    const QString path = dialog.fileName;
-    if (QFileInfo::exists(path)) {
-        skin::ShowMessage(u"文件已存在，请重新命名新导出文件名!"_s);
-        return;
+    if (const std::optional<ContactFileFormat> named = FormatOfPath(path))
+        return *named;
+    return kFormats[filterIndex >= 0 && filterIndex < 4 ? filterIndex : 0];
+}
+
+bool AskBeforeImport()
+{
+    return skin::AskConfirm(
+               u"导入数据前，请先备份好原来的数据(新版暂时不支持旧版数据导入)，是否继续？"_s) &&
+           skin::AskConfirm(u"导入数据中，如果遇到相同的姓名的数据，将自动跳过！是否继续？"_s);
+}
+
+// Imports one file and says how it went; true when something may have changed.
+bool ImportFile(const QString& path, ContactFileFormat format)
+{
+    ImportRefusal refusal;
+    const std::optional<FileImport> import =
+        ImportContactFile(MainConnection(), path, format, &refusal);
+    AllContactsChanged();
+    const QString name = FormatName(format);
+    if (!import) {
+        QString message = u"导入"_s + name + u"失败！"_s;
+        if (refusal.why == ImportRefusal::Why::NotRecognised && format == ContactFileFormat::Csv)
+            message += u"文件的第一行不是可以识别的标题，需要含有以下标题之一："_s +
+                       CsvLayoutMarks().join(u"、"_s);
+        else if (refusal.why == ImportRefusal::Why::NotRecognised)
+            message += u"文件中没有名片。"_s;
+        skin::ShowMessage(message);
+        return false;
     }
+    // The Excel messages stay as they always were.
+    if (format == ContactFileFormat::Xls || format == ContactFileFormat::Xlsx)
+        skin::ShowMessage(u"导入Excel文件成功！"_s + ImportCountText(import->tally));
+    else
+        skin::ShowMessage(u"导入"_s + name + u"成功！"_s + FileImportCountText(*import));
+    return true;
+}
+
+// An Excel workbook of every contact, with what the workbook could not hold.
+void ExportExcel(const QString& path)
+{
     const ExportOutcome outcome = ExportContacts(MainConnection(), path);
     switch (outcome.result) {
     case ExportOutcome::Result::Written:
@@ -58,25 +108,157 @@ void ExportContactsFlow(MainWindow& window)
     }
 }
 
+void ShowImported(MainWindow& window)
+{
+    FillContactList(window);
+    window.SwitchPanel(u"查看"_s);
+}
+
+// Files waiting for the login.
+QStringList& PendingFiles()
+{
+    static QStringList files;
+    return files;
+}
+
+// Asks whether to import a file the program was asked to open, and imports it.
+void AskAndImport(MainWindow& window, const QString& path)
+{
+    const std::optional<ContactFileFormat> format = FormatOfPath(path);
+    if (!format)
+        return;
+    if (!skin::AskConfirm(u"是否导入文件“%1”中的联系人？"_s.arg(QFileInfo(path).fileName())))
+        return;
+    if (!AskBeforeImport())
+        return;
+    if (ImportFile(path, *format))
+        ShowImported(window);
+}
+
+void OfferPendingFiles(MainWindow& window)
+{
+    while (!PendingFiles().isEmpty() && Program().LoggedIn == 1)
+        AskAndImport(window, PendingFiles().takeFirst());
+}
+
+} // namespace
+
+void AttachExcelExchange(MainWindow& window)
+{
+    QObject::connect(&window, &MainWindow::exportRequested, &window,
+                     [&window] { ExportContactsFlow(window); });
+    QObject::connect(&window, &MainWindow::importRequested, &window,
+                     [&window] { ImportContactsFlow(window); });
+    QObject::connect(&window, &MainWindow::cardExportRequested, &window,
+                     [&window] { ExportSelectedCardsFlow(window); });
+    QObject::connect(
+        &window, &MainWindow::filesDropped, &window,
+        [&window](const QStringList& paths) { ImportDroppedFilesFlow(window, paths); });
+    // After the login has finished its own work: the questions open windows of their own.
+    QObject::connect(&window, &MainWindow::loggedIn, &window, [&window] {
+        QTimer::singleShot(0, &window, [&window] { OfferPendingFiles(window); });
+    });
+}
+
+void ExportContactsFlow(MainWindow& window)
+{
+    tk::FileDialog& dialog = window.备份外形框().通用对话框2();
+    dialog.fileName = u"通讯录数据("_s + FormatDateTime(QDateTime::currentDateTime(), 1) + u')';
+    dialog.filterIndex = 0;
+    // An existing name gets the program's own refusal below, not the dialog's offer to
+    // replace it.
+    dialog.confirmOverwrite = false;
+    if (!dialog.ShowSave(&window))
+        return;
+    const QString path = dialog.fileName;
+    const ContactFileFormat format = FormatOfChoice(path, dialog.filterIndex);
+    if (QFileInfo::exists(path)) {
+        skin::ShowMessage(u"文件已存在，请重新命名新导出文件名!"_s);
+        return;
+    }
+    if (format == ContactFileFormat::Xls || format == ContactFileFormat::Xlsx) {
+        ExportExcel(path);
+        return;
+    }
+    const QString name = FormatName(format);
+    if (ExportContactFile(MainConnection(), path, format))
+        skin::ShowMessage(u"导出"_s + name + u"成功！"_s);
+    else
+        skin::ShowMessage(u"导出"_s + name + u"失败！"_s);
+}
+
 void ImportContactsFlow(MainWindow& window)
 {
-    if (!skin::AskConfirm(
-            u"导入数据前，请先备份好原来的数据(新版暂时不支持旧版数据导入)，是否继续？"_s))
+    if (!AskBeforeImport())
         return;
-    if (!skin::AskConfirm(u"导入数据中，如果遇到相同的姓名的数据，将自动跳过！是否继续？"_s))
-        return;
+    // The dialog keeps the type chosen last, so the file it shows again is listed.
     tk::FileDialog& dialog = window.备份外形框().通用对话框2();
     if (!dialog.ShowOpen(&window))
         return;
-    // The import counts what it added itself, which is what a count before and after
-    // would give.
-    const std::optional<ImportTally> tally = ImportContacts(MainConnection(), dialog.fileName);
-    AllContactsChanged();
-    if (!tally) {
-        skin::ShowMessage(u"导入Excel文件失败！"_s);
+    if (ImportFile(dialog.fileName, FormatOfChoice(dialog.fileName, dialog.filterIndex)))
+        ShowImported(window);
+}
+
+void ExportSelectedCardsFlow(MainWindow& window)
+{
+    const QList<int> ids = window.SelectedContactIds();
+    if (ids.isEmpty()) {
+        skin::ShowMessage(u"请选择要导出的联系人！"_s);
         return;
     }
-    skin::ShowMessage(u"导入Excel文件成功！"_s + ImportCountText(*tally));
-    FillContactList(window);
-    window.SwitchPanel(u"查看"_s);
+    tk::FileDialog dialog;
+    dialog.filter = u"vCard 名片(*.vcf)|*.vcf"_s;
+    dialog.defaultExtension = u"vcf"_s;
+    dialog.fileName = u"通讯录名片("_s + FormatDateTime(QDateTime::currentDateTime(), 1) + u')';
+    dialog.confirmOverwrite = false;
+    if (!dialog.ShowSave(&window))
+        return;
+    if (QFileInfo::exists(dialog.fileName)) {
+        skin::ShowMessage(u"文件已存在，请重新命名新导出文件名!"_s);
+        return;
+    }
+    const std::vector<int> chosen(ids.begin(), ids.end());
+    if (ExportContactFile(MainConnection(), dialog.fileName, ContactFileFormat::VCard, chosen))
+        skin::ShowMessage(u"导出名片文件成功！"_s);
+    else
+        skin::ShowMessage(u"导出名片文件失败！"_s);
+}
+
+void ImportDroppedFilesFlow(MainWindow& window, const QStringList& paths)
+{
+    if (Program().LoggedIn != 1) {
+        skin::ShowMessage(u"请先登录！"_s);
+        return;
+    }
+    if (paths.isEmpty() || !AskBeforeImport())
+        return;
+    bool changed = false;
+    for (const QString& path : paths)
+        if (const std::optional<ContactFileFormat> format = FormatOfPath(path))
+            changed = ImportFile(path, *format) || changed;
+    if (changed)
+        ShowImported(window);
+}
+
+void OfferFileImport(const QString& path)
+{
+    if (!FormatOfPath(path))
+        return;
+    PendingFiles().append(path);
+    MainWindow* window = MainWindow::Instance();
+    if (window != nullptr && Program().LoggedIn == 1)
+        QTimer::singleShot(0, window, [window] { OfferPendingFiles(*window); });
+}
+
+QStringList ImportableArguments(const QStringList& arguments)
+{
+    QStringList files;
+    for (const QString& argument : arguments) {
+        // A file manager passes paths, or file: URLs when the entry asks for %U.
+        const QString path =
+            argument.startsWith(u"file://"_s) ? QUrl(argument).toLocalFile() : argument;
+        if (FormatOfPath(path) && QFileInfo(path).isFile())
+            files.append(QFileInfo(path).absoluteFilePath());
+    }
+    return files;
 }

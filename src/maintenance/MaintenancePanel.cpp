@@ -10,7 +10,9 @@ MaintenancePanel::MaintenancePanel(QWidget* parent)
     ui_->setupUi(this);
     backupDialog_.filter = u"备份文件|*.txl"_s;
     backupDialog_.defaultExtension = u"txl"_s;
-    excelDialog_.filter = u"Excel文件(*.xls)|*.xls"_s;
+    // The exchange types, Excel 97-2003 first and the default as it always was.
+    excelDialog_.filter = u"Excel文件(*.xls)|*.xls|Excel 2007 工作簿(*.xlsx)|*.xlsx|"
+                          u"vCard 名片(*.vcf)|*.vcf|CSV 文件(*.csv)|*.csv"_s;
     excelDialog_.defaultExtension = u"xls"_s;
 
     connect(ui_->备份按钮, &QAbstractButton::clicked, this, &MaintenancePanel::backupRequested);

@@ -20,7 +20,7 @@ public:
     explicit MaintenancePanel(QWidget* parent = nullptr);
     ~MaintenancePanel() override;
 
-    // The backup file dialog (*.txl) and the Excel file dialog (*.xls).
+    // The backup file dialog (*.txl) and the exchange file dialog (*.xls, *.xlsx, *.vcf, *.csv).
     tk::FileDialog& 通用对话框1() { return backupDialog_; }
     tk::FileDialog& 通用对话框2() { return excelDialog_; }
 

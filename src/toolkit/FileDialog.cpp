@@ -4,7 +4,27 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace tk {
+
+namespace {
+
+// "xlsx" of a type "Excel 2007 工作簿 (*.xlsx)"; empty for several patterns or "*".
+QString SingleExtension(const QString& type)
+{
+    const qsizetype open = type.lastIndexOf(u'(');
+    const qsizetype close = type.lastIndexOf(u')');
+    if (open < 0 || close < open)
+        return QString();
+    const QString pattern = type.mid(open + 1, close - open - 1).trimmed();
+    if (!pattern.startsWith(QStringLiteral("*.")) || pattern.contains(u' ') ||
+        pattern.indexOf(u'*', 1) >= 0)
+        return QString();
+    return pattern.mid(2);
+}
+
+} // namespace
 
 QString FileDialog::ToQtFilter(const QString& filter)
 {
@@ -45,6 +65,21 @@ bool FileDialog::Run(QWidget* parent, bool save)
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(defaultExtension);
+    const QStringList types = dialog.nameFilters();
+    if (!defaultExtension.isEmpty()) {
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                         [&dialog](const QString& type) {
+                             const QString extension = SingleExtension(type);
+                             if (!extension.isEmpty())
+                                 dialog.setDefaultSuffix(extension);
+                         });
+    }
+    if (filterIndex > 0 && filterIndex < types.size()) {
+        dialog.selectNameFilter(types[filterIndex]);
+        const QString extension = SingleExtension(types[filterIndex]);
+        if (!defaultExtension.isEmpty() && !extension.isEmpty())
+            dialog.setDefaultSuffix(extension);
+    }
     if (!proposed.isEmpty())
         dialog.selectFile(proposed);
     if (dialog.exec() != QDialog::Accepted)
@@ -53,6 +88,7 @@ bool FileDialog::Run(QWidget* parent, bool save)
     if (chosen.isEmpty() || chosen.first().isEmpty())
         return false;
     fileName = chosen.first();
+    filterIndex = std::max<int>(0, int(types.indexOf(dialog.selectedNameFilter())));
     return true;
 }
 

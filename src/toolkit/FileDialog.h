@@ -24,6 +24,10 @@ public:
     // Whether saving over an existing file asks first; a caller that refuses existing
     // names itself turns it off.
     bool confirmOverwrite = true;
+    // The file type (0 the filter's first) shown at the start; the one chosen afterwards.
+    // Choosing another type makes its extension the one added to a typed name, when the
+    // type has a single "*.ext" pattern and a default extension is set.
+    int filterIndex = 0;
 
     // True when the user chose a file (then fileName holds its path).
     bool ShowOpen(QWidget* parent = nullptr);

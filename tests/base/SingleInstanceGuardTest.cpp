@@ -105,6 +105,34 @@ TEST(SingleInstanceGuard, ASecondProcessShowsTheFirstAndEndsWithZero)
               QStringLiteral("1"));
 }
 
+TEST(SingleInstanceGuard, ASecondProcessHandsOverTheFilesItWasGiven)
+{
+    QTemporaryDir runDir;
+    ASSERT_TRUE(runDir.isValid());
+    const QString name = UniqueInstanceName();
+    SingleInstanceGuard first;
+    ASSERT_TRUE(first.TryBecomeFirst(name));
+    QSignalSpy opened(&first, &SingleInstanceGuard::openRequested);
+
+    const QStringList files{QStringLiteral("/home/用户/我的 名片 (1).vcf"),
+                            QStringLiteral("/tmp/a\nb;c.csv")};
+    QProcess child;
+    child.start(QStringLiteral(SINGLE_INSTANCE_CHILD), QStringList{name, runDir.path()} + files);
+    ASSERT_TRUE(child.waitForFinished(10000));
+    EXPECT_EQ(child.exitCode(), 0);
+    for (int i = 0; i < 50 && opened.count() < 2; ++i)
+        opened.wait(100);
+    ASSERT_EQ(opened.count(), 2);
+    EXPECT_EQ(opened[0][0].toString(), files[0]);
+    EXPECT_EQ(opened[1][0].toString(), files[1]);
+
+    // Only absolute paths are taken; a path too long for one request is not sent.
+    EXPECT_TRUE(SingleInstanceGuard::RequestOpen(name, QStringLiteral("relative.vcf")));
+    EXPECT_FALSE(SingleInstanceGuard::RequestOpen(name, u'/' + QString(5000, u'长')));
+    opened.wait(300);
+    EXPECT_EQ(opened.count(), 2);
+}
+
 TEST(SingleInstanceGuard, AProcessWithoutARunningCopyGoesOn)
 {
     QTemporaryDir runDir;

@@ -5,14 +5,22 @@
 #include "contacts/ContactExchange.h"
 #include "contacts/ContactList.h"
 #include "maintenance/ExcelExchangeFlows.h"
+#include "maintenance/MaintenancePanel.h"
+#include "toolkit/ListView.h"
+#include "toolkit/PopupMenu.h"
+#include "vcard/VCard.h"
 #include "xls/Workbook.h"
 
+#include <QComboBox>
 #include <QDate>
 #include <QDialogButtonBox>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QTest>
+#include <QUrl>
 
 #include <functional>
 
@@ -115,10 +123,32 @@ protected:
         };
     }
 
+    // Chooses a file type of the dialog (as its type box does) before the name.
+    ModalScript::Step DialogOfType(int type, const QString& typed, QStringList* types = nullptr)
+    {
+        const ModalScript::Step choose = Dialog(typed);
+        return [type, types, choose](QWidget* w) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            ASSERT_NE(dialog, nullptr) << w->metaObject()->className();
+            if (types)
+                *types = dialog->nameFilters();
+            auto* box = dialog->findChild<QComboBox*>(u"fileTypeCombo"_s);
+            ASSERT_NE(box, nullptr);
+            box->setCurrentIndex(type);
+            Q_EMIT box->activated(type);
+            Q_EMIT box->textActivated(box->itemText(type));
+            choose(w);
+        };
+    }
     void Run(const char16_t* button, std::vector<ModalScript::Step> steps)
     {
+        RunAction([this, button] { Click(button); }, std::move(steps));
+    }
+
+    void RunAction(const std::function<void()>& action, std::vector<ModalScript::Step> steps)
+    {
         ModalScript script(std::move(steps));
-        Click(button);
+        action();
         QTRY_VERIFY_WITH_TIMEOUT(script.Finished(), 5000);
         QTest::qWait(50); // nothing more may show
         EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(u' ').toStdString();
@@ -264,6 +294,179 @@ TEST_F(ExcelFlowsTest, ImportStopsQuietlyOnNoOrCancelAndSaysSoWhenTheFileFails)
     EXPECT_EQ(shown, QStringList{u"导入Excel文件失败！"_s});
     EXPECT_EQ(Window().CurrentPanel(), u"备份"_s); // no reload, no view panel
     EXPECT_EQ(ListedNames(), QStringList{u"张三"_s});
+}
+
+const QString kFirstQuestion =
+    u"导入数据前，请先备份好原来的数据(新版暂时不支持旧版数据导入)，是否继续？"_s;
+const QString kSecondQuestion = u"导入数据中，如果遇到相同的姓名的数据，将自动跳过！是否继续？"_s;
+
+TEST_F(ExcelFlowsTest, TheDialogOffersFourTypesAndTheTypeOrTheExtensionDecides)
+{
+    AddContact(u"张三"_s, u"同事"_s, u"13800138000"_s);
+    QStringList types;
+    Run(u"导出按钮", {DialogOfType(2, File(u"名片"_s), &types), Message()});
+    EXPECT_EQ(types, QStringList({u"Excel文件 (*.xls)"_s, u"Excel 2007 工作簿 (*.xlsx)"_s,
+                                  u"vCard 名片 (*.vcf)"_s, u"CSV 文件 (*.csv)"_s}));
+    EXPECT_EQ(shown, QStringList{u"导出名片文件成功！"_s});
+    EXPECT_TRUE(FileBytes(File(u"名片.vcf"_s)).contains("FN:\xE5\xBC\xA0\xE4\xB8\x89\r\n"));
+
+    // Each type's extension goes to a typed name; an extension typed wins over the type.
+    const struct {
+        int type;
+        const char16_t* typed;
+        const char16_t* written;
+        const char16_t* message;
+        QByteArray begins;
+    } cases[] = {
+        {1, u"表", u"表.xlsx", u"导出Excel文件成功！", "PK"},
+        {3, u"逗号", u"逗号.csv", u"导出CSV文件成功！", "\xEF\xBB\xBF\xE5\xA7\x93\xE5\x90\x8D,"},
+        {0, u"其实.csv", u"其实.csv", u"导出CSV文件成功！", "\xEF\xBB\xBF"},
+        {0, u"旧", u"旧.xls", u"导出Excel文件成功！", "\xD0\xCF\x11\xE0"},
+    };
+    for (const auto& c : cases) {
+        shown.clear();
+        Run(u"导出按钮", {DialogOfType(c.type, File(QString::fromUtf16(c.typed))), Message()});
+        EXPECT_EQ(shown, QStringList{QString::fromUtf16(c.message)});
+        EXPECT_TRUE(FileBytes(File(QString::fromUtf16(c.written))).startsWith(c.begins))
+            << QString::fromUtf16(c.written).toStdString();
+    }
+}
+
+TEST_F(ExcelFlowsTest, ImportNamesTheFormatAndWhatItSkipped)
+{
+    AddContact(u"张三"_s, u"同事"_s);
+    {
+        QFile file(File(u"in.vcf"_s));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:张三\r\nEND:VCARD\r\n"
+                   "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:王五\r\nTEL;TYPE=CELL:139\r\nEND:VCARD\r\n"
+                   "BEGIN:VCARD\r\nFN:坏的\r\n");
+    }
+    Run(u"导入按钮", {Answer(true), Answer(true), Dialog(File(u"in.vcf"_s)), Message()});
+    EXPECT_EQ(
+        shown,
+        QStringList{
+            u"导入名片文件成功！导入记录数量：1（跳过 1 条已有姓名的记录）（跳过 1 张损坏的名片）"_s});
+    QStringList names = ListedNames();
+    names.sort();
+    EXPECT_EQ(names, QStringList({u"张三"_s, u"王五"_s}));
+
+    {
+        QFile file(File(u"other.csv"_s));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("名称,号码\r\n赵六,1\r\n");
+    }
+    shown.clear();
+    Window().SwitchPanel(u"备份"_s);
+    // Typing a name replaces the one proposed; setting the line's text does not, so nothing
+    // is proposed here.
+    Window().备份外形框().通用对话框2().fileName.clear();
+    Run(u"导入按钮",
+        {Answer(true), Answer(true), DialogOfType(3, File(u"other.csv"_s)), Message()});
+    EXPECT_EQ(
+        shown,
+        QStringList{
+            u"导入CSV文件失败！文件的第一行不是可以识别的标题，需要含有以下标题之一：姓名、First Name、Last Name、姓、名"_s});
+    EXPECT_EQ(Window().CurrentPanel(), u"备份"_s);
+}
+
+TEST_F(ExcelFlowsTest, TheListsMenuExportsTheSelectedRowsAsOneCardFile)
+{
+    AddContact(u"张三"_s, u"同事"_s, u"13800138000"_s);
+    AddContact(u"李四"_s, u"朋友"_s);
+    AddContact(u"王五"_s, u"朋友"_s);
+    FillContactList(Window());
+    Window().SwitchPanel(u"查看"_s);
+    tk::ListView& list = Window().通讯录列表框();
+    list.SelectRows({0, 2});
+    QAction* item = Window().列表菜单().Item(u"导出为名片"_s);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), u"导出为名片…"_s);
+    QString proposed;
+    RunAction([item] { item->trigger(); }, {Dialog(File(u"选中"_s), &proposed), Message()});
+    EXPECT_EQ(proposed, u"通讯录名片("_s + QDate::currentDate().toString(u"yyyy-MM-dd"_s) + u')');
+    EXPECT_EQ(shown, QStringList{u"导出名片文件成功！"_s});
+    const vcard::ReadResult cards = vcard::ReadCards(FileBytes(File(u"选中.vcf"_s)));
+    ASSERT_EQ(cards.cards.size(), 2u);
+    QStringList exported{cards.cards[0].Find(u"FN")->Text(), cards.cards[1].Find(u"FN")->Text()};
+    QStringList listed = ListedNames();
+    EXPECT_EQ(exported, QStringList({listed[0], listed[2]}));
+}
+
+// A drop as the desktop delivers it onto the list's rows.
+bool Drop(QWidget* target, const QStringList& paths)
+{
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls.append(QUrl::fromLocalFile(path));
+    data.setUrls(urls);
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
+}
+
+TEST_F(ExcelFlowsTest, FilesDroppedOnTheListAreImportedAfterTheTwoQuestions)
+{
+    AddContact(u"张三"_s, u"同事"_s);
+    FillContactList(Window());
+    Window().SwitchPanel(u"查看"_s);
+    {
+        QFile file(File(u"dropped.csv"_s));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("\xEF\xBB\xBF姓名,手机\r\n赵六,139\r\n张三,138\r\n");
+    }
+    QWidget* rows = Window().通讯录列表框().viewport();
+    EXPECT_FALSE(Drop(rows, {File(u"notes.txt"_s)})) << "no file of the four kinds";
+    ModalScript script({Answer(true), Answer(true), Message()});
+    ASSERT_TRUE(Drop(rows, {File(u"dropped.csv"_s)}));
+    QTRY_VERIFY_WITH_TIMEOUT(script.Finished(), 5000);
+    EXPECT_EQ(asked, QStringList({kFirstQuestion, kSecondQuestion}));
+    EXPECT_EQ(shown, QStringList{u"导入CSV文件成功！导入记录数量：1（跳过 1 条已有姓名的记录）"_s});
+    QStringList names = ListedNames();
+    names.sort();
+    EXPECT_EQ(names, QStringList({u"张三"_s, u"赵六"_s}));
+}
+
+TEST_F(ExcelFlowsTest, AFileGivenToTheProgramIsOfferedAfterTheLogin)
+{
+    {
+        QFile file(File(u"打开的.vcf"_s));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("BEGIN:VCARD\r\nVERSION:2.1\r\nFN:钱七\r\nEND:VCARD\r\n");
+    }
+    const QStringList arguments = ImportableArguments(
+        {u"aa"_s, File(u"打开的.vcf"_s), File(u"missing.vcf"_s), File(u"x.txt"_s)});
+    EXPECT_EQ(arguments, QStringList{File(u"打开的.vcf"_s)});
+
+    {
+        Program().LoggedIn = 0;
+        ModalScript script({Answer(true), Answer(true), Answer(true), Message()});
+        OfferFileImport(arguments[0]);
+        QTest::qWait(100);
+        EXPECT_TRUE(asked.isEmpty()) << "nothing is asked before the login";
+        Program().LoggedIn = 1;
+        Window().NotifyLoggedIn();
+        QTRY_VERIFY_WITH_TIMEOUT(script.Finished(), 5000);
+        EXPECT_EQ(asked, QStringList({u"是否导入文件“打开的.vcf”中的联系人？"_s, kFirstQuestion,
+                                      kSecondQuestion}));
+        EXPECT_EQ(shown, QStringList{u"导入名片文件成功！导入记录数量：1"_s});
+        EXPECT_EQ(ListedNames(), QStringList{u"钱七"_s});
+    }
+
+    // While logged in, a file handed over is asked about at once; "no" imports nothing.
+    asked.clear();
+    shown.clear();
+    ModalScript refused({Answer(false)});
+    OfferFileImport(arguments[0]);
+    QTRY_VERIFY_WITH_TIMEOUT(refused.Finished(), 5000);
+    QTest::qWait(50);
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_TRUE(shown.isEmpty());
 }
 
 } // namespace
