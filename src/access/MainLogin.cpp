@@ -4,7 +4,7 @@
 #include "access/PasswordDigest.h"
 #include "access/QueryLoginView.h"
 #include "base/ProgramState.h"
-#include "base/Settings.h"
+#include "base/SettingKeys.h"
 #include "contacts/ContactCardWindow.h"
 #include "contacts/ContactIndex.h"
 #include "contacts/ContactList.h"
@@ -116,7 +116,7 @@ void ChangePassword(MainWindow& window)
 void DismissMainLoginHint(MainWindow& window)
 {
     window.HideLoginHint();
-    WriteSetting(u"tip"_s, u"cx1"_s, u"1"_s);
+    settings::MainPasswordHintDismissed.Write(true);
     window.FocusLoginPassword();
 }
 

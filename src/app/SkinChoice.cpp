@@ -6,7 +6,7 @@
 #include "app/HostWindow.h"
 #include "app/StartUp.h"
 #include "base/ProgramState.h"
-#include "base/Settings.h"
+#include "base/SettingKeys.h"
 #include "contacts/MainWindow.h"
 #include "skin/SkinFile.h"
 
@@ -14,7 +14,7 @@ using namespace Qt::StringLiterals;
 
 void ChooseSkin(const QString& colourName)
 {
-    WriteSetting(u"pf"_s, u"pfys"_s, colourName);
+    settings::SkinColour.Write(colourName);
     Program().SkinName = colourName;
     Program().SkinFilePath = SkinFileForColour(colourName);
     // A skin that does not load leaves the previous one in the table to paint with.

@@ -7,7 +7,7 @@
 #include "base/Platform.h"
 #include "base/ProgramState.h"
 #include "base/RunDirectory.h"
-#include "base/Settings.h"
+#include "base/SettingKeys.h"
 #include "base/SingleInstanceGuard.h"
 #include "contacts/DatabaseKey.h"
 #include "skin/BuiltinSkins.h"
@@ -82,17 +82,10 @@ QString SkinFileForColour(const QString& colourName)
 
 void ChooseStartSkin()
 {
-    const QString section = u"pf"_s;
-    const QString key = u"pfys"_s;
-    QString colour = ReadSetting(section, key);
-    if (colour.isEmpty()) {
-        WriteSetting(section, key, u"橙色"_s);
-        colour = ReadSetting(section, key);
-    }
+    settings::SkinColour.WriteDefaultWhenEmpty();
     // A settings file that cannot be written (read-only or full folder) must not cost the
     // skin: the default is used for this run.
-    if (colour.isEmpty())
-        colour = u"橙色"_s;
+    const QString colour = settings::SkinColour.Read();
     const QString path = SkinFileForColour(colour);
     if (path.isEmpty())
         return;
@@ -145,9 +138,8 @@ QString ReadOnlyDataFileMessage()
 void ReadStartUpSettings()
 {
     ProgramState& program = Program();
-    const QString txl = u"txl"_s;
-    program.QueryExactSearch = ReadSettingAsInteger(txl, u"cxfs"_s) == 1;
-    program.MainExactSearch = ReadSettingAsInteger(txl, u"cxfs1"_s) == 1;
+    program.QueryExactSearch = settings::QueryExactSearch.Read();
+    program.MainExactSearch = settings::MainExactSearch.Read();
 
     Platform& platform = CurrentPlatform();
     const QString registered = platform.ReadAutoStart(AutoStartName());
@@ -160,9 +152,7 @@ void ReadStartUpSettings()
         program.AutoStartOn = false;
     }
 
-    if (ReadSetting(txl, u"cxck"_s).isEmpty())
-        WriteSetting(txl, u"cxck"_s, u"1"_s);
+    settings::ShowQueryAtStart.WriteDefaultWhenEmpty();
     // As with the skin, a settings file that cannot be written keeps the default.
-    program.ShowQueryAtStart =
-        ReadSetting(txl, u"cxck"_s).isEmpty() || ReadSettingIsOne(txl, u"cxck"_s);
+    program.ShowQueryAtStart = settings::ShowQueryAtStart.Read();
 }

@@ -1,7 +1,7 @@
 #include "base/SingleInstanceGuard.h"
 
 #include "base/FileLock.h"
-#include "base/Settings.h"
+#include "base/SettingKeys.h"
 #include "base/XdgFolder.h"
 
 #include <QDir>
@@ -277,8 +277,8 @@ bool SingleInstanceGuard::RequestOpen(const QString& name, const QString& path, 
 
 int HandOverToRunningCopy(const QString& name, const QStringList& files)
 {
-    WriteSetting(QStringLiteral("cx"), QStringLiteral("yyx"), QStringLiteral("1"));
-    const int handle = ReadSettingAsInteger(QStringLiteral("cx"), QStringLiteral("hwnd"));
+    settings::SecondStart.Write(true);
+    const int handle = settings::MainWindowHandle.Read();
     SingleInstanceGuard::RequestShow(name, handle);
     for (const QString& file : files)
         SingleInstanceGuard::RequestOpen(name, file);

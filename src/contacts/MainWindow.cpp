@@ -13,7 +13,7 @@
 #include <QUrl>
 
 #include "base/ProgramState.h"
-#include "base/Settings.h"
+#include "base/SettingKeys.h"
 #include "contacts/ContactList.h"
 #include "contacts/EditorPanel.h"
 #include "contacts/MainWindowPaint.h"
@@ -208,7 +208,7 @@ void MainWindow::ConnectControls()
 void MainWindow::OnCreated()
 {
     // A second start of the program shows this window through the handle.
-    WriteSetting(u"cx"_s, u"hwnd"_s, QString::number(Handle()));
+    settings::MainWindowHandle.Write(Handle());
 
     Resize(DesignWidth, DesignHeight);
     // The layout fixes no place on the screen; the middle is where a user looks first.
@@ -223,13 +223,12 @@ void MainWindow::OnCreated()
 
     PaintMainWindow(*this);
 
-    ui_->透明标签4->SetVisible(!ReadSettingIsOne(u"tip"_s, u"cx1"_s));
+    ui_->透明标签4->SetVisible(!settings::MainPasswordHintDismissed.Read());
 
-    const QString type = ReadSetting(u"txl"_s, u"cxlx1"_s);
-    ui_->查询外形框->SetTypeCaption(type.isEmpty() ? u"快速查询："_s : type);
+    ui_->查询外形框->SetTypeCaption(settings::MainSearchType.Read());
     ApplyMainSearchMode();
 
-    ui_->帮助提示标签->SetVisible(SettingNumber(ReadSetting(u"txl"_s, u"tishi"_s)) == 0);
+    ui_->帮助提示标签->SetVisible(settings::HelpTip.Read() == 0);
     ui_->帮助提示标签->raise();
 
     ui_->标签7->RedirectMouseTo(ui_->标签8);
@@ -321,7 +320,7 @@ QString MainWindow::CurrentPanel() const
 void MainWindow::HideHelpTipForGood()
 {
     ui_->帮助提示标签->SetVisible(false);
-    WriteSetting(u"txl"_s, u"tishi"_s, u"1"_s);
+    settings::HelpTip.Write(1);
 }
 
 void MainWindow::OnViewButton()

@@ -7,7 +7,7 @@
 
 #include "base/AtomicFile.h"
 #include "base/ProgramState.h"
-#include "base/Settings.h"
+#include "base/SettingKeys.h"
 #include "contacts/MainWindow.h"
 #include "contacts/SearchStrip.h"
 #include "contacts/SettingsPanel.h"
@@ -65,7 +65,7 @@ void PaintMainWindow(MainWindow& w)
     else if (Program().SkinName == u"橙色"_s)
         ApplyStripColours(w, kOrange);
 
-    const QString chosen = ReadSetting(u"pf"_s, u"pfys"_s);
+    const QString chosen = settings::SkinColour.StoredText();
     if (w.皮肤外形框().ShowChosen(painter, chosen))
         w.SetRefreshStarColour(chosen == u"蓝色"_s ? QColor(0, 136, 255) : QColor(255, 128, 0));
 

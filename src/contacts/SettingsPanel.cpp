@@ -4,7 +4,7 @@
 
 #include "base/Platform.h"
 #include "base/ProgramState.h"
-#include "base/Settings.h"
+#include "base/SettingKeys.h"
 #include "skin/Painters.h"
 
 using namespace Qt::StringLiterals;
@@ -37,11 +37,11 @@ void SettingsPanel::ToggleShowQueryAtStart()
 {
     skin::SkinPainter& painter = skin::MainPainter();
     if (Program().ShowQueryAtStart) {
-        WriteSetting(u"txl"_s, u"cxck"_s, u"0"_s);
+        settings::ShowQueryAtStart.Write(false);
         Program().ShowQueryAtStart = painter.SetCheck(*ui_->显示查询窗口按钮, false, true);
         return;
     }
-    WriteSetting(u"txl"_s, u"cxck"_s, u"1"_s);
+    settings::ShowQueryAtStart.Write(true);
     painter.SetCheck(*ui_->显示查询窗口按钮, true, true);
     Program().ShowQueryAtStart = true;
     if (!Program().AutoStartOn)

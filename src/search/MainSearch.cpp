@@ -1,7 +1,7 @@
 #include "search/MainSearch.h"
 
 #include "base/ProgramState.h"
-#include "base/Settings.h"
+#include "base/SettingKeys.h"
 #include "contacts/ContactIndex.h"
 #include "contacts/ContactList.h"
 #include "contacts/MainWindow.h"
@@ -122,7 +122,7 @@ void SearchMainAsTyped(MainWindow& window)
 void SetMainExactSearch(MainWindow& window, bool exact)
 {
     Program().MainExactSearch = exact;
-    WriteSetting(u"txl"_s, u"cxfs1"_s, exact ? u"1"_s : u"0"_s);
+    settings::MainExactSearch.Write(exact);
     window.ApplyMainSearchMode();
 }
 
@@ -131,7 +131,7 @@ void ChooseMainSearchType(MainWindow& window, int index)
     SearchStrip& strip = window.查询外形框();
     const QString caption = strip.查询类型组合框().ItemText(index) + u"："_s;
     strip.SetTypeCaption(caption);
-    WriteSetting(u"txl"_s, u"cxlx1"_s, caption);
+    settings::MainSearchType.Write(caption);
     strip.SetText(QString());
     strip.FocusText();
 }

@@ -14,7 +14,7 @@
 #include "access/PasswordCheck.h"
 #include "base/Platform.h"
 #include "base/ProgramState.h"
-#include "base/Settings.h"
+#include "base/SettingKeys.h"
 #include "contacts/ContactIndex.h"
 #include "contacts/ContactList.h"
 #include "contacts/ContactStore.h"
@@ -53,8 +53,7 @@ QPointer<QueryWindow>& LiveWindow()
 
 QString TypeCaptionSetting()
 {
-    const QString caption = ReadSetting(u"txl"_s, u"cxlx"_s);
-    return caption.isEmpty() ? kQuickSearch : caption;
+    return settings::QuerySearchType.Read();
 }
 
 } // namespace
@@ -218,15 +217,15 @@ void QueryWindow::OnCreated()
     RepaintSkin();
     ShowClock();
 
-    ui_->密码提示标签->SetVisible(!ReadSettingIsOne(u"tip"_s, u"cx2"_s));
+    ui_->密码提示标签->SetVisible(!settings::QueryPasswordHintDismissed.Read());
     if (Program().LoggedIn)
         ApplyLoggedInLook();
     else
         ShowLoggedOutLook();
 
-    const int alpha = ReadSettingAsInteger(u"txl"_s, u"cxcktmd"_s);
+    const int alpha = settings::QueryOpacity.Read();
     ApplyOpacity(alpha >= 25 && alpha <= 254 ? alpha : 255);
-    const bool onTop = ReadSetting(u"txl"_s, u"zzzq"_s) == u"1";
+    const bool onTop = settings::AlwaysOnTop.Read();
     SetAlwaysOnTop(onTop);
     menu_->SetChecked(kOnTop, onTop);
     setFocus();
@@ -240,15 +239,15 @@ void QueryWindow::resizeEvent(QResizeEvent* event)
 
 void QueryWindow::RestorePosition()
 {
-    const QString savedX = ReadSetting(u"txl"_s, u"cxwzX"_s);
-    const int x = SettingAsInteger(savedX);
-    const int y = ReadSettingAsInteger(u"txl"_s, u"cxwzY"_s);
+    const bool saved = !settings::QueryLeft.IsEmpty();
+    const int x = settings::QueryLeft.Read();
+    const int y = settings::QueryTop.Read();
     const int screenWidth = ScreenWidth();
     const int screenHeight = ScreenHeight();
     const int aboveTaskbar = screenHeight - TaskbarHeight() - StripHeight;
 
     int top = aboveTaskbar;
-    if (!savedX.isEmpty()) {
+    if (saved) {
         SetLeft(x);
         top = y;
     }
@@ -278,8 +277,8 @@ void QueryWindow::SavePosition()
     if (place == stripPlace_)
         return;
     stripPlace_ = place;
-    WriteSetting(u"txl"_s, u"cxwzX"_s, QString::number(place.x()));
-    WriteSetting(u"txl"_s, u"cxwzY"_s, QString::number(place.y()));
+    settings::QueryLeft.Write(place.x());
+    settings::QueryTop.Write(place.y());
 }
 
 void QueryWindow::ExpandFromStrip()
@@ -482,7 +481,7 @@ void QueryWindow::Login()
     if (result == PasswordCheck::Matches) {
         Program().LoggedIn = true;
         ShowMainWindowLoggedIn();
-        Program().QueryExactSearch = ReadSettingAsInteger(u"txl"_s, u"cxfs"_s) == 1;
+        Program().QueryExactSearch = settings::QueryExactSearch.Read();
         ShowLoggedInLook();
         return;
     }
@@ -533,7 +532,7 @@ void QueryWindow::ApplySearchMode()
 void QueryWindow::SetExactSearch(bool exact)
 {
     Program().QueryExactSearch = exact;
-    WriteSetting(u"txl"_s, u"cxfs"_s, exact ? u"1"_s : u"0"_s);
+    settings::QueryExactSearch.Write(exact);
     ApplySearchMode();
 }
 
@@ -541,7 +540,7 @@ void QueryWindow::ChooseSearchType(int index)
 {
     const QString caption = ui_->查询类型组合框->ItemText(index) + u"："_s;
     ui_->类型标签->SetCaption(caption);
-    WriteSetting(u"txl"_s, u"cxlx"_s, caption);
+    settings::QuerySearchType.Write(caption);
     ui_->查询框->SetText(QString());
     ui_->查询框->SetFocus();
 }
@@ -550,7 +549,7 @@ void QueryWindow::RunMenuItem(const QString& name)
 {
     if (const int alpha = OpacityOfItem(name); alpha > 0) {
         ApplyOpacity(alpha);
-        WriteSetting(u"txl"_s, u"cxcktmd"_s, QString::number(alpha));
+        settings::QueryOpacity.Write(alpha);
     } else if (name == kShowClock) {
         ShowClock();
         ui_->查询框->SetText(QString());
@@ -575,9 +574,9 @@ void QueryWindow::ApplyOpacity(int alpha)
 
 void QueryWindow::ToggleAlwaysOnTop()
 {
-    const bool on = ReadSetting(u"txl"_s, u"zzzq"_s) != u"1";
+    const bool on = !settings::AlwaysOnTop.Read();
     SetAlwaysOnTop(on);
-    WriteSetting(u"txl"_s, u"zzzq"_s, on ? u"1"_s : u"0"_s);
+    settings::AlwaysOnTop.Write(on);
     menu_->SetChecked(kOnTop, on);
 }
 
@@ -608,7 +607,7 @@ void QueryWindow::HideClock()
 void QueryWindow::DismissPasswordHint()
 {
     ui_->密码提示标签->SetVisible(false);
-    WriteSetting(u"tip"_s, u"cx2"_s, u"1"_s);
+    settings::QueryPasswordHintDismissed.Write(true);
     ui_->查询框->SetFocus();
 }
 

@@ -2,6 +2,7 @@
 #include "base/FileLock.h"
 #include "base/Gbk.h"
 #include "base/ProgramState.h"
+#include "base/SettingKeys.h"
 #include "base/Settings.h"
 
 #include <QBuffer>
@@ -9,8 +10,10 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+
 #include <QTemporaryDir>
 #include <QThread>
+#include <utility>
 
 #include <thread>
 #include <vector>
@@ -25,6 +28,8 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -307,6 +312,61 @@ const NumberCase NumberCases[] = {
     {"0.99999995", 0, true}, {"2.9", 2, false},       {"-2.9", -2, false},
     {"1e400", 0, false},     {"inf", 0, false},       {"99999999999", 2147483647, false},
 };
+
+// Each setting reads its stored text by its own rule, and an empty one as its default.
+TEST_F(IniFileTest, EverySettingReadsByItsOwnRule)
+{
+    struct Flag {
+        const settings::Setting<settings::Flag>* setting;
+        const char* stored;
+        bool value;
+    };
+    const Flag flags[] = {
+        {&settings::ShowQueryAtStart, "", true}, // missing: open it
+        {&settings::ShowQueryAtStart, "0", false},
+        {&settings::ShowQueryAtStart, "0.99999995", true},
+        {&settings::MainPasswordHintDismissed, "", false},
+        {&settings::MainPasswordHintDismissed, "1.00000005", true},
+    };
+    for (const Flag& c : flags) {
+        WriteSetting(c.setting->Section(), c.setting->Key(), QString::fromLatin1(c.stored));
+        EXPECT_EQ(c.setting->Read(), c.value) << c.setting->Key().toStdString() << " " << c.stored;
+    }
+    // The match modes are exact when the number truncated toward zero is 1.
+    for (const auto& [stored, exact] :
+         {std::pair{"1", true}, {"1.9", true}, {"0.99999995", false}, {"2", false}, {"", false}}) {
+        WriteSetting(u"txl"_s, u"cxfs"_s, QString::fromLatin1(stored));
+        EXPECT_EQ(settings::QueryExactSearch.Read(), exact) << stored;
+    }
+    // Always on top only for the text "1".
+    for (const auto& [stored, on] : {std::pair{"1", true}, {"1.0", false}, {"", false}}) {
+        WriteSetting(u"txl"_s, u"zzzq"_s, QString::fromLatin1(stored));
+        EXPECT_EQ(settings::AlwaysOnTop.Read(), on) << stored;
+    }
+    EXPECT_EQ(settings::QuerySearchType.Read(), u"快速查询："_s);
+    EXPECT_EQ(settings::SkinColour.Read(), u"橙色"_s);
+    EXPECT_EQ(settings::SkinColour.StoredText(), QString());
+    WriteSetting(u"cx"_s, u"hwnd"_s, u"12.7"_s);
+    EXPECT_EQ(settings::MainWindowHandle.Read(), 12);
+    WriteSetting(u"txl"_s, u"tishi"_s, u"0.5"_s);
+    EXPECT_EQ(settings::HelpTip.Read(), 0.5);
+}
+
+TEST_F(IniFileTest, SettingsWriteTheirTextAndTheDefaultOnlyWhenEmpty)
+{
+    settings::AlwaysOnTop.Write(true);
+    settings::QueryExactSearch.Write(false);
+    settings::QueryLeft.Write(-12);
+    EXPECT_EQ(ReadSetting(u"txl"_s, u"zzzq"_s), u"1"_s);
+    EXPECT_EQ(ReadSetting(u"txl"_s, u"cxfs"_s), u"0"_s);
+    EXPECT_EQ(ReadSetting(u"txl"_s, u"cxwzX"_s), u"-12"_s);
+
+    settings::ShowQueryAtStart.WriteDefaultWhenEmpty();
+    EXPECT_EQ(ReadSetting(u"txl"_s, u"cxck"_s), u"1"_s);
+    settings::SkinColour.Write(u"蓝色"_s);
+    settings::SkinColour.WriteDefaultWhenEmpty();
+    EXPECT_EQ(ReadSetting(u"pf"_s, u"pfys"_s), u"蓝色"_s);
+}
 
 TEST(SettingNumbers, ConvertLikeTheProgramAlwaysHas)
 {
