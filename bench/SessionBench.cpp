@@ -36,9 +36,6 @@ namespace {
 
 using bench::Book;
 
-// Nothing yet runs once the splash shows.
-void AfterSplashShown() {}
-
 using bench::BM_Raw;
 
 BENCHMARK_CAPTURE(BM_Raw, list_all, "select * from txlsj order by xm", nullptr)
@@ -172,8 +169,9 @@ void BM_GroupFilter(benchmark::State& state, const QString& group)
 BENCHMARK_CAPTURE(BM_GroupFilter, family, u"家人"_s)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(BM_GroupFilter, all, u"全部"_s)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// What the start-up does before the splash shows: the database opened, checked and
-// upgraded, the main window loaded hidden, the splash painted. A blank book beside the
+// What the start-up does before the splash shows: the database opened (and checked or
+// upgraded as HostWindow asks), the main window loaded hidden, the splash painted; the damage
+// check that follows the splash runs untimed. A blank book beside the
 // large one.
 void BM_StartToSplash(benchmark::State& state)
 {
@@ -186,14 +184,15 @@ void BM_StartToSplash(benchmark::State& state)
         MainConnection().Close();
         Program().LoggedIn = false;
         state.ResumeTiming();
-        UpgradeSchema(messages);
+        const bool checkLater = UpgradeSchema(messages, true) == UpgradeOutcome::UpToDate;
         LoadMainWindow(false);
         OpenSplash();
         QCoreApplication::processEvents();
         if (auto* splash = tk::Window::Find<AboutWindow>())
             splash->repaint();
         state.PauseTiming();
-        AfterSplashShown();
+        if (checkLater)
+            CheckForDamage(Program().DataFilePath, Program().DatabasePassword, messages);
         state.ResumeTiming();
     }
     CloseWindows();

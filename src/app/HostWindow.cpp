@@ -8,6 +8,7 @@
 #include "base/ProgramState.h"
 #include "base/StaleTemporaryFiles.h"
 #include "contacts/UpgradeSchema.h"
+#include "help/AboutWindow.h"
 #include "help/BuiltinImages.h"
 #include "help/HelpWindow.h"
 #include "maintenance/ExcelExchangeFlows.h"
@@ -16,9 +17,57 @@
 #include "skin/WindowOrder.h"
 #include "skin/WindowUserMessages.h"
 
+#include <QApplication>
+#include <QEvent>
+#include <QTimer>
+
+#include <functional>
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// Runs a task at the event-loop turn after the widget's first paint, or once the widget is
+// gone unpainted.
+class AfterFirstPaint final : public QObject {
+public:
+    AfterFirstPaint(QWidget* widget, std::function<void()> task)
+        : QObject(widget), task_(std::move(task))
+    {
+        widget->installEventFilter(this);
+    }
+    ~AfterFirstPaint() override { Post(); }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            Post();
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    void Post()
+    {
+        if (task_)
+            QTimer::singleShot(0, qApp, std::exchange(task_, nullptr));
+    }
+    std::function<void()> task_;
+};
+
+// The damage check of the database once `splash` (or, without one, the start) has shown.
+void CheckForDamageOnceShown(QWidget* splash)
+{
+    auto check = [] {
+        CheckForDamage(Program().DataFilePath, Program().DatabasePassword, skin::WindowMessages());
+    };
+    if (splash != nullptr)
+        new AfterFirstPaint(splash, check);
+    else
+        QTimer::singleShot(0, qApp, check);
+}
 
 HostWindow* live = nullptr;
 
@@ -100,7 +149,9 @@ void HostWindow::OnCreated()
 
     // The database: created, opened and upgraded; failures have shown their message.
     SetDataFileValues();
-    const UpgradeOutcome opened = UpgradeSchema(skin::WindowMessages());
+    // The damage check of a file that needs no upgrade waits until the program shows: it
+    // reads the whole file, a large part of the start before the splash otherwise.
+    const UpgradeOutcome opened = UpgradeSchema(skin::WindowMessages(), /*checkLater=*/true);
     // A read-only file opens and reads, but every change to it would fail: say so up front.
     if (opened != UpgradeOutcome::OpenFailed && DataFileIsReadOnly())
         skin::WindowMessages().ShowMessage(ReadOnlyDataFileMessage());
@@ -123,6 +174,9 @@ void HostWindow::OnCreated()
 
     // The tray icon.
     InstallTrayIcon();
+
+    if (opened == UpgradeOutcome::UpToDate)
+        CheckForDamageOnceShown(tk::Window::Find<AboutWindow>());
 
     // Files the program was started with (a double-click on a .vcf): asked about after
     // the login.

@@ -18,9 +18,20 @@ QString DamagedDatabaseMessage()
     return u"通讯录数据库已损坏！请在“备份”面板中用“恢复”从备份文件恢复。"_s;
 }
 
+namespace {
+
+// "ok" from the quick check of the file behind `recordset`'s connection.
+bool PassesQuickCheck(AdoRecordset& recordset)
+{
+    return recordset.OpenSql(u"pragma quick_check(1)"_s) && recordset.RecordCount() >= 1 &&
+           recordset.GetText(0) == u"ok";
+}
+
+} // namespace
+
 UpgradeOutcome UpgradeSchema(AdoConnection& connection, AdoRecordset& recordset,
                              const QString& dataFilePath, const QString& password,
-                             UserMessages& messages)
+                             UserMessages& messages, bool checkLater)
 {
     // A zero-length file holds nothing (a copy killed while creating it, a full disk): it is
     // missing, not an empty database that no password opens.
@@ -40,10 +51,17 @@ UpgradeOutcome UpgradeSchema(AdoConnection& connection, AdoRecordset& recordset,
         return UpgradeOutcome::AttachFailed;
     }
 
+    // Counting columns keeps the probe one row long whatever the table holds.
+    const auto upToDate = [&recordset] {
+        return recordset.OpenSql(u"select * from txlsj limit 1"_s) &&
+               recordset.FieldCount() >= kCurrentContactColumnCount;
+    };
+    // A file that needs no upgrade may be checked later: the check reads every page of it.
+    const bool checkedLater = checkLater && upToDate();
+
     // Damaged pages would otherwise read as missing rows: an empty list, saves that seem to
     // work. The user is told to restore a backup; the connection stays open for that.
-    if (!recordset.OpenSql(u"pragma quick_check(1)"_s) || recordset.RecordCount() < 1 ||
-        recordset.GetText(0) != u"ok") {
+    if (!checkedLater && !PassesQuickCheck(recordset)) {
         recordset.Close();
         messages.ShowMessage(DamagedDatabaseMessage());
         return UpgradeOutcome::Damaged;
@@ -57,9 +75,7 @@ UpgradeOutcome UpgradeSchema(AdoConnection& connection, AdoRecordset& recordset,
     if (!syncTables)
         connection.Execute(SyncTableStatements().join(u"; "_s));
 
-    // Counting columns keeps the probe one row long whatever the table holds.
-    recordset.OpenSql(u"select * from txlsj limit 1"_s);
-    if (recordset.FieldCount() >= kCurrentContactColumnCount)
+    if (checkedLater || upToDate())
         return UpgradeOutcome::UpToDate;
 
     recordset.Close();
@@ -72,8 +88,22 @@ UpgradeOutcome UpgradeSchema(AdoConnection& connection, AdoRecordset& recordset,
     return UpgradeOutcome::Upgraded;
 }
 
-UpgradeOutcome UpgradeSchema(UserMessages& messages)
+UpgradeOutcome UpgradeSchema(UserMessages& messages, bool checkLater)
 {
     return UpgradeSchema(MainConnection(), MainRecordset(), Program().DataFilePath,
-                         Program().DatabasePassword, messages);
+                         Program().DatabasePassword, messages, checkLater);
+}
+
+bool CheckForDamage(const QString& dataFilePath, const QString& password, UserMessages& messages)
+{
+    AdoConnection connection;
+    AdoRecordset recordset;
+    if (!connection.OpenAccess(dataFilePath, password) || !recordset.Attach(connection))
+        return true;
+    if (PassesQuickCheck(recordset))
+        return true;
+    recordset.Close();
+    connection.Close();
+    messages.ShowMessage(DamagedDatabaseMessage());
+    return false;
 }

@@ -23,10 +23,20 @@ QString DamagedDatabaseMessage();
 // one) exists, opens it with `password`, checks it for damage, and adds the columns srdate
 // and nldate to a txlsj of fewer than 48 columns. Each failure shows its message and ends
 // the operation.
+//
+// With `checkLater` a file that is already up to date is not checked here (UpToDate): the
+// caller runs CheckForDamage once the program has shown itself. A file that needs the
+// upgrade, or whose columns cannot be read, is checked first as always.
 UpgradeOutcome UpgradeSchema(AdoConnection& connection, AdoRecordset& recordset,
                              const QString& dataFilePath, const QString& password,
-                             UserMessages& messages);
+                             UserMessages& messages, bool checkLater = false);
 
 // The same for Program().DataFilePath and Program().DatabasePassword over MainConnection()
 // and MainRecordset().
-UpgradeOutcome UpgradeSchema(UserMessages& messages);
+UpgradeOutcome UpgradeSchema(UserMessages& messages, bool checkLater = false);
+
+// The damage check on a connection of its own, so the pages it reads (the whole file) leave
+// memory with it instead of staying in the main connection's cache. Shows
+// DamagedDatabaseMessage() and gives false when the file fails the check; a file that cannot
+// be opened for it counts as not checked (true).
+bool CheckForDamage(const QString& dataFilePath, const QString& password, UserMessages& messages);

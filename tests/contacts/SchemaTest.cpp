@@ -1,3 +1,4 @@
+#include "contacts/Schema.h"
 #include "access/PasswordDigest.h"
 #include "base/UserMessages.h"
 #include "contacts/BlankDatabase.h"
@@ -5,7 +6,6 @@
 #include "contacts/ChoiceLists.h"
 #include "contacts/ContactRecord.h"
 #include "contacts/DatabaseKey.h"
-#include "contacts/Schema.h"
 #include "contacts/UpgradeSchema.h"
 #include "data/AdoConnection.h"
 #include "data/AdoRecordset.h"
@@ -210,6 +210,26 @@ TEST_F(ContactStore, DamagedFileIsReportedAtOpen)
     EXPECT_EQ(UpgradeSchema(again, againRecordset, path, key, messages), UpgradeOutcome::Damaged);
     EXPECT_EQ(messages.shown, QStringList{DamagedDatabaseMessage()});
     EXPECT_TRUE(again.IsOpen()); // a restore replaces the file through this connection
+    again.Close();
+
+    // Checked later (the start does so once its splash shows): the open succeeds, the check
+    // on a connection of its own then reports the damage.
+    messages.shown.clear();
+    EXPECT_EQ(UpgradeSchema(again, againRecordset, path, key, messages, /*checkLater=*/true),
+              UpgradeOutcome::UpToDate);
+    EXPECT_EQ(messages.shown, QStringList());
+    EXPECT_FALSE(CheckForDamage(path, key, messages));
+    EXPECT_EQ(messages.shown, QStringList{DamagedDatabaseMessage()});
+}
+
+TEST_F(ContactStore, ACheckLaterStillChecksAFileThatNeedsTheUpgrade)
+{
+    ASSERT_TRUE(WriteBlankDatabase(path, key));
+    EXPECT_EQ(UpgradeSchema(connection, recordset, path, key, messages, /*checkLater=*/true),
+              UpgradeOutcome::Upgraded);
+    connection.Close();
+    EXPECT_TRUE(CheckForDamage(path, key, messages));
+    EXPECT_EQ(messages.shown, QStringList());
 }
 
 TEST_F(ContactStore, TextLongerThanItsWidthIsRejected)
