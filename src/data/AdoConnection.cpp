@@ -114,11 +114,6 @@ bool AdoConnection::OpenSqlServer(const QString&, const QString&, const QString&
     return Fail(u"SQL Server connections are not supported"_s);
 }
 
-bool AdoConnection::OpenExcel(const QString&, int)
-{
-    return Fail(u"Excel workbooks cannot be opened as a connection"_s);
-}
-
 bool AdoConnection::Close()
 {
     handle_->Close();

@@ -33,8 +33,6 @@ public:
     // No SQL Server here: always 0.
     bool OpenSqlServer(const QString& server, const QString& user, const QString& password,
                        const QString& database);
-    // Excel workbooks are not reached through this connection: 0.
-    bool OpenExcel(const QString& workbookPath, int imexMode);
     // 1 when the connection is closed afterwards (also when it already was).
     bool Close();
     // Runs a statement with positional '?' parameters: text as text, QDateTime as its wall
@@ -76,6 +74,9 @@ public:
     bool ChangeServerPassword(const std::optional<QString>& oldPassword = std::nullopt,
                               const std::optional<QString>& newPassword = std::nullopt);
 
+    // Workbooks are reached only through the exchange operations below; no connection opens
+    // on a workbook itself, as nothing in the program would read from one.
+    //
     // Excel exchange (AdoConnectionExcel.cpp). Each gives 0 without doing anything for a
     // workbook path holding "]" or ";" and for a column list that is given but empty.
     // Export: the listed columns (every column without a list) of the table followed by

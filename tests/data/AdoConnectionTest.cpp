@@ -230,7 +230,6 @@ TEST_F(ConnectionTest, OperationsWithoutAnEquivalentFailAndSayWhy)
 {
     const std::vector<std::function<bool()>> calls = {
         [&] { return connection.OpenSqlServer(u"s"_s, u"u"_s, u"p"_s, u"d"_s); },
-        [&] { return connection.OpenExcel(u"a.xls"_s, 1); },
         [&] { return connection.ChangeServerPassword(u"a"_s, u"b"_s); },
     };
     for (const auto& call : calls) {
