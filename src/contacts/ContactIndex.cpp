@@ -1,5 +1,6 @@
 #include "contacts/ContactIndex.h"
 
+#include "contacts/FullPinyin.h"
 #include "data/AdoConnection.h"
 #include "data/AdoRecordset.h"
 #include "data/DbHandle.h"
@@ -57,6 +58,11 @@ ContactIndex::Entry ContactIndex::ReadEntry(const AdoRecordset& recordset)
             e.nulls = static_cast<std::uint16_t>(e.nulls | (1u << c));
     }
     e.offsets[kIndexedColumnCount] = static_cast<std::uint32_t>(texts_.size());
+    // Made once here, so that a search matches the typed pinyin by a scan of a few bytes.
+    const std::string key = FullPinyinOfUtf8(
+        std::string_view(texts_.data() + e.offsets[0], e.offsets[1] - e.offsets[0]));
+    texts_ += key;
+    e.offsets[kIndexedColumnCount + 1] = static_cast<std::uint32_t>(texts_.size());
     return e;
 }
 

@@ -72,6 +72,15 @@ public:
     {
         return TextOfSlot(order_[static_cast<std::size_t>(position)], column);
     }
+    // The pinyin key of the contact's name (FullPinyin), made when the contact was read.
+    std::string_view PinyinKeyAt(int position) const
+    {
+        const Entry& e =
+            slots_[static_cast<std::size_t>(order_[static_cast<std::size_t>(position)])];
+        return std::string_view(texts_.data() + e.offsets[kIndexedColumnCount],
+                                e.offsets[kIndexedColumnCount + 1] -
+                                    e.offsets[kIndexedColumnCount]);
+    }
     bool Contains(int id) const { return byId_.contains(id); }
     // A contact's text by 编号; nullopt for NULL and for a contact not kept.
     std::optional<std::string_view> TextOf(int id, ContactColumn column) const;
@@ -92,7 +101,8 @@ private:
     struct Entry {
         int id = 0;
         std::uint16_t nulls = 0; // bit per column
-        std::uint32_t offsets[kIndexedColumnCount + 1] = {};
+        // Where each column's text begins in texts_, then the name's pinyin key, then its end.
+        std::uint32_t offsets[kIndexedColumnCount + 2] = {};
     };
     std::optional<std::string_view> TextOfSlot(int slot, ContactColumn column) const
     {

@@ -1,6 +1,8 @@
 #include "search/IndexSearch.h"
 
 #include "contacts/ContactIndex.h"
+#include "contacts/FullPinyin.h"
+#include "contacts/PhoneDigits.h"
 #include "data/LikeFunction.h"
 #include "search/SearchStatement.h"
 
@@ -32,38 +34,11 @@ bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b)
     return true;
 }
 
-// The typed text as phone digits: spaces and dashes dropped; empty unless only digits remain.
-std::string PhoneDigits(std::string_view text)
-{
-    std::string digits;
-    for (const char c : text) {
-        if (c == ' ' || c == '-')
-            continue;
-        if (c < '0' || c > '9')
-            return std::string();
-        digits.push_back(c);
-    }
-    return digits;
-}
-
 bool IsPhoneColumn(ContactColumn column)
 {
     using C = ContactColumn;
     return column == C::dh || column == C::cz || column == C::gsdh || column == C::gscz ||
            column == C::sj;
-}
-
-// A phone number holding the digits once its spaces and dashes are dropped.
-bool HoldsDigits(std::string_view number, std::string_view digits)
-{
-    if (number.find_first_of(" -") == std::string_view::npos)
-        return number.find(digits) != std::string_view::npos;
-    std::string plain;
-    plain.reserve(number.size());
-    for (const char c : number)
-        if (c != ' ' && c != '-')
-            plain.push_back(c);
-    return plain.find(digits) != std::string::npos;
 }
 
 } // namespace
@@ -92,23 +67,29 @@ std::optional<std::vector<int>> SearchLoadedContacts(const QString& text, const 
     const auto matches = [&](std::string_view cell) {
         return whole ? EqualIgnoringAsciiCase(cell, value) : like.Matches(cell);
     };
-    // What widens a fuzzy search: the digits of a phone number.
-    const std::string digits = widen && !whole ? PhoneDigits(value) : std::string();
+    // What widens a fuzzy search: a name by its pinyin, a phone number by its digits.
+    const bool widening = widen && !whole;
+    const PinyinQuery pinyin(widening ? QStringView(text) : QStringView());
+    const bool byPinyin = pinyin.IsValid() && std::find(columns.begin(), columns.end(),
+                                                        ContactColumn::xm) != columns.end();
+    const std::string digits = widening ? TypedPhoneDigits(text) : std::string();
     const auto widened = [&](ContactColumn column, std::string_view cell) {
-        return !digits.empty() && IsPhoneColumn(column) && HoldsDigits(cell, digits);
+        return !digits.empty() && IsPhoneColumn(column) && DigitsMatch(cell, digits);
     };
 
     const ContactIndex& contacts = LoadedContacts();
     std::vector<int> found;
-    for (int i = 0; i < contacts.Count(); ++i) {
+    const auto isFound = [&](int i) {
         for (const ContactColumn column : columns) {
             const std::optional<std::string_view> cell = contacts.TextAt(i, column);
-            if (cell && (matches(*cell) || widened(column, *cell))) {
-                found.push_back(contacts.IdAt(i));
-                break;
-            }
+            if (cell && (matches(*cell) || widened(column, *cell)))
+                return true;
         }
-    }
+        return byPinyin && PinyinMatches(contacts.PinyinKeyAt(i), pinyin);
+    };
+    for (int i = 0; i < contacts.Count(); ++i)
+        if (isFound(i))
+            found.push_back(contacts.IdAt(i));
     if (!ordered && caption != u"快速查询："_s)
         std::sort(found.begin(), found.end());
     return found;

@@ -15,10 +15,12 @@
 // is not that of the open file or does not keep a column the search reads.
 //
 // `widen` (fuzzy searches only) also finds, among the contacts in memory, a name by its
-// pinyin (full syllables or their starts, without tones and spaces, "zhangwei", "zhang w",
-// "zw"; surnames also by their surname readings, 曾 zeng, 单 shan) and a phone number by its
-// digits with spaces and dashes ignored ("1380013" finds "138-0013-8000"). It only adds
-// contacts to what the statement finds.
+// pinyin when the search reads the name (contacts/FullPinyin.h: full syllables, their starts
+// or initials, without tones and spaces, "zhangwei", "zhang w", "zw"; surnames also by their
+// surname readings, 曾 zeng, 单 shan, 尉迟 yuchi) and a phone number by three or more of its
+// digits with spaces, dashes, brackets, dots and plus signs passed over ("1380013" finds
+// "138-0013-8000"; contacts/PhoneDigits.h). It only adds contacts to what the statement finds,
+// in the same order.
 std::optional<std::vector<int>> SearchLoadedContacts(const QString& text, const QString& caption,
                                                      int exact, bool ordered, bool widen = false);
 

@@ -16,6 +16,9 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <iterator>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -202,6 +205,86 @@ TEST_F(IndexSearchTest, FindsWhatTheStatementFindsInItsOrder)
                 }
     // Most of the cases find something, so the order is compared too.
     EXPECT_GT(compared, 250);
+}
+
+TEST_F(IndexSearchTest, FuzzySearchesAlsoFindNamesByPinyinAndNumbersByDigits)
+{
+    // Added after the login, so the copy reads them again as it follows the writes.
+    ASSERT_TRUE(MainConnection().Execute(
+        u"insert into txlsj (xm, kjj, dh, sj) values ('尉迟恭', 'wcg', NULL, "
+        "'+86 (139) 1234-5678'), ('曾志伟', 'czw', '010 6123 4567', NULL)"_s));
+    ASSERT_TRUE(LoadedContactsCurrent());
+    const ContactIndex& contacts = LoadedContacts();
+    const std::vector<int> inNameOrder = contacts.IdsInNameOrder();
+    const auto namesOf = [&](const std::vector<int>& ids) {
+        QStringList names;
+        for (const int id : ids) {
+            const auto name = contacts.TextOf(id, ContactColumn::xm);
+            const QString text = QString::fromUtf8(name->data(), qsizetype(name->size()));
+            if (!names.contains(text))
+                names.append(text);
+        }
+        return names;
+    };
+    const struct {
+        QString text;
+        QString caption;
+        QStringList added; // the names found beyond what the statement finds
+    } cases[] = {
+        {u"zhangwei"_s, kQuick, {u"张 伟"_s, u"张伟"_s}},
+        {u"zhang w"_s, kQuick, {u"张 伟"_s, u"张伟"_s}},
+        {u"ZhangSan"_s, u"姓 名 ："_s, {u"张三"_s}},
+        {u"azhang"_s, kQuick, {u"阿张"_s}},
+        {u"yuchi"_s, kQuick, {u"尉迟恭"_s}},
+        {u"zengzw"_s, u"姓 名 ："_s, {u"曾志伟"_s}},
+        {u"cengzhiwei"_s, kQuick, {u"曾志伟"_s}},
+        {u"1391234"_s, kQuick, {u"尉迟恭"_s}},
+        {u"86-139-1234"_s, u"手 机 ："_s, {u"尉迟恭"_s}},
+        {u"01061234567"_s, u"电 话 ："_s, {u"曾志伟"_s}},
+        // Nothing beyond the statement: pinyin where the name is not read, too few digits,
+        // a number in another column, what the statement finds already.
+        {u"zhangwei"_s, u"分 组 ："_s, {}},
+        {u"1391234"_s, u"电 话 ："_s, {}},
+        {u"01"_s, kQuick, {}},
+        {u"zw"_s, kQuick, {}},
+        {u"张伟"_s, kQuick, {}},
+    };
+    for (const auto& c : cases) {
+        for (const bool ordered : {true, false}) {
+            const std::vector<int> plain = StatementIds(c.text, c.caption, 0, ordered);
+            const auto ids = SearchLoadedContacts(c.text, c.caption, 0, ordered, true);
+            ASSERT_TRUE(ids.has_value());
+            const std::string what = c.caption.toStdString() + " [" + c.text.toStdString() +
+                                     "] ordered " + std::to_string(ordered);
+            // Every row of the statement, in the statement's order among the rows added.
+            std::vector<int> kept;
+            std::copy_if(ids->begin(), ids->end(), std::back_inserter(kept), [&](int id) {
+                return std::find(plain.begin(), plain.end(), id) != plain.end();
+            });
+            EXPECT_EQ(kept, plain) << what;
+            std::vector<int> added;
+            std::copy_if(ids->begin(), ids->end(), std::back_inserter(added), [&](int id) {
+                return std::find(plain.begin(), plain.end(), id) == plain.end();
+            });
+            QStringList names = namesOf(added);
+            names.sort();
+            EXPECT_EQ(names, c.added) << what;
+            // By name when the statement sorts, else by 编号, as the rest of the rows.
+            std::vector<int> sorted = *ids;
+            if (ordered || c.caption == kQuick)
+                std::sort(sorted.begin(), sorted.end(), [&](int a, int b) {
+                    return std::find(inNameOrder.begin(), inNameOrder.end(), a) <
+                           std::find(inNameOrder.begin(), inNameOrder.end(), b);
+                });
+            else
+                std::sort(sorted.begin(), sorted.end());
+            EXPECT_EQ(*ids, sorted) << what;
+            // An exact search is never widened.
+            EXPECT_EQ(SearchLoadedContacts(c.text, c.caption, 1, ordered, true),
+                      StatementIds(c.text, c.caption, 1, ordered))
+                << what;
+        }
+    }
 }
 
 TEST_F(IndexSearchTest, LeavesToTheStatementWhatItCannotAnswer)

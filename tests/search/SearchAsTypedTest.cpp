@@ -131,6 +131,58 @@ TEST_F(SearchAsTypedTest, PhoneDigitsFindANumberWrittenWithDashes)
     EXPECT_TRUE(Until([&] { return ListedNames() == QStringList{u"Bob"_s}; }));
 }
 
+TEST_F(SearchAsTypedTest, TheMainBoxFindsNamesByPinyinAndNumbersByTheirDigits)
+{
+    AddContact(u"曾志伟"_s, u"同事"_s, u"010 6123 4567"_s);
+    Window().SwitchPanel(u"查询"_s);
+    Type(MainBox(), u"zhangs"_s);
+    EXPECT_TRUE(Until([&] { return ListedNames() == QStringList{u"张三"_s}; }));
+    Erase(MainBox());
+    Type(MainBox(), u"zeng zw"_s); // a surname by its surname reading
+    EXPECT_TRUE(Until([&] { return ListedNames() == QStringList{u"曾志伟"_s}; }));
+
+    // Enter runs the same search at once; exact mode widens nothing.
+    MainBox().SetText(u"li si"_s);
+    QTest::keyClick(MainBox().Editor(), Qt::Key_Return);
+    EXPECT_EQ(ListedNames(), QStringList{u"李四"_s});
+    MainBox().SetText(u"0106123"_s);
+    QTest::keyClick(MainBox().Editor(), Qt::Key_Return);
+    EXPECT_EQ(ListedNames(), QStringList{u"曾志伟"_s});
+    Program().MainExactSearch = true;
+    MainBox().SetText(u"李四"_s);
+    QTest::keyClick(MainBox().Editor(), Qt::Key_Return);
+    EXPECT_EQ(ListedNames(), QStringList{u"李四"_s});
+    const QStringList shown = MessagesOf([&] {
+        MainBox().SetText(u"lisi"_s);
+        QTest::keyClick(MainBox().Editor(), Qt::Key_Return);
+    });
+    EXPECT_EQ(shown, QStringList{u"没有找到相关信息！"_s});
+}
+
+TEST_F(SearchAsTypedTest, TheQuickBoxFindsNamesByPinyinAndNumbersByTheirDigits)
+{
+    AddContact(u"张伟"_s, u"同事"_s);
+    AddContact(u"张薇"_s, u"同事"_s);
+    Query().ShowLoggedInLook();
+    const QStringList shown = MessagesOf([&] {
+        Type(QueryBox(), u"lisi"_s);
+        EXPECT_TRUE(Until([&] { return InQuery<tk::ShapeBox>(u"联系人信息框")->Visible(); }));
+        EXPECT_EQ(InQuery<tk::EditBox>(u"姓名框")->Text(), u"李四"_s);
+
+        Erase(QueryBox());
+        Type(QueryBox(), u"zhang w"_s);
+        EXPECT_TRUE(Until([&] { return InQuery<tk::ShapeBox>(u"联系人信息列表框")->Visible(); }));
+        EXPECT_EQ(NamesIn(*InQuery<tk::ListView>(u"联系人列表框")),
+                  (QStringList{u"张薇"_s, u"张伟"_s}));
+
+        Erase(QueryBox());
+        Type(QueryBox(), u"138 0013"_s);
+        EXPECT_TRUE(Until([&] { return InQuery<tk::ShapeBox>(u"联系人信息框")->Visible(); }));
+        EXPECT_EQ(InQuery<tk::EditBox>(u"姓名框")->Text(), u"Bob"_s);
+    });
+    EXPECT_EQ(shown, QStringList());
+}
+
 TEST_F(SearchAsTypedTest, QuickWindowShowsOneOrSeveralAndLeavesItselfAsItWasForNone)
 {
     Query().ShowLoggedInLook();
