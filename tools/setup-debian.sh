@@ -9,7 +9,7 @@ set -e
 
 pkgs="build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev libxkbcommon-dev
-  libsqlcipher-dev libicu-dev libgsf-1-dev libxlsxwriter-dev libminizip-dev
+  libsqlcipher-dev libicu-dev libgsf-1-dev qtkeychain-qt6-dev libxlsxwriter-dev libminizip-dev
   fonts-noto-cjk fonts-wqy-microhei qt6-translations-l10n dpkg-dev file"
 if [ "$1" = "--tests" ]; then
   # lintian checks the package; xvfb and x11-utils run the program on a display of its own.

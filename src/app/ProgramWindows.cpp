@@ -1,6 +1,7 @@
 #include "app/ProgramWindows.h"
 
 #include "access/MainLogin.h"
+#include "app/HostWindow.h"
 #include "app/ProgramExit.h"
 #include "app/SkinChoice.h"
 #include "base/ProgramState.h"
@@ -12,6 +13,9 @@
 #include "maintenance/MaintenanceFlows.h"
 #include "search/MainSearch.h"
 #include "search/QueryWindow.h"
+#include "sync/SyncFlows.h"
+
+using namespace Qt::StringLiterals;
 
 MainWindow& LoadMainWindow(bool visible)
 {
@@ -26,6 +30,11 @@ MainWindow& LoadMainWindow(bool visible)
     AttachContactEditor(*window);
     AttachMaintenance(*window);
     AttachExcelExchange(*window);
+    AttachSync(*window, [](const QString& progress) {
+        if (HostWindow* host = HostWindow::Instance())
+            host->Tray().SetTip(progress.isEmpty() ? u"岚舟通讯录"_s
+                                                   : u"岚舟通讯录\n"_s + progress);
+    });
     // The window manager's close is the close button: the exit question, not a closed
     // window behind a program that keeps running.
     window->SetCloseRequestHandler([] { RequestExit(); });

@@ -16,6 +16,9 @@ SettingsPanel::SettingsPanel(QWidget* parent)
     connect(ui_->显示查询窗口按钮, &QAbstractButton::clicked, this,
             &SettingsPanel::ToggleShowQueryAtStart);
     connect(ui_->随机启动按钮, &QAbstractButton::clicked, this, &SettingsPanel::ToggleAutoStart);
+    connect(ui_->启动时同步按钮, &QAbstractButton::clicked, this,
+            &SettingsPanel::ToggleSyncAtStart);
+    connect(ui_->定时同步按钮, &QAbstractButton::clicked, this, &SettingsPanel::ToggleTimedSync);
 }
 
 SettingsPanel::~SettingsPanel() = default;
@@ -24,6 +27,61 @@ void SettingsPanel::PaintChecks(skin::SkinPainter& painter)
 {
     painter.SetCheck(*ui_->随机启动按钮, Program().AutoStartOn, true);
     painter.SetCheck(*ui_->显示查询窗口按钮, Program().ShowQueryAtStart, true);
+    painter.SetCheck(*ui_->启动时同步按钮, ReadSettingIsOne(u"tb"_s, u"qdtb"_s), true);
+    painter.SetCheck(*ui_->定时同步按钮, ReadSettingIsOne(u"tb"_s, u"dstb"_s), true);
+}
+
+void SettingsPanel::ToggleSyncAtStart()
+{
+    const bool on = !ReadSettingIsOne(u"tb"_s, u"qdtb"_s);
+    WriteSetting(u"tb"_s, u"qdtb"_s, on ? u"1"_s : u"0"_s);
+    skin::MainPainter().SetCheck(*ui_->启动时同步按钮, on, true);
+    Q_EMIT syncScheduleChanged();
+}
+
+void SettingsPanel::ToggleTimedSync()
+{
+    const bool on = !ReadSettingIsOne(u"tb"_s, u"dstb"_s);
+    WriteSetting(u"tb"_s, u"dstb"_s, on ? u"1"_s : u"0"_s);
+    skin::MainPainter().SetCheck(*ui_->定时同步按钮, on, true);
+    Q_EMIT syncScheduleChanged();
+}
+
+tk::EditBox* SettingsPanel::服务器框() const
+{
+    return ui_->服务器框;
+}
+tk::EditBox* SettingsPanel::用户名框() const
+{
+    return ui_->用户名框;
+}
+tk::EditBox* SettingsPanel::同步密码框() const
+{
+    return ui_->同步密码框;
+}
+tk::EditBox* SettingsPanel::同步间隔框() const
+{
+    return ui_->同步间隔框;
+}
+tk::ComboBox* SettingsPanel::通讯录组合框() const
+{
+    return ui_->通讯录组合框;
+}
+tk::PictureButton* SettingsPanel::查找通讯录按钮() const
+{
+    return ui_->查找通讯录按钮;
+}
+tk::PictureButton* SettingsPanel::定时同步按钮() const
+{
+    return ui_->定时同步按钮;
+}
+tk::PictureButton* SettingsPanel::立即同步按钮() const
+{
+    return ui_->立即同步按钮;
+}
+tk::TransparentLabel* SettingsPanel::同步状态标签() const
+{
+    return ui_->同步状态标签;
 }
 
 void SettingsPanel::TurnAutoStartOn()
