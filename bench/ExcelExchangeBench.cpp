@@ -1,8 +1,11 @@
-// Excel export and import of 10,000 contacts with every exchanged field filled, as the
-// maintenance panel's buttons run them.
+// Export and import of 10,000 contacts with every exchanged field filled, as the maintenance
+// panel's buttons run them: Excel 97-2003, and each of the four file kinds, beside the raw
+// references of reading every row and adding every row in one transaction.
 
 #include "contacts/BlankDatabase.h"
 #include "contacts/ContactExchange.h"
+#include "contacts/ContactFiles.h"
+#include "contacts/ContactRecord.h"
 #include "data/AdoConnection.h"
 #include "data/AdoRecordset.h"
 
@@ -139,6 +142,110 @@ void BM_ImportContactsAllPresent(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ImportContactsAllPresent)->Unit(benchmark::kMillisecond);
+
+constexpr ContactFileFormat kFormats[] = {ContactFileFormat::Xls, ContactFileFormat::Xlsx,
+                                          ContactFileFormat::VCard, ContactFileFormat::Csv};
+const char* const kFormatNames[] = {"xls", "xlsx", "vcf", "csv"};
+
+void BM_ExportFile(benchmark::State& state)
+{
+    const ContactFileFormat format = kFormats[state.range(0)];
+    state.SetLabel(kFormatNames[state.range(0)]);
+    QTemporaryDir dir;
+    AdoConnection connection;
+    if (!CreateDatabase(dir.filePath(u"txl.dat"_s), connection) || !FillContacts(connection)) {
+        state.SkipWithError("could not create the benchmark database");
+        return;
+    }
+    const QString path = dir.filePath(u"out"_s + ExtensionOf(format));
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(path);
+        state.ResumeTiming();
+        if (!ExportContactFile(connection, path, format)) {
+            state.SkipWithError("export failed");
+            return;
+        }
+        bytes = QFile(path).size();
+    }
+    state.counters["contacts"] = kContacts;
+    state.counters["file_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_ExportFile)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+void BM_ImportFile(benchmark::State& state)
+{
+    const ContactFileFormat format = kFormats[state.range(0)];
+    state.SetLabel(kFormatNames[state.range(0)]);
+    QTemporaryDir dir;
+    AdoConnection source;
+    AdoConnection target;
+    const QString path = dir.filePath(u"in"_s + ExtensionOf(format));
+    if (!CreateDatabase(dir.filePath(u"source.dat"_s), source) || !FillContacts(source) ||
+        !ExportContactFile(source, path, format) ||
+        !CreateDatabase(dir.filePath(u"target.dat"_s), target)) {
+        state.SkipWithError("could not prepare the file");
+        return;
+    }
+    int imported = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        target.Execute(u"delete from txlsj"_s);
+        state.ResumeTiming();
+        const std::optional<FileImport> import = ImportContactFile(target, path, format);
+        if (!import) {
+            state.SkipWithError("import failed");
+            return;
+        }
+        imported = import->tally.imported;
+    }
+    state.counters["contacts"] = imported;
+}
+BENCHMARK(BM_ImportFile)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+// Reference: every row read as the exports read it, nothing written.
+void BM_RawReadContacts(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    AdoConnection connection;
+    if (!CreateDatabase(dir.filePath(u"txl.dat"_s), connection) || !FillContacts(connection)) {
+        state.SkipWithError("could not create the benchmark database");
+        return;
+    }
+    AdoRecordset recordset;
+    recordset.Attach(connection);
+    for (auto _ : state) {
+        recordset.OpenSql(u"select * from txlsj order by 编号"_s);
+        int n = 0;
+        for (int r = 0; r < recordset.RecordCount(); ++r, recordset.MoveNext())
+            n += ReadContactRecord(recordset).xm.size() > 0 ? 1 : 0;
+        recordset.Close();
+        benchmark::DoNotOptimize(n);
+    }
+}
+BENCHMARK(BM_RawReadContacts)->Unit(benchmark::kMillisecond);
+
+// Reference: every row added in one transaction, one statement a row.
+void BM_RawInsertContacts(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    AdoConnection connection;
+    if (!CreateDatabase(dir.filePath(u"txl.dat"_s), connection)) {
+        state.SkipWithError("could not create the benchmark database");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        connection.Execute(u"delete from txlsj"_s);
+        state.ResumeTiming();
+        if (!FillContacts(connection)) {
+            state.SkipWithError("insert failed");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_RawInsertContacts)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "contacts/PinyinInitials.h"
 #include "contacts/Schema.h"
 
+#include <QHash>
 #include <QUuid>
 
 #include <unicode/translit.h>
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -343,10 +345,34 @@ QString NamePinyin(const QString& text, bool familyName)
     icu::Transliterator* transliterator = Transliterator(familyName);
     if (transliterator == nullptr || !HoldsHan(text))
         return text;
-    icu::UnicodeString value(reinterpret_cast<const UChar*>(text.utf16()),
-                             static_cast<int32_t>(text.size()));
-    transliterator->transliterate(value);
-    return QString(reinterpret_cast<const QChar*>(value.getBuffer()), value.length()).simplified();
+    // The transliterator reads a character at a time; its reading of each is kept, since an
+    // export of many contacts meets the same characters again and again.
+    static QHash<char32_t, QString> readings[2];
+    QHash<char32_t, QString>& known = readings[familyName ? 1 : 0];
+    QStringList words;
+    QString other;
+    for (const char32_t c : text.toUcs4()) {
+        if (!IsHan(c)) {
+            other += QString::fromUcs4(&c, 1);
+            continue;
+        }
+        if (!other.isEmpty())
+            words.append(std::exchange(other, QString()));
+        auto it = known.find(c);
+        if (it == known.end()) {
+            const QString one = QString::fromUcs4(&c, 1);
+            icu::UnicodeString value(reinterpret_cast<const UChar*>(one.utf16()),
+                                     static_cast<int32_t>(one.size()));
+            transliterator->transliterate(value);
+            it = known.insert(
+                c, QString(reinterpret_cast<const QChar*>(value.getBuffer()), value.length())
+                       .trimmed());
+        }
+        words.append(*it);
+    }
+    if (!other.isEmpty())
+        words.append(other);
+    return words.join(u' ').simplified();
 }
 
 vcard::Card CardFromContact(const ContactRecord& r)
@@ -464,9 +490,13 @@ std::optional<ContactRecord> ContactFromCard(const vcard::Card& card, const QDat
         if (name == u"TEL"_s) {
             const QString number = PhoneNumber(p);
             const QString own = GroupLabel(card, p);
-            const bool fax = p.HasType(u"FAX");
-            const bool work = p.HasType(u"WORK");
-            const bool cell = p.HasType(u"CELL") || p.HasType(u"IPHONE") || p.HasType(u"MOBILE");
+            const QStringList types = p.Types();
+            const auto has = [&types](const char16_t* type) {
+                return types.contains(QString::fromUtf16(type));
+            };
+            const bool fax = has(u"FAX");
+            const bool work = has(u"WORK");
+            const bool cell = has(u"CELL") || has(u"IPHONE") || has(u"MOBILE");
             if (fax && work)
                 collect.Put(&ContactRecord::gscz, number, own);
             else if (fax)
@@ -475,7 +505,7 @@ std::optional<ContactRecord> ContactFromCard(const vcard::Card& card, const QDat
                 collect.Put(&ContactRecord::sj, number, own);
             else if (work)
                 collect.Put(&ContactRecord::gsdh, number, own);
-            else if (p.HasType(u"PAGER"))
+            else if (has(u"PAGER"))
                 collect.Note(Labelled(own, u"寻呼机"_s), number);
             else
                 collect.Put(&ContactRecord::dh, number, own);
@@ -593,14 +623,38 @@ qsizetype StoredLength(const QString& text)
     return length;
 }
 
+namespace {
+
+// The text columns with their widths, the note and kjj left out; made once.
+struct FittedColumn {
+    QString ContactRecord::*field;
+    QString name;
+    int width;
+};
+
+const std::vector<FittedColumn>& FittedColumns()
+{
+    static const std::vector<FittedColumn> columns = [] {
+        std::vector<FittedColumn> out;
+        for (const ContactTextColumn& c : ContactTextColumns()) {
+            const QString name = QString::fromUtf16(c.name);
+            const int width = ContactTextWidth(name);
+            if (width > 0 && name != u"kjj"_s)
+                out.push_back({c.field, name, width});
+        }
+        return out;
+    }();
+    return columns;
+}
+
+} // namespace
+
 void FitContactToColumns(ContactRecord& r)
 {
     QStringList lines;
-    for (const ContactTextColumn& c : ContactTextColumns()) {
-        const QString column = QString::fromUtf16(c.name);
-        const int width = ContactTextWidth(column);
-        if (width <= 0 || column == u"kjj"_s)
-            continue;
+    for (const FittedColumn& c : FittedColumns()) {
+        const QString& column = c.name;
+        const int width = c.width;
         QString& value = r.*c.field;
         if (StoredLength(value) <= width)
             continue;

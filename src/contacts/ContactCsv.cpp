@@ -81,11 +81,22 @@ QString ContactRecord::*TextField(const QString& column)
     return nullptr;
 }
 
-std::optional<ContactRecord> OwnRow(const QStringList& headings, const QStringList& row,
-                                    const QDateTime& added)
+// The exchange column under each heading of the file; empty for a heading of none.
+QStringList OwnColumns(const QStringList& headings)
 {
     const QStringList exchangeHeadings = ExchangeHeadings();
     const QStringList exchangeColumns = ExchangeColumns();
+    QStringList columns;
+    for (const QString& heading : headings) {
+        const qsizetype index = exchangeHeadings.indexOf(heading.trimmed());
+        columns.append(index >= 0 ? exchangeColumns[index] : QString());
+    }
+    return columns;
+}
+
+std::optional<ContactRecord> OwnRow(const QStringList& headings, const QStringList& columns,
+                                    const QStringList& row, const QDateTime& added)
+{
     ContactRecord r;
     QStringList notes;
     QString kjj;
@@ -94,8 +105,7 @@ std::optional<ContactRecord> OwnRow(const QStringList& headings, const QStringLi
         if (value.trimmed().isEmpty())
             continue;
         const QString heading = i < headings.size() ? headings[i].trimmed() : QString();
-        const qsizetype index = exchangeHeadings.indexOf(heading);
-        const QString column = index >= 0 ? exchangeColumns[index] : QString();
+        const QString column = i < columns.size() ? columns[i] : QString();
         if (column == u"srdate"_s || column == u"[time]"_s) {
             const std::optional<QDateTime> moment = DateText(value);
             if (!moment)
@@ -463,10 +473,11 @@ CsvContacts ContactsFromCsv(CsvLayout layout, const QStringList& headings,
                             const std::vector<QStringList>& rows, const QDateTime& added)
 {
     CsvContacts result;
+    const QStringList ownColumns = layout == CsvLayout::Own ? OwnColumns(headings) : QStringList();
     for (const QStringList& row : rows) {
         std::optional<ContactRecord> contact;
         if (layout == CsvLayout::Own) {
-            contact = OwnRow(headings, row, added);
+            contact = OwnRow(headings, ownColumns, row, added);
         } else {
             CardBuilder builder;
             if (layout == CsvLayout::WebMail)
@@ -489,10 +500,14 @@ std::vector<QStringList> CsvRowsFromContacts(const std::vector<ContactRecord>& c
     rows.reserve(contacts.size() + 1);
     rows.push_back(ExchangeHeadings());
     const QStringList columns = ExchangeColumns();
+    std::vector<QString ContactRecord::*> fields;
+    for (const QString& column : columns)
+        fields.push_back(TextField(column));
     for (const ContactRecord& r : contacts) {
         QStringList row;
         row.reserve(columns.size());
-        for (const QString& column : columns) {
+        for (qsizetype c = 0; c < columns.size(); ++c) {
+            const QString& column = columns[c];
             if (column == u"srdate"_s)
                 row.append(r.srdate.isValid() && r.srdate.date().year() >= 1900
                                ? r.srdate.toString(u"yyyy-MM-dd"_s)
@@ -501,7 +516,7 @@ std::vector<QStringList> CsvRowsFromContacts(const std::vector<ContactRecord>& c
                 row.append(r.time.isValid() && r.time.date().year() >= 1900
                                ? r.time.toString(u"yyyy-MM-dd HH:mm:ss"_s)
                                : QString());
-            else if (QString ContactRecord::*field = TextField(column))
+            else if (QString ContactRecord::*field = fields[std::size_t(c)])
                 row.append(r.*field);
             else
                 row.append(QString());

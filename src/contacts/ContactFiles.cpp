@@ -66,6 +66,15 @@ bool StageContacts(AdoConnection& connection, const std::vector<ContactRecord>& 
     const QString head = u"insert into temp."_s + StagedImport::Table() + u" ("_s +
                          names.join(u',') + u") values "_s;
     const QString oneRow = u'(' + QStringList(columns.size(), u"?"_s).join(u',') + u')';
+    // The field of each exchanged text column; null for the two dates.
+    std::vector<QString ContactRecord::*> fields;
+    for (const QString& column : columns) {
+        QString ContactRecord::*field = nullptr;
+        for (const ContactTextColumn& c : ContactTextColumns())
+            if (column == QString::fromUtf16(c.name))
+                field = c.field;
+        fields.push_back(field);
+    }
     // 28 values a row: below the 999 bound values SQLite allows a statement at the least.
     constexpr std::size_t kRowsPerStatement = 35;
     for (std::size_t start = 0; start < contacts.size(); start += kRowsPerStatement) {
@@ -74,17 +83,13 @@ bool StageContacts(AdoConnection& connection, const std::vector<ContactRecord>& 
         values.reserve(qsizetype((end - start) * std::size_t(columns.size())));
         for (std::size_t i = start; i < end; ++i) {
             const ContactRecord& r = contacts[i];
-            for (const QString& column : columns) {
-                if (column == u"srdate"_s)
+            for (std::size_t c = 0; c < fields.size(); ++c) {
+                if (fields[c] != nullptr)
+                    values.append(r.*fields[c]);
+                else if (columns[qsizetype(c)] == u"srdate"_s)
                     values.append(DateValue(r.srdate));
-                else if (column == u"[time]"_s)
-                    values.append(DateValue(r.time));
                 else
-                    for (const ContactTextColumn& c : ContactTextColumns())
-                        if (column == QString::fromUtf16(c.name)) {
-                            values.append(r.*c.field);
-                            break;
-                        }
+                    values.append(DateValue(r.time));
             }
         }
         const QString sql = head + QStringList(qsizetype(end - start), oneRow).join(u',');

@@ -8,6 +8,24 @@ using namespace Qt::StringLiterals;
 
 namespace csv {
 
+namespace {
+
+// A surrogate without its partner (a damaged UTF-16 file) as U+FFFD, so the text is one
+// that UTF-8 can hold and a file written from it reads back the same.
+QString WithoutLoneSurrogates(QString text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            text[i] = QChar::ReplacementCharacter;
+    }
+    return text;
+}
+
+} // namespace
+
 QString DecodeText(QByteArrayView bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF"))
@@ -18,7 +36,7 @@ QString DecodeText(QByteArrayView bytes)
         if ((b0 == 0xFF && b1 == 0xFE) || (b0 == 0xFE && b1 == 0xFF)) {
             QStringDecoder decoder(b0 == 0xFF ? QStringConverter::Utf16LE
                                               : QStringConverter::Utf16BE);
-            return decoder.decode(bytes.sliced(2));
+            return WithoutLoneSurrogates(decoder.decode(bytes.sliced(2)));
         }
     }
     return charset::DecodeUtf8OrGb18030(bytes);
@@ -128,9 +146,13 @@ QByteArray WriteTable(const std::vector<QStringList>& rows)
             if (i > 0)
                 text.append(u',');
             const QString& field = row[i];
+            // A semicolon or a tab is quoted too, so no reader takes it for the separator,
+            // and a byte order mark, which a reader would drop at the start of the file.
             const bool quote = field.contains(u',') || field.contains(u'"') ||
                                field.contains(u'\n') || field.contains(u'\r') ||
-                               field.startsWith(u' ') || field.endsWith(u' ');
+                               field.contains(u';') || field.contains(u'\t') ||
+                               field.contains(QChar::ByteOrderMark) || field.startsWith(u' ') ||
+                               field.endsWith(u' ');
             if (quote) {
                 text.append(u'"');
                 text.append(QString(field).replace(u"\""_s, u"\"\""_s));

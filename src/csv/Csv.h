@@ -36,8 +36,8 @@ Table ReadTable(QByteArrayView bytes);
 Table ReadTable(QIODevice& device);
 
 // The rows as UTF-8 with a byte order mark (so Excel opens Chinese text intact), commas,
-// CRLF; a field is quoted when it holds a comma, a quote, a line break or begins or ends
-// with a space.
+// CRLF; a field is quoted when it holds a comma, a quote, a line break, a semicolon or a tab,
+// or begins or ends with a space.
 QByteArray WriteTable(const std::vector<QStringList>& rows);
 
 } // namespace csv

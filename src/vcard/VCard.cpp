@@ -338,7 +338,12 @@ QByteArray PropertyLine(const Property& property)
             values.append(ParameterValueText(v));
         head += u';' + parameter.name.toUpper() + u'=' + values.join(u',');
     }
-    return (head + u':' + property.raw).toUtf8();
+    // A value read from quoted-printable may hold real line breaks, which would end the
+    // line: they go as the escape that means a line break.
+    QString value = property.raw;
+    if (value.contains(u'\n') || value.contains(u'\r'))
+        value.replace(u"\r\n"_s, u"\\n"_s).replace(u'\r', u"\\n"_s).replace(u'\n', u"\\n"_s);
+    return (head + u':' + value).toUtf8();
 }
 
 } // namespace
@@ -461,12 +466,10 @@ ReadResult ReadCards(QByteArrayView input)
     std::size_t i = 0;
     while (i < lines.size()) {
         QByteArray line = lines[i++].toByteArray();
-        // A version 2.1 base64 value may run on over unindented lines up to an empty one.
-        if (card && afterBinary && (line.isEmpty() || IsBase64Line(line)) && ValueColon(line) < 0)
+        if (line.trimmed().isEmpty()) {
+            afterBinary = false; // the empty line that ends a version 2.1 base64 value
             continue;
-        afterBinary = false;
-        if (line.trimmed().isEmpty())
-            continue;
+        }
         const qsizetype colon = ValueColon(line);
         const bool quotedPrintable =
             colon > 0 && IsQuotedPrintableHead(QByteArrayView(line).first(colon));
@@ -485,6 +488,11 @@ ReadResult ReadCards(QByteArrayView input)
             break;
         }
 
+        // A version 2.1 base64 value may run on over unindented lines up to an empty one;
+        // whole lines are judged, so a property folded after such a value is still one.
+        if (card && afterBinary && ValueColon(line) < 0 && IsBase64Line(line))
+            continue;
+        afterBinary = false;
         std::optional<Property> property = ParseProperty(line);
         if (property && IsCardLine(*property, u"VCARD")) {
             if (property->name == u"BEGIN"_s) {

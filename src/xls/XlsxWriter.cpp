@@ -89,7 +89,8 @@ QByteArray XlsxWorkbookBytes(const SheetToWrite& sheet, QString* error)
     const QByteArray path = QFile::encodeName(folder.filePath(u"book.xlsx"_s));
     QByteArray tmpdir = QFile::encodeName(folder.path());
     lxw_workbook_options options{};
-    options.constant_memory = LXW_FALSE;
+    // Rows go out in order: each is written as it comes, its texts inline, nothing kept.
+    options.constant_memory = LXW_TRUE;
     options.tmpdir = tmpdir.data();
     options.use_zip64 = LXW_FALSE;
     WorkbookCloser book{workbook_new_opt(path.constData(), &options)};

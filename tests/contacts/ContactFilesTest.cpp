@@ -91,7 +91,7 @@ void AddContacts(AdoConnection& connection, int count)
     const QStringList columns = ExchangeColumns();
     const QString insert = u"insert into txlsj ("_s + columns.join(u',') + u") values ("_s +
                            QStringList(columns.size(), u"?"_s).join(u',') + u')';
-    const QString names[] = {u"欧阳娜娜"_s, u"O'Neil \"Jr\", Smith"_s, u"张三😀"_s, u"𠀀丂"_s,
+    const QString names[] = {u"欧阳娜娜"_s, u"O'Neil \"J\", S"_s, u"张三😀"_s, u"𠀀丂"_s,
                              u"Li Lei"_s};
     ASSERT_EQ(connection.BeginTrans(), 1);
     for (int i = 0; i < count; ++i) {
@@ -129,9 +129,11 @@ void AddContacts(AdoConnection& connection, int count)
 
 TEST_F(ContactFilesTest, EveryFormatBringsEveryColumnBack)
 {
+    // A whole address book, as a user moves it.
+    constexpr int kCount = 10000;
     AdoConnection source;
     OpenFresh(source, u"source.dat"_s);
-    AddContacts(source, 40);
+    AddContacts(source, kCount);
     const std::vector<QStringList> stored = Contacts(source);
     for (const ContactFileFormat format : {ContactFileFormat::Xls, ContactFileFormat::Xlsx,
                                            ContactFileFormat::VCard, ContactFileFormat::Csv}) {
@@ -150,13 +152,13 @@ TEST_F(ContactFilesTest, EveryFormatBringsEveryColumnBack)
         ImportRefusal refusal;
         const std::optional<FileImport> first = ImportContactFile(target, path, format, &refusal);
         ASSERT_TRUE(first) << int(refusal.why) << target.LastErrorText().toStdString();
-        EXPECT_EQ(first->tally, (ImportTally{40, 0, 0}));
+        EXPECT_EQ(first->tally, (ImportTally{kCount, 0, 0}));
         EXPECT_EQ(Contacts(target), stored);
         // Again: every name is stored already.
         const std::optional<FileImport> again = ImportContactFile(target, path, format);
         ASSERT_TRUE(again);
-        EXPECT_EQ(again->tally, (ImportTally{0, 0, 40}));
-        EXPECT_EQ(Contacts(target).size(), 40u);
+        EXPECT_EQ(again->tally, (ImportTally{0, 0, kCount}));
+        EXPECT_EQ(Contacts(target).size(), std::size_t(kCount));
     }
 }
 

@@ -38,6 +38,13 @@ TEST(CsvText, EveryEncodingAProgramWrites)
     };
     for (const auto& [what, bytes] : cases)
         EXPECT_EQ(csv::DecodeText(bytes), text) << what;
+    // A damaged UTF-16 file: a surrogate without its partner reads as U+FFFD, a text UTF-8
+    // holds, so the file the program writes from it reads back the same.
+    const QByteArray lone("\xFF\xFE"
+                          "a\0\x00\xD8"
+                          "b\0",
+                          8);
+    EXPECT_EQ(csv::DecodeText(lone), u"a\uFFFDb"_s);
     // GBK: not valid UTF-8, as a Chinese Windows program writes it.
     EXPECT_EQ(csv::DecodeText("\xD0\xD5\xC3\xFB,\xB1\xB8\xD7\xA2\r\n"), u"姓名,备注\r\n"_s);
 }
@@ -81,17 +88,21 @@ TEST(CsvRows, QuotingAsRfc4180AndItsDialects)
 
 TEST(CsvWriter, Utf8WithItsMarkCrlfAndQuotesWhereNeeded)
 {
-    const Rows rows{{u"姓名"_s, u"备注"_s},
+    // The first row decides the separator: its semicolons and tabs must not count.
+    const Rows rows{{u"姓名;电话;手机"_s, u"备注\t"_s},
                     {u"张三"_s, u"第一行\n第二行, \"引号\""_s},
                     {u" padded "_s, u"😀"_s, QString()}};
     const QByteArray bytes = csv::WriteTable(rows);
-    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF\xE5\xA7\x93\xE5\x90\x8D,"));
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF\"\xE5\xA7\x93\xE5\x90\x8D;"));
     EXPECT_TRUE(bytes.contains("\"\xE7\xAC\xAC")); // the note is quoted
     EXPECT_TRUE(bytes.contains("\" padded \","));
     EXPECT_TRUE(bytes.endsWith(",\r\n"));
     const csv::Table table = csv::ReadTable(bytes);
     EXPECT_EQ(table.separator, QChar(u','));
     EXPECT_EQ(table.rows, rows);
+    // A text that begins with a byte order mark keeps it, though it comes first in the file.
+    const Rows mark{{u"\uFEFF名"_s}};
+    EXPECT_EQ(csv::ReadTable(csv::WriteTable(mark)).rows, mark);
 }
 
 } // namespace

@@ -133,6 +133,16 @@ TEST(VCardReader, ManyCardsAndDamagedOnes)
     EXPECT_EQ(result.damaged, 3);
 }
 
+TEST(VCardReader, APropertyFoldedAfterABase64ValueIsStillOne)
+{
+    // The first physical line looks like more base64; the whole line is a property.
+    const vcard::Card card = OnlyCard("BEGIN:VCARD\r\nVERSION:2.1\r\n"
+                                      "PHOTO;ENCODING=BASE64:AAAA\r\nBBBB\r\n"
+                                      "XABC\r\n ;TYPE=A:value\r\nEND:VCARD\r\n");
+    ASSERT_EQ(card.properties.size(), 2u);
+    EXPECT_EQ(TextOf(card, u"XABC"), u"value"_s);
+}
+
 TEST(VCardReader, Utf16File)
 {
     const QString text = u"BEGIN:VCARD\r\nVERSION:3.0\r\nFN:张三\r\nEND:VCARD\r\n"_s;
@@ -236,6 +246,17 @@ TEST(VCardWriter, ParametersAndGroupsComeBack)
     EXPECT_EQ(p->Text(), u"010-1"_s);
     EXPECT_EQ(back.cards[1].Find(u"ORG")->Components(), (QStringList{u"公司;名"_s, u"部门"_s}));
     EXPECT_EQ(back.cards[1].Find(u"CATEGORIES")->Values(), (QStringList{u"a,b"_s, u"c"_s}));
+}
+
+TEST(VCardWriter, ACardReadFromQuotedPrintableWritesBackWhole)
+{
+    // The decoded note holds real line breaks; written as they are they would end the line.
+    const vcard::Card read = OnlyCard("BEGIN:VCARD\r\nVERSION:2.1\r\nFN:a\r\n"
+                                      "NOTE;ENCODING=QUOTED-PRINTABLE:one=0D=0Atwo=0Athree\r\n"
+                                      "END:VCARD\r\n");
+    const vcard::Card back = OnlyCard(vcard::WriteCard(read));
+    EXPECT_EQ(TextOf(back, u"NOTE"), u"one\ntwo\nthree"_s);
+    EXPECT_EQ(TextOf(back, u"FN"), u"a"_s);
 }
 
 } // namespace
