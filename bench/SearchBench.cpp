@@ -71,6 +71,22 @@ BENCHMARK_CAPTURE(BM_Raw, quick_fuzzy_name,
                   "%张伟%")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
+// The statements of the two widened searches below find nothing: pinyin is not in the file,
+// the numbers are written with a dash.
+BENCHMARK_CAPTURE(BM_Raw, quick_fuzzy_pinyin,
+                  "select * from txlsj where xm like ?1 or kjj like ?1 or fl like ?1 or dh like "
+                  "?1 or cz like ?1 or gsdh like ?1 or gscz like ?1 or sj like ?1 or zjhm like "
+                  "?1 or yhzh like ?1 or gsmc like ?1 order by xm",
+                  "%zhangwei%")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(BM_Raw, quick_fuzzy_digits,
+                  "select * from txlsj where xm like ?1 or kjj like ?1 or fl like ?1 or dh like "
+                  "?1 or cz like ?1 or gsdh like ?1 or gscz like ?1 or sj like ?1 or zjhm like "
+                  "?1 or yhzh like ?1 or gsmc like ?1 order by xm",
+                  "%0106123%")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 BENCHMARK_CAPTURE(BM_Raw, quick_exact_group,
                   "select * from txlsj where xm = ?1 collate nocase or kjj = ?1 collate nocase or "
                   "fl = ?1 collate nocase or dh = ?1 collate nocase or cz = ?1 collate nocase or "
@@ -102,6 +118,13 @@ BENCHMARK_CAPTURE(BM_QueryWindowSearch, quick_fuzzy_name, u"张伟"_s, 0)
 BENCHMARK_CAPTURE(BM_QueryWindowSearch, quick_exact_group, u"家人"_s, 1)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
+// Widened: a name by its full pinyin, a number by its digits across the dash.
+BENCHMARK_CAPTURE(BM_QueryWindowSearch, quick_fuzzy_pinyin, u"zhangwei"_s, 0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(BM_QueryWindowSearch, quick_fuzzy_digits, u"0106123"_s, 0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 void BM_MainWindowSearch(benchmark::State& state, const QString& text, int exact)
 {
@@ -123,6 +146,13 @@ BENCHMARK_CAPTURE(BM_MainWindowSearch, quick_fuzzy_name, u"张伟"_s, 0)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 BENCHMARK_CAPTURE(BM_MainWindowSearch, quick_exact_group, u"家人"_s, 1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+// Widened: a name by its full pinyin, a number by its digits across the dash.
+BENCHMARK_CAPTURE(BM_MainWindowSearch, quick_fuzzy_pinyin, u"zhangwei"_s, 0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(BM_MainWindowSearch, quick_fuzzy_digits, u"0106123"_s, 0)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 
