@@ -102,8 +102,7 @@ std::string KeyOf(std::u32string_view name)
         }
     }
 
-    std::string key;
-    key.reserve(name.size() * 8);
+    std::string key; // a dozen bytes for most names: no allocation
     bool inLatin = false;
     for (std::size_t i = 0; i < name.size(); ++i) {
         const char32_t c = name[i];
