@@ -64,27 +64,19 @@ bool BookReady(benchmark::State& state, const Book& book)
 }
 
 // The statements stepped on the bare handle: the raw references.
-BENCHMARK_CAPTURE(BM_Raw, quick_fuzzy_name,
-                  "select * from txlsj where xm like ?1 or kjj like ?1 or fl like ?1 or dh like "
-                  "?1 or cz like ?1 or gsdh like ?1 or gscz like ?1 or sj like ?1 or zjhm like "
-                  "?1 or yhzh like ?1 or gsmc like ?1 order by xm",
-                  "%张伟%")
+constexpr const char* kQuickFuzzySql =
+    "select * from txlsj where xm like ?1 or kjj like ?1 or fl like ?1 or dh like ?1 or cz like "
+    "?1 or gsdh like ?1 or gscz like ?1 or sj like ?1 or zjhm like ?1 or yhzh like ?1 or gsmc "
+    "like ?1 order by xm";
+BENCHMARK_CAPTURE(BM_Raw, quick_fuzzy_name, kQuickFuzzySql, "%张伟%")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 // The statements of the two widened searches below find nothing: pinyin is not in the file,
 // the numbers are written with a dash.
-BENCHMARK_CAPTURE(BM_Raw, quick_fuzzy_pinyin,
-                  "select * from txlsj where xm like ?1 or kjj like ?1 or fl like ?1 or dh like "
-                  "?1 or cz like ?1 or gsdh like ?1 or gscz like ?1 or sj like ?1 or zjhm like "
-                  "?1 or yhzh like ?1 or gsmc like ?1 order by xm",
-                  "%zhangwei%")
+BENCHMARK_CAPTURE(BM_Raw, quick_fuzzy_pinyin, kQuickFuzzySql, "%zhangwei%")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
-BENCHMARK_CAPTURE(BM_Raw, quick_fuzzy_digits,
-                  "select * from txlsj where xm like ?1 or kjj like ?1 or fl like ?1 or dh like "
-                  "?1 or cz like ?1 or gsdh like ?1 or gscz like ?1 or sj like ?1 or zjhm like "
-                  "?1 or yhzh like ?1 or gsmc like ?1 order by xm",
-                  "%0106123%")
+BENCHMARK_CAPTURE(BM_Raw, quick_fuzzy_digits, kQuickFuzzySql, "%0106123%")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 BENCHMARK_CAPTURE(BM_Raw, quick_exact_group,
