@@ -88,6 +88,7 @@ private:
     bool useSyncCollection_;
     int batch_;
     SyncReport report_;
+    bool offersReport_ = false; // the book offers sync-collection
 
     std::map<int, ContactRecord> local_;
     QHash<int, QString> digest_;
@@ -197,13 +198,23 @@ bool Pass::Load()
 bool Pass::ListRemote(QList<dav::Resource>& changed, QStringList& removed, QByteArray& token,
                       QByteArray& ctag)
 {
-    const auto state = client_.State(book_);
-    if (!state)
-        return Fail(client_.LastFailure());
-    ctag = state->ctag;
     const QByteArray oldToken = Value(u"token"_s).toUtf8();
+    // A book known to offer sync-collection is asked at once: the PROPFIND of its state
+    // costs a server of many cards as much as the report itself.
+    bool syncCollection = useSyncCollection_ && !oldToken.isEmpty() && Value(u"report"_s) == u"1";
+    if (!syncCollection) {
+        const auto state = client_.State(book_);
+        if (!state)
+            return Fail(client_.LastFailure());
+        ctag = state->ctag;
+        syncCollection = useSyncCollection_ && state->syncCollection;
+        offersReport_ = state->syncCollection;
+    } else {
+        ctag = Value(u"ctag"_s).toUtf8();
+        offersReport_ = true;
+    }
     bool complete = false; // the listing names every card, so what it lacks is gone
-    if (useSyncCollection_ && state->syncCollection) {
+    if (syncCollection) {
         auto changes = client_.SyncCollection(book_, oldToken);
         if (!changes && !oldToken.isEmpty() &&
             (client_.LastFailure() == dav::Failure::Forbidden ||
@@ -536,7 +547,8 @@ SyncReport Pass::Run()
     // still shows next time; our own come back with the ETags we hold and are skipped.
     if (!Transaction([&] {
             return SetValue(u"token"_s, QString::fromUtf8(token)) &&
-                   SetValue(u"ctag"_s, QString::fromUtf8(ctag));
+                   SetValue(u"ctag"_s, QString::fromUtf8(ctag)) &&
+                   SetValue(u"report"_s, offersReport_ ? u"1"_s : u"0"_s);
         }))
         return report_;
     Progress(u"完成"_s, 1, 1);

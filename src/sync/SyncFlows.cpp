@@ -127,9 +127,8 @@ private:
 
     void Status(const QString& text)
     {
-        panel_.同步状态标签()->setText(SyncPasswords().Persistent()
-                                           ? text
-                                           : text + u"（没有系统密钥服务，密码只保留到退出）"_s);
+        panel_.同步状态标签()->setText(
+            SyncPasswords().Persistent() ? text : text + u"（无密钥服务，密码不保存）"_s);
     }
 
     QString Password()

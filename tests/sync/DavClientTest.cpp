@@ -3,6 +3,8 @@
 #include "sync/DavClient.h"
 #include "sync/DavServer.h"
 
+#include <QCryptographicHash>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -168,6 +170,31 @@ TEST(DavClientFailures, ScriptedAnswersMapToTheirFailures)
     dav::Client client({}, {});
     EXPECT_FALSE(client.Discover(tests::DeadUrl()));
     EXPECT_EQ(client.LastFailure(), Failure::Unreachable);
+}
+
+TEST(DavClientFailures, AnUnknownCertificateIsRefusedWithItsDetailsUntilAccepted)
+{
+    tests::DavServer server(tests::DavKind::Radicale, true);
+    if (!server.Start())
+        GTEST_SKIP() << server.MissingReason().toStdString();
+    dav::Client client(server.User(), server.Password());
+    EXPECT_FALSE(client.Discover(server.BaseUrl()));
+    EXPECT_EQ(client.LastFailure(), Failure::Certificate);
+    const QSslCertificate refused = client.RefusedCertificate();
+    ASSERT_FALSE(refused.isNull());
+    const QString details = dav::Client::CertificateDetails(refused);
+    EXPECT_TRUE(details.contains(u"颁发给：127.0.0.1"_s)) << details.toStdString();
+    EXPECT_TRUE(details.contains(u"SHA-256："_s));
+
+    // Another certificate accepted is no licence for this one.
+    client.AcceptCertificate(QByteArray(32, 'x'));
+    EXPECT_FALSE(client.State(server.BookUrl()));
+    EXPECT_EQ(client.LastFailure(), Failure::Certificate);
+
+    client.AcceptCertificate(refused.digest(QCryptographicHash::Sha256));
+    const auto books = client.Discover(server.BaseUrl());
+    ASSERT_TRUE(books) << int(client.LastFailure());
+    EXPECT_TRUE(client.State(server.BookUrl()));
 }
 
 TEST(DavClientFailures, ABareHostIsPlainHttpOnlyOnThisMachine)

@@ -59,7 +59,7 @@ bool WaitForPort(const QProcess& process, quint16 port, int milliseconds)
 
 } // namespace
 
-DavServer::DavServer(DavKind kind) : kind_(kind) {}
+DavServer::DavServer(DavKind kind, bool tls) : kind_(kind), tls_(tls) {}
 
 DavServer::~DavServer()
 {
@@ -83,7 +83,7 @@ QString DavServer::Password() const
 
 QUrl DavServer::BaseUrl() const
 {
-    return QUrl(u"http://127.0.0.1:%1/"_s.arg(port_));
+    return QUrl((tls_ ? u"https://127.0.0.1:%1/"_s : u"http://127.0.0.1:%1/"_s).arg(port_));
 }
 
 QUrl DavServer::BookUrl() const
@@ -122,6 +122,16 @@ bool DavServer::Prepare()
         const QByteArray work = R"({"tag": "VADDRESSBOOK", "D:displayname": "工作"})";
         Write(root + u"/store/collection-root/alice/book/.Radicale.props"_s, book);
         Write(root + u"/store/collection-root/alice/work/.Radicale.props"_s, work);
+        QString tls;
+        if (tls_) {
+            if (Run(u"openssl"_s, {u"req"_s, u"-x509"_s, u"-newkey"_s, u"rsa:2048"_s, u"-nodes"_s,
+                                   u"-days"_s, u"2"_s, u"-subj"_s, u"/CN=127.0.0.1"_s, u"-keyout"_s,
+                                   root + u"/key.pem"_s, u"-out"_s, root + u"/cert.pem"_s}) != 0) {
+                missing_ = u"openssl is not installed"_s;
+                return false;
+            }
+            tls = u"ssl = True\ncertificate = %1/cert.pem\nkey = %1/key.pem\n"_s.arg(root);
+        }
         const QString config = u"[server]\nhosts = 127.0.0.1:%1\n"
                                u"[auth]\ntype = htpasswd\nhtpasswd_filename = %2/users\n"
                                u"htpasswd_encryption = md5\n"
@@ -129,7 +139,8 @@ bool DavServer::Prepare()
                                u"[rights]\ntype = owner_only\n"
                                u"[logging]\nlevel = error\n"_s.arg(port_)
                                    .arg(root);
-        Write(root + u"/config"_s, config.toUtf8());
+        Write(root + u"/config"_s,
+              QString(config).replace(u"[auth]"_s, tls + u"[auth]"_s).toUtf8());
     } else {
         if (Run(u"sh"_s, {u"-c"_s, u"command -v xandikos"_s}) != 0) {
             missing_ = u"xandikos is not installed (Debian package xandikos)"_s;

@@ -18,7 +18,8 @@ enum class DavKind { Radicale, Xandikos };
 
 class DavServer final {
 public:
-    explicit DavServer(DavKind kind);
+    // With `tls`, Radicale answers HTTPS only, with a self-signed certificate made by openssl.
+    explicit DavServer(DavKind kind, bool tls = false);
     ~DavServer();
     DavServer(const DavServer&) = delete;
     DavServer& operator=(const DavServer&) = delete;
@@ -47,6 +48,7 @@ private:
     bool Prepare();
 
     DavKind kind_;
+    bool tls_;
     QTemporaryDir dir_;
     std::unique_ptr<QProcess> process_;
     quint16 port_ = 0;

@@ -60,7 +60,7 @@ TEST_F(SyncFlowsTest, FindsTheBooksAndSyncsIntoTheList)
     Type(Panel().同步密码框(), server_.Password());
     Panel().查找通讯录按钮()->click();
     QTRY_VERIFY_WITH_TIMEOUT(Status().contains(u"找到 2 个通讯录"_s), 20000);
-    EXPECT_TRUE(Status().contains(u"密码只保留到退出"_s));
+    EXPECT_TRUE(Status().contains(u"无密钥服务，密码不保存"_s));
     EXPECT_EQ(Panel().通讯录组合框()->count(), 2);
     EXPECT_EQ(ReadSetting(u"tb"_s, u"txl"_s), server_.BookUrl().toString());
 
