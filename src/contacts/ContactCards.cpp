@@ -2,6 +2,7 @@
 
 #include "contacts/ContactExchange.h"
 #include "contacts/ContactStore.h"
+#include "contacts/DateTimeText.h"
 #include "contacts/PinyinInitials.h"
 #include "contacts/Schema.h"
 
@@ -173,16 +174,10 @@ QString PhoneNumber(const vcard::Property& property)
 // A birthday in extended (1985-04-12) or basic (19850412) form, a time part ignored.
 std::optional<QDate> BirthdayDate(const QString& value)
 {
-    QString text = value.trimmed();
-    const qsizetype t = text.indexOf(u'T', 0, Qt::CaseInsensitive);
-    if (t >= 0)
-        text.truncate(t);
-    QDate date = QDate::fromString(text, u"yyyy-MM-dd"_s);
-    if (!date.isValid())
-        date = QDate::fromString(text, u"yyyyMMdd"_s);
-    if (!date.isValid() || date.year() < 1900)
+    const std::optional<QDateTime> moment = ReadDateTimeText(value);
+    if (!moment || moment->date().year() < 1900)
         return std::nullopt;
-    return date;
+    return moment->date();
 }
 
 // An address in the order a Chinese reader writes it (country, region, locality, street,
@@ -293,8 +288,6 @@ const OwnProperty kOwnProperties[] = {
 };
 const QString kCreatedProperty = u"X-HZVTXL-CREATED"_s;
 
-const QString kDateTimeForm = u"yyyy-MM-dd'T'HH:mm:ss"_s;
-
 bool ValidDate(const QDateTime& moment)
 {
     return moment.isValid() && moment.date().year() >= 1900;
@@ -315,7 +308,7 @@ QString ContactUid(const ContactRecord& contact)
     static const QUuid kNamespace(u"6f0c2b8e-3d4a-5b1c-9e7f-2a8d4c6b1e30"_s);
     QString name = QString::number(contact.编号);
     if (ValidDate(contact.time))
-        name += u'/' + contact.time.toString(u"yyyy-MM-dd HH:mm:ss"_s);
+        name += u'/' + FormatDateTime(contact.time, 0);
     return QUuid::createUuidV5(kNamespace, name).toString(QUuid::WithoutBraces);
 }
 
@@ -433,7 +426,7 @@ vcard::Card CardFromContact(const ContactRecord& r)
     if (!r.gswz.isEmpty())
         card.Add(u"URL"_s).SetText(r.gswz);
     if (ValidDate(r.srdate))
-        card.Add(u"BDAY"_s).SetText(r.srdate.date().toString(u"yyyy-MM-dd"_s));
+        card.Add(u"BDAY"_s).SetText(FormatDateTime(r.srdate, 1));
     if (!r.fl.isEmpty())
         card.Add(u"CATEGORIES"_s).SetValues({r.fl});
     if (!r.qq.isEmpty())
@@ -448,7 +441,8 @@ vcard::Card CardFromContact(const ContactRecord& r)
         card.Add(QString::fromUtf16(own.name)).SetText(value);
     }
     if (ValidDate(r.time))
-        card.Add(kCreatedProperty).SetText(r.time.toString(kDateTimeForm));
+        card.Add(kCreatedProperty)
+            .SetText(FormatDateTime(r.time, 1) + u'T' + FormatDateTime(r.time, 2));
     if (!r.bz.isEmpty())
         card.Add(u"NOTE"_s).SetText(r.bz);
     return card;
@@ -565,12 +559,8 @@ std::optional<ContactRecord> ContactFromCard(const vcard::Card& card, const QDat
             else
                 collect.Note(LabelOfProperty(name), value);
         } else if (name == kCreatedProperty) {
-            // Wall-clock fields, read apart so that no zone's gap can refuse them.
-            const QStringList parts = p.Text().trimmed().split(u'T');
-            const QDate date = QDate::fromString(parts.value(0), u"yyyy-MM-dd"_s);
-            const QTime time = QTime::fromString(parts.value(1), u"HH:mm:ss"_s);
-            if (date.isValid() && time.isValid())
-                r.time = QDateTime(date, time, Qt::UTC);
+            if (const std::optional<QDateTime> moment = ReadDateTimeText(p.Text()))
+                r.time = *moment;
         } else if (name.startsWith(u"X-HZVTXL-"_s)) {
             bool known = false;
             for (const OwnProperty& own : kOwnProperties)

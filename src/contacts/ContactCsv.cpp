@@ -3,9 +3,11 @@
 #include "contacts/ContactCards.h"
 #include "contacts/ContactExchange.h"
 #include "contacts/ContactStore.h"
+#include "contacts/DateTimeText.h"
 #include "contacts/PinyinInitials.h"
 #include "contacts/Schema.h"
 
+#include <QHash>
 #include <QMap>
 #include <QRegularExpression>
 
@@ -35,6 +37,9 @@ std::optional<QDateTime> DateText(const QString& value)
     const QString text = value.trimmed();
     if (text.isEmpty())
         return std::nullopt;
+    // The program's own forms first, read by hand: a spreadsheet of thousands of rows.
+    if (const std::optional<QDateTime> moment = ReadDateTimeText(text))
+        return moment->date().year() >= 1900 ? moment : std::nullopt;
     static const QStringList kDates{u"yyyy-MM-dd"_s, u"yyyy/M/d"_s,     u"yyyy-M-d"_s,
                                     u"yyyy.M.d"_s,   u"yyyy年M月d日"_s, u"yyyyMMdd"_s};
     static const QStringList kTimes{u"HH:mm:ss"_s, u"H:mm:ss"_s, u"H:mm"_s};
@@ -75,10 +80,13 @@ std::optional<QDateTime> DateText(const QString& value)
 
 QString ContactRecord::*TextField(const QString& column)
 {
-    for (const ContactTextColumn& c : ContactTextColumns())
-        if (column == QString::fromUtf16(c.name))
-            return c.field;
-    return nullptr;
+    static const QHash<QString, QString ContactRecord::*> fields = [] {
+        QHash<QString, QString ContactRecord::*> byName;
+        for (const ContactTextColumn& c : ContactTextColumns())
+            byName.insert(QString::fromUtf16(c.name), c.field);
+        return byName;
+    }();
+    return fields.value(column, nullptr);
 }
 
 // The exchange column under each heading of the file; empty for a heading of none.
@@ -396,7 +404,7 @@ void MailProgramRow(CardBuilder& card, const QStringList& headings, const QStrin
             continue;
         else if (h == u"生日"_s) {
             if (const std::optional<QDateTime> date = DateText(v))
-                card.Text(u"BDAY"_s, date->date().toString(u"yyyy-MM-dd"_s));
+                card.Text(u"BDAY"_s, FormatDateTime(*date, 1));
             else if (v != u"0/0/00"_s) // Outlook's no birthday
                 card.Note(h, v);
         } else if (h == u"备注"_s || h == u"附注"_s)
@@ -510,11 +518,11 @@ std::vector<QStringList> CsvRowsFromContacts(const std::vector<ContactRecord>& c
             const QString& column = columns[c];
             if (column == u"srdate"_s)
                 row.append(r.srdate.isValid() && r.srdate.date().year() >= 1900
-                               ? r.srdate.toString(u"yyyy-MM-dd"_s)
+                               ? FormatDateTime(r.srdate, 1)
                                : QString());
             else if (column == u"[time]"_s)
                 row.append(r.time.isValid() && r.time.date().year() >= 1900
-                               ? r.time.toString(u"yyyy-MM-dd HH:mm:ss"_s)
+                               ? FormatDateTime(r.time, 0)
                                : QString());
             else if (QString ContactRecord::*field = fields[std::size_t(c)])
                 row.append(r.*field);

@@ -33,3 +33,32 @@ TEST(FormatDateTime, EveryStyle)
     for (const auto& c : cases)
         EXPECT_EQ(FormatDateTime(c.value, c.style), c.text) << c.style;
 }
+
+TEST(ReadDateTimeText, TheFormsOtherProgramsWrite)
+{
+    const QDateTime birthday(QDate(1985, 4, 12), QTime(0, 0), Qt::UTC);
+    const QDateTime moment(QDate(2012, 3, 5), QTime(9, 5, 4), Qt::UTC);
+    const struct {
+        const char16_t* text;
+        std::optional<QDateTime> read;
+    } cases[] = {
+        {u"1985-04-12", birthday},
+        {u"19850412", birthday},
+        {u" 1985-04-12T00:00:00Z ", birthday},
+        {u"2012-03-05 09:05:04", moment},
+        {u"2012-03-05T09:05:04.250+08:00", moment},
+        {u"20120305T09:05:04", moment},
+        {u"1948-05-01 00:00:00",
+         QDateTime(QDate(1948, 5, 1), QTime(0, 0), Qt::UTC)}, // a gap in Shanghai
+        {u"1985-02-30", std::nullopt},
+        {u"1985-4-12", std::nullopt},
+        {u"--0412", std::nullopt},
+        {u"2012-03-05 25:00:00", std::nullopt},
+        {u"2012-03-05 09:05x", std::nullopt},
+        {u"", std::nullopt},
+        {u"一九八五", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadDateTimeText(QString::fromUtf16(c.text)), c.read)
+            << QString::fromUtf16(c.text).toStdString();
+}
