@@ -10,6 +10,7 @@
 #include "base/ProgramState.h"
 #include "contacts/MainWindow.h"
 #include "data/MainData.h"
+#include "search/IndexSearch.h"
 #include "search/MainSearch.h"
 #include "search/QueryWindow.h"
 #include "toolkit/EditBox.h"
@@ -86,6 +87,29 @@ BENCHMARK_CAPTURE(BM_Raw, quick_exact_group,
                   "or zjhm = ?1 collate nocase or yhzh = ?1 collate nocase or gsmc = ?1 collate "
                   "nocase order by xm",
                   "家人")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+// The search over the copy in memory alone, without a window.
+void BM_SearchInMemory(benchmark::State& state, const QString& text, int exact)
+{
+    Book book;
+    if (!BookReady(state, book))
+        return;
+    bench::LoadContactsAsLoginDoes();
+    std::size_t rows = 0;
+    for (auto _ : state)
+        rows = FindContacts(text, u"快速查询："_s, exact, true).value_or(std::vector<int>()).size();
+    state.counters["rows"] = double(rows);
+}
+
+BENCHMARK_CAPTURE(BM_SearchInMemory, quick_fuzzy_name, u"张伟"_s, 0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(BM_SearchInMemory, quick_fuzzy_pinyin, u"zhangwei"_s, 0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(BM_SearchInMemory, quick_exact_group, u"家人"_s, 1)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 

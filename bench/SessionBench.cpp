@@ -203,7 +203,7 @@ BENCHMARK(BM_StartToSplash)
     ->Arg(0)
     ->Arg(bench::kContacts)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+    ->Iterations(10);
 
 // Login, searches in both windows, both filters, an edit saved, a skin switch: the process's
 // peak resident memory afterwards.

@@ -114,6 +114,7 @@ private:
     }
     Entry ReadEntry(const AdoRecordset& recordset);
     void SortByName();
+    void PackInNameOrder();
     // Where a contact of this name and 编号 belongs in the name order.
     std::size_t PlaceFor(std::string_view name, int id) const;
     void Changed();

@@ -206,6 +206,9 @@ LikePattern::LikePattern(std::string_view pattern) : parsed_(std::make_unique<Pa
                     c = static_cast<char>(c - 'A' + 'a');
             literal_ = parsed_->literal;
             plainSearch_ = true;
+            literalHasLetters_ = std::any_of(literal_.begin(), literal_.end(), [](char c) {
+                return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+            });
         }
     }
 }
@@ -214,8 +217,13 @@ LikePattern::~LikePattern() = default;
 
 bool LikePattern::Matches(std::string_view text) const
 {
-    if (plainSearch_)
-        return ContainsIgnoringAsciiCase(text, literal_);
+    if (plainSearch_) {
+        if (text.size() < literal_.size())
+            return false;
+        // Without letters (Chinese, digits) case plays no part: a plain search does.
+        return literalHasLetters_ ? ContainsIgnoringAsciiCase(text, literal_)
+                                  : text.find(literal_) != std::string_view::npos;
+    }
     return data::Matches(parsed_->pattern, text.data(), static_cast<int>(text.size()));
 }
 

@@ -35,6 +35,7 @@ private:
     std::unique_ptr<Parsed> parsed_;
     std::string_view literal_; // into parsed_, when the pattern is %literal%
     bool plainSearch_ = false;
+    bool literalHasLetters_ = false;
 };
 
 // Whether `text` holds `part`, ASCII letters without regard to case.
