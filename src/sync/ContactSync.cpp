@@ -79,6 +79,9 @@ private:
     bool DropLink(int id);
     std::optional<int> InsertLocal(ContactRecord contact);
     bool UpdateLocal(int id, ContactRecord contact);
+    // Reads the contact again; true when it is no longer as the pass loaded it (the user
+    // changed or deleted it meanwhile, through the program's own connection).
+    bool ChangedSinceLoad(int id);
 
     AdoConnection& db_;
     AdoRecordset rs_;
@@ -158,6 +161,23 @@ bool Pass::UpdateLocal(int id, ContactRecord contact)
     local_[id] = contact;
     digest_[id] = ContactDigest(contact);
     return true;
+}
+
+bool Pass::ChangedSinceLoad(int id)
+{
+    const QString loaded = digest_.value(id);
+    if (!OpenContact(rs_, id)) {
+        rs_.Close();
+        local_.erase(id);
+        digest_.remove(id);
+        return true;
+    }
+    ContactRecord now = ReadContactRecord(rs_);
+    rs_.Close();
+    const QString digest = ContactDigest(now);
+    local_[id] = std::move(now);
+    digest_[id] = digest;
+    return digest != loaded;
 }
 
 bool Pass::ForThisBook()
@@ -334,6 +354,10 @@ bool Pass::ApplyRemote(const dav::Resource& resource)
         return SaveLink(*inserted, link);
     }
 
+    // The user may have saved this contact since the pass loaded it: the decision below
+    // is made on the row as it is now, inside this transaction.
+    if (ChangedSinceLoad(id) && !local_.contains(id))
+        return ApplyRemote(resource);
     const QString& localDigest = digest_[id];
     if (localDigest == remoteDigest) {
         known = link;
@@ -387,8 +411,10 @@ bool Pass::ApplyRemoval(const QString& href)
         return true;
     const int id = *linked;
     const Link known = links_[id];
-    const bool unchanged = local_.contains(id) && digest_[id] == known.state;
+    bool unchanged = false;
     return Transaction([&] {
+               unchanged =
+                   local_.contains(id) && !ChangedSinceLoad(id) && digest_[id] == known.state;
                // Deleted there, changed here: the change wins and goes up as a new card.
                if (unchanged && !DeleteContact(db_, id))
                    return false;

@@ -286,6 +286,39 @@ TEST_P(ContactSyncTest, ACardChangedBetweenListingAndWritingIsReadAgain)
     }
 }
 
+TEST_P(ContactSyncTest, AContactSavedDuringAPassKeepsTheSave)
+{
+    SyncDevice a, b;
+    a.AddMany(2);
+    Synced(a);
+    Synced(b);
+    b.SetPhone(b.IdOf(u"联系人0"_s), u"5555"_s, WallClockAgo(60));
+    b.SetPhone(b.IdOf(u"联系人1"_s), u"6666"_s, WallClockAgo(60));
+    Synced(b);
+    // The user saves 联系人0 and deletes 联系人1 after the pass has read the contacts and
+    // before the server's versions come down.
+    SyncDevice::Options options;
+    options.progress = [&](const QString& stage, int done, int) {
+        if (stage == u"下载" && done == 0 && a.IdOf(u"联系人1"_s) != 0) {
+            a.SetPhone(a.IdOf(u"联系人0"_s), u"7777"_s);
+            a.Remove(a.IdOf(u"联系人1"_s));
+        }
+    };
+    Synced(a, options);
+    EXPECT_EQ(a.Contacts()[u"联系人0"_s].dh, u"7777"_s);
+    // The deletion met a change: the change came back.
+    EXPECT_EQ(a.Contacts()[u"联系人1"_s].dh, u"6666"_s);
+
+    Synced(a);
+    Synced(b);
+    for (SyncDevice* device : {&a, &b}) {
+        const auto contacts = device->Contacts();
+        EXPECT_EQ(contacts[u"联系人0"_s].dh, u"7777"_s);
+        EXPECT_EQ(contacts[u"联系人0 (冲突副本)"_s].dh, u"5555"_s);
+        EXPECT_EQ(contacts.size(), 3);
+    }
+}
+
 TEST_P(ContactSyncTest, FailuresLeaveTheContactsAsTheyWere)
 {
     SyncDevice a;
