@@ -5,12 +5,15 @@
 #include "contacts/ContactExchange.h"
 #include "contacts/PinyinInitials.h"
 #include "contacts/Schema.h"
+#include "csv/Csv.h"
 #include "data/AdoConnection.h"
 #include "data/AdoRecordset.h"
 #include "data/TestDatabase.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -321,6 +324,41 @@ TEST_F(ContactFilesTest, TextOutsideGbkSurvivesByteForByte)
         OpenFresh(target, u"rare"_s + ExtensionOf(format) + u".dat"_s);
         ASSERT_TRUE(ImportContactFile(target, path, format));
         EXPECT_EQ(Column(target, name, u"bz"_s).toUtf8(), note.toUtf8()) << path.toStdString();
+    }
+}
+
+// The CSV export as a spreadsheet reads it: LibreOffice opens it (UTF-8, commas, quotes)
+// and writes it out again as CSV, which reads back to every row and field of the export.
+TEST_F(ContactFilesTest, LibreOfficeReadsTheExportedCsv)
+{
+    if (QStandardPaths::findExecutable(u"soffice"_s).isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed (apt-get install libreoffice-calc-nogui)";
+    AdoConnection source;
+    OpenFresh(source, u"source.dat"_s);
+    AddContacts(source, 12);
+    const QString path = dir.filePath(u"out.csv"_s);
+    ASSERT_TRUE(ExportContactFile(source, path, ContactFileFormat::Csv));
+    QProcess office;
+    office.start(u"soffice"_s,
+                 {u"-env:UserInstallation=file://"_s + dir.filePath(u"profile"_s), u"--headless"_s,
+                  u"--infilter=CSV:44,34,76,1,,0,false,true"_s, u"--convert-to"_s,
+                  u"csv:Text - txt - csv (StarCalc):44,34,76,1,,0,true,true"_s, u"--outdir"_s,
+                  dir.filePath(u"again"_s), path});
+    ASSERT_TRUE(office.waitForFinished(120000));
+    ASSERT_EQ(office.exitCode(), 0) << office.readAllStandardError().toStdString();
+    const csv::Table ours = csv::ReadTable(testdb::FileBytes(path));
+    const csv::Table theirs = csv::ReadTable(testdb::FileBytes(dir.filePath(u"again/out.csv"_s)));
+    ASSERT_EQ(ours.rows.size(), 13u);
+    ASSERT_EQ(theirs.rows.size(), ours.rows.size());
+    for (std::size_t r = 0; r < ours.rows.size(); ++r) {
+        // A spreadsheet leaves the empty cells at a row's end out.
+        QStringList expected = ours.rows[r];
+        while (!expected.isEmpty() && expected.back().isEmpty())
+            expected.removeLast();
+        QStringList got = theirs.rows[r];
+        while (!got.isEmpty() && got.back().isEmpty())
+            got.removeLast();
+        EXPECT_EQ(got, expected) << "row " << r;
     }
 }
 
