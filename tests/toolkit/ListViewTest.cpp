@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "toolkit/ListView.h"
 #include "toolkit/Window.h"
 
@@ -59,6 +61,57 @@ TEST_F(ListViewTest, HundredThousandRowsAllReachTheView)
         EXPECT_EQ(list->CurrentRow(), 77777);
         EXPECT_EQ(list->RowValue(list->CurrentRow()), 78777);
     }
+}
+
+// Rows from a source: cells read on demand (only the rows painted), values taken at once; a
+// written cell, an inserted or removed row and a clear leave the other rows as they read.
+class CountingRows final : public tk::RowSource {
+public:
+    explicit CountingRows(int rows) : rows_(rows) {}
+    int RowCount() const override { return rows_; }
+    int RowValue(int row) const override { return 5000 + row; }
+    QString CellText(int row, int column) const override
+    {
+        ++reads;
+        return column == 0 ? QString() : u"r%1c%2"_s.arg(row).arg(column);
+    }
+    mutable int reads = 0;
+
+private:
+    int rows_;
+};
+
+TEST_F(ListViewTest, RowsFromASourceAreReadWhenNeeded)
+{
+    auto source = std::make_shared<CountingRows>(100000);
+    list->SetRows(source, 0);
+    EXPECT_EQ(list->RowCount(), 100000);
+    EXPECT_EQ(list->model()->rowCount(), 100000);
+    EXPECT_EQ(list->RowValue(99999), 104999);
+    list->viewport()->repaint();
+    // A few screens of cells at most, not 100,000 rows of them.
+    EXPECT_GT(source->reads, 0);
+    EXPECT_LT(source->reads, 2000);
+    EXPECT_EQ(list->CellText(54321, 2), u"r54321c2"_s);
+
+    list->SetCellText(10, 1, u"改过"_s);
+    EXPECT_EQ(list->CellText(10, 1), u"改过"_s);
+    EXPECT_EQ(list->CellText(10, 2), u"r10c2"_s); // the row keeps its other cells
+    EXPECT_EQ(list->model()->index(10, 1).data().toString(), u"改过"_s);
+
+    const int added = list->InsertRow(0, 7);
+    list->SetCellText(added, 1, u"新"_s);
+    list->RemoveRows({0, 1, 2});
+    EXPECT_EQ(list->RowCount(), 100000 - 3 + 1);
+    EXPECT_EQ(list->CellText(0, 2), u"r3c2"_s);
+    EXPECT_EQ(list->RowValue(0), 5003);
+    EXPECT_EQ(list->CellText(7, 1), u"改过"_s);
+    EXPECT_EQ(list->CellText(list->RowCount() - 1, 1), u"新"_s);
+    EXPECT_EQ(list->RowValue(list->RowCount() - 1), 7);
+
+    list->Clear();
+    EXPECT_EQ(list->RowCount(), 0);
+    EXPECT_EQ(source.use_count(), 1); // the list lets the source go
 }
 
 TEST_F(ListViewTest, RowsValuesSelectionAndRemoval)
