@@ -4,6 +4,7 @@
 
 #include <QLineEdit>
 #include <QPointer>
+#include <QShortcut>
 
 #include <algorithm>
 #include <memory>
@@ -150,6 +151,10 @@ void QueryWindow::ConnectControls()
 {
     connect(ui_->图形按钮2, &QAbstractButton::clicked, this, [this] { menu_->PopupAtMouse(); });
     connect(ui_->查询框, &tk::EditBox::keyPressed, this, &QueryWindow::OnBoxKey);
+    // Esc anywhere in the window, not only in the box: after Down and Enter the focus sits
+    // in the list, or wherever it went when the shown row hid the list.
+    connect(new QShortcut(Qt::Key_Escape, this), &QShortcut::activated, this,
+            &QueryWindow::EscapeToStrip);
     typingPause_.setSingleShot(true);
     typingPause_.setInterval(SearchTypingPauseMs);
     connect(&typingPause_, &QTimer::timeout, this, &QueryWindow::SearchAsTyped);
@@ -299,11 +304,17 @@ void QueryWindow::CollapseToStrip()
     ui_->查询框->SetText(QString());
 }
 
+void QueryWindow::EscapeToStrip()
+{
+    typingPause_.stop();
+    CollapseToStrip();
+    ui_->查询框->SetFocus();
+}
+
 void QueryWindow::OnBoxKey(int code)
 {
     if (code == tk::key::Escape) {
-        typingPause_.stop();
-        CollapseToStrip();
+        EscapeToStrip();
         return;
     }
     if ((code == tk::key::Down || code == tk::key::Up) && ui_->联系人信息列表框->Visible()) {

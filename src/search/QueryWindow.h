@@ -105,6 +105,8 @@ private:
     void ShowContactDetails();
     void FitNoteScrollBar();
     void OnBoxKey(int code);
+    // Esc: the box emptied, the window collapsed, the typing back in the box.
+    void EscapeToStrip();
     // The search itself; `typed` while typing (see SearchAsTyped).
     void ShowFound(bool typed);
     // The logged-in look of the controls alone, as creation gives it.

@@ -3,6 +3,7 @@
 
 #include "contacts/MainWindowFixture.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QTest>
 #include <QTimer>
@@ -238,6 +239,36 @@ TEST_F(SearchAsTypedTest, ArrowsGoFromTheQuickBoxIntoTheListAndEscapeCollapses)
     QTest::keyClick(QueryBox().Editor(), Qt::Key_Escape);
     EXPECT_EQ(QueryBox().Text(), QString());
     EXPECT_FALSE(Query().IsExpanded());
+}
+
+TEST_F(SearchAsTypedTest, EscapeCollapsesWhereverTheFocusIsAfterARowIsShown)
+{
+    Query().ShowLoggedInLook();
+    QueryBox().SetText(u"a"_s);
+    QTest::keyClick(QueryBox().Editor(), Qt::Key_Return); // Alan, Alice
+    tk::ListView& list = *InQuery<tk::ListView>(u"联系人列表框");
+    QTest::keyClick(QueryBox().Editor(), Qt::Key_Down);
+    ASSERT_TRUE(list.hasFocus());
+
+    // In the list itself.
+    QTest::keyClick(&list, Qt::Key_Escape);
+    EXPECT_FALSE(Query().IsExpanded());
+    EXPECT_EQ(QueryBox().Text(), QString());
+    EXPECT_TRUE(QueryBox().Editor()->hasFocus());
+
+    // After Enter showed the row, the list is hidden and the focus went elsewhere.
+    QueryBox().SetText(u"a"_s);
+    QTest::keyClick(QueryBox().Editor(), Qt::Key_Return);
+    QTest::keyClick(QueryBox().Editor(), Qt::Key_Down);
+    QTest::keyClick(&list, Qt::Key_Return);
+    ASSERT_TRUE(InQuery<tk::ShapeBox>(u"联系人信息框")->Visible());
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : static_cast<QWidget*>(&Query()), Qt::Key_Escape);
+    EXPECT_FALSE(Query().IsExpanded());
+    EXPECT_EQ(QueryBox().Text(), QString());
+    // The next letters go into the box again.
+    QTest::keyClicks(QApplication::focusWidget(), u"b"_s);
+    EXPECT_EQ(QueryBox().Text(), u"b"_s);
 }
 
 TEST_F(SearchAsTypedTest, OpacityItemsCheckTheLevelInForce)
