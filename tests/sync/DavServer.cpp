@@ -8,6 +8,10 @@
 #include <QTcpSocket>
 #include <QThread>
 
+#include <sys/prctl.h>
+
+#include <csignal>
+
 using namespace Qt::StringLiterals;
 
 namespace tests {
@@ -55,6 +59,12 @@ bool WaitForPort(const QProcess& process, quint16 port, int milliseconds)
         QThread::msleep(50);
     }
     return false;
+}
+
+// A server ends with the test that started it, even one that crashed or was killed.
+void EndWithParent(QProcess& process)
+{
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
 }
 
 } // namespace
@@ -158,6 +168,7 @@ bool DavServer::Start()
     if (!Prepare())
         return false;
     process_ = std::make_unique<QProcess>();
+    EndWithParent(*process_);
     const QString root = dir_.path();
     process_->setStandardOutputFile(QProcess::nullDevice());
     process_->setStandardErrorFile(root + u"/server.log"_s, QIODevice::Append);
