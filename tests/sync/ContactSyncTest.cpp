@@ -319,6 +319,26 @@ TEST_P(ContactSyncTest, AContactSavedDuringAPassKeepsTheSave)
     }
 }
 
+TEST_P(ContactSyncTest, AnotherAddressBookStartsFromNothingAndLeavesTheFirstAlone)
+{
+    SyncDevice a;
+    a.AddMany(2);
+    Synced(a);
+    SyncDevice::Options options;
+    options.syncCollection = GetParam().syncCollection;
+    const SyncReport moved =
+        a.Sync(server_.SecondBookUrl(), server_.User(), server_.Password(), options);
+    EXPECT_TRUE(moved.Ok());
+    EXPECT_EQ(moved.uploaded, 2);
+    EXPECT_EQ(moved.removed + moved.deletedOnServer, 0);
+    EXPECT_EQ(a.Count(), 2);
+    EXPECT_EQ(ServerCards(), 2); // the first book keeps its cards
+    dav::Client client(server_.User(), server_.Password());
+    const auto second = client.ListEtags(server_.SecondBookUrl());
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->size(), 2);
+}
+
 TEST_P(ContactSyncTest, FailuresLeaveTheContactsAsTheyWere)
 {
     SyncDevice a;
