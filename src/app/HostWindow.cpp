@@ -12,8 +12,8 @@
 #include "help/BuiltinImages.h"
 #include "help/HelpWindow.h"
 #include "maintenance/ExcelExchangeFlows.h"
-#include "skin/Painters.h"
 #include "skin/SkinFile.h"
+#include "skin/SkinPainter.h"
 #include "skin/WindowOrder.h"
 #include "skin/WindowUserMessages.h"
 
@@ -73,6 +73,12 @@ HostWindow* live = nullptr;
 
 } // namespace
 
+skin::SkinPainter& HostWindow::MenuPainter()
+{
+    static skin::SkinPainter painter;
+    return painter;
+}
+
 HostWindow::HostWindow(StartOptions options, QWidget* parent)
     : tk::Window(parent), ui_(std::make_unique<Ui::HostWindow>()), options_(std::move(options))
 {
@@ -95,7 +101,7 @@ HostWindow::HostWindow(StartOptions options, QWidget* parent)
 
 void HostWindow::RepaintSkin()
 {
-    skin::MenuPainter().PaintMenu(*this);
+    MenuPainter().PaintMenu(*this);
 }
 
 HostWindow::~HostWindow()

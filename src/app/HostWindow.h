@@ -16,6 +16,10 @@ namespace Ui {
 class HostWindow;
 }
 
+namespace skin {
+class SkinPainter;
+}
+
 class HostWindow final : public tk::Window {
     Q_OBJECT
 
@@ -39,6 +43,8 @@ public:
 
     // The tray menu's colours from the loaded skin.
     void RepaintSkin() override;
+    // The tray menu's painter: one for the whole run, made at its first use.
+    static skin::SkinPainter& MenuPainter();
 
     // The tray menu: 查询窗口, 退出登录, 帮助说明 (帮助, 关于), 退出.
     tk::PopupMenu* 菜单 = nullptr;

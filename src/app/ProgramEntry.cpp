@@ -7,7 +7,6 @@
 #include "app/StartUp.h"
 #include "data/MainData.h"
 #include "skin/DigitClock.h"
-#include "skin/Painters.h"
 #include "skin/SkinEntryTable.h"
 #include "skin/SkinFatalGui.h"
 #include "toolkit/Fonts.h"
@@ -22,13 +21,6 @@ void CreateProgramObjects()
 {
     MainConnection();
     MainRecordset();
-    skin::ConfirmPainter();
-    skin::MainPainter();
-    skin::MenuPainter();
-    skin::MessagePainter();
-    skin::CardPainter();
-    skin::QueryPainter();
-    skin::HelpPainter();
     skin::SkinEntries();
     skin::ProgramClock();
 }

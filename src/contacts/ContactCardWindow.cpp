@@ -17,7 +17,7 @@
 #include "contacts/MainWindow.h"
 #include "data/MainData.h"
 #include "skin/MessageBoxes.h"
-#include "skin/Painters.h"
+#include "skin/SkinPainter.h"
 #include "skin/WindowOrder.h"
 #include "toolkit/EditBox.h"
 #include "toolkit/ListView.h"
@@ -43,6 +43,12 @@ QPixmap EntryPicture(const skin::SkinPainter& painter, const QString& name)
 }
 
 } // namespace
+
+skin::SkinPainter& ContactCardWindow::Painter()
+{
+    static skin::SkinPainter painter;
+    return painter;
+}
 
 ContactCardWindow::ContactCardWindow(QWidget* parent)
     : tk::Window(parent), ui_(std::make_unique<Ui::ContactCardWindow>())
@@ -141,7 +147,7 @@ void ContactCardWindow::LoadCard()
 
 void ContactCardWindow::Paint()
 {
-    skin::SkinPainter& painter = skin::CardPainter();
+    skin::SkinPainter& painter = Painter();
     painter.PaintShapeBoxes(*this, QColor(), false, QColor(), false);
     painter.PaintEditBackground(*this, QColor(), false);
     painter.PaintPictureButtons(*this, *ui_->画板1, *ui_->画板2, 0, true);

@@ -16,6 +16,10 @@ namespace tk {
 class ListView;
 } // namespace tk
 
+namespace skin {
+class SkinPainter;
+}
+
 class ContactCardWindow final : public tk::Window {
     Q_OBJECT
 
@@ -39,6 +43,9 @@ public:
     // Gradient background, boxes, lines and close button from the loaded skin.
     void Paint();
     void RepaintSkin() override { Paint(); }
+    // This window's painter: one for the whole run, as it remembers the size of the window
+    // it framed last; made at its first use.
+    static skin::SkinPainter& Painter();
 
 protected:
     void OnCreated() override;

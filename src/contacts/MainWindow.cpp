@@ -24,6 +24,7 @@
 #include "help/BuiltinImages.h"
 #include "maintenance/MaintenancePanel.h"
 #include "skin/MessageBoxes.h"
+#include "skin/SkinPainter.h"
 #include "skin/WindowOrder.h"
 #include "toolkit/KeyCodes.h"
 #include "toolkit/ListView.h"
@@ -72,6 +73,12 @@ QPointer<MainWindow>& LiveWindow()
 }
 
 } // namespace
+
+skin::SkinPainter& MainWindow::Painter()
+{
+    static skin::SkinPainter painter;
+    return painter;
+}
 
 MainWindow::MainWindow(QWidget* parent)
     : tk::Window(parent), ui_(std::make_unique<Ui::MainWindow>())

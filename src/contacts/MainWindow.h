@@ -37,6 +37,10 @@ class ListView;
 class PopupMenu;
 } // namespace tk
 
+namespace skin {
+class SkinPainter;
+}
+
 class MainWindow final : public tk::Window {
     Q_OBJECT
 
@@ -112,6 +116,9 @@ public:
 
     // Paints the window from the loaded skin (the window's painting routine).
     void RepaintSkin() override;
+    // This window's painter: one for the whole run, as it remembers the size of the window
+    // it framed last; made at its first use.
+    static skin::SkinPainter& Painter();
 
 Q_SIGNALS:
     // Title strip: 关闭按钮 (ask and end the program), 帮助按钮1 and 帮助按钮 (help window),

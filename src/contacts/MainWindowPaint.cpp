@@ -12,7 +12,7 @@
 #include "contacts/SearchStrip.h"
 #include "contacts/SettingsPanel.h"
 #include "contacts/SkinPanel.h"
-#include "skin/Painters.h"
+#include "skin/SkinPainter.h"
 #include "toolkit/Canvas.h"
 #include "toolkit/ListView.h"
 
@@ -45,7 +45,7 @@ void ApplyStripColours(MainWindow& w, const StripColours& c)
 
 void PaintMainWindow(MainWindow& w)
 {
-    skin::SkinPainter& painter = skin::MainPainter();
+    skin::SkinPainter& painter = MainWindow::Painter();
 
     painter.PaintWindowFrame(w, MainWindow::DesignWidth, MainWindow::DesignHeight, true);
     // Layout kind 4: close, minimise and help go into the title strip; the others stay.

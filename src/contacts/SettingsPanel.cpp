@@ -5,7 +5,8 @@
 #include "base/Platform.h"
 #include "base/ProgramState.h"
 #include "base/SettingKeys.h"
-#include "skin/Painters.h"
+#include "contacts/MainWindow.h"
+#include "skin/SkinPainter.h"
 
 using namespace Qt::StringLiterals;
 
@@ -35,7 +36,7 @@ void SettingsPanel::ToggleSyncAtStart()
 {
     const bool on = !ReadSettingIsOne(u"tb"_s, u"qdtb"_s);
     WriteSetting(u"tb"_s, u"qdtb"_s, on ? u"1"_s : u"0"_s);
-    skin::MainPainter().SetCheck(*ui_->启动时同步按钮, on, true);
+    MainWindow::Painter().SetCheck(*ui_->启动时同步按钮, on, true);
     Q_EMIT syncScheduleChanged();
 }
 
@@ -43,7 +44,7 @@ void SettingsPanel::ToggleTimedSync()
 {
     const bool on = !ReadSettingIsOne(u"tb"_s, u"dstb"_s);
     WriteSetting(u"tb"_s, u"dstb"_s, on ? u"1"_s : u"0"_s);
-    skin::MainPainter().SetCheck(*ui_->定时同步按钮, on, true);
+    MainWindow::Painter().SetCheck(*ui_->定时同步按钮, on, true);
     Q_EMIT syncScheduleChanged();
 }
 
@@ -87,13 +88,13 @@ tk::TransparentLabel* SettingsPanel::同步状态标签() const
 void SettingsPanel::TurnAutoStartOn()
 {
     CurrentPlatform().WriteAutoStart(AutoStartName(), AutoStartArguments());
-    skin::MainPainter().SetCheck(*ui_->随机启动按钮, true, true);
+    MainWindow::Painter().SetCheck(*ui_->随机启动按钮, true, true);
     Program().AutoStartOn = true;
 }
 
 void SettingsPanel::ToggleShowQueryAtStart()
 {
-    skin::SkinPainter& painter = skin::MainPainter();
+    skin::SkinPainter& painter = MainWindow::Painter();
     if (Program().ShowQueryAtStart) {
         settings::ShowQueryAtStart.Write(false);
         Program().ShowQueryAtStart = painter.SetCheck(*ui_->显示查询窗口按钮, false, true);
@@ -110,7 +111,7 @@ void SettingsPanel::ToggleAutoStart()
 {
     if (Program().AutoStartOn) {
         CurrentPlatform().DeleteAutoStart(AutoStartName());
-        skin::MainPainter().SetCheck(*ui_->随机启动按钮, false, true);
+        MainWindow::Painter().SetCheck(*ui_->随机启动按钮, false, true);
         Program().AutoStartOn = false;
         return;
     }

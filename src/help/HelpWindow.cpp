@@ -3,8 +3,14 @@
 #include "ui_HelpWindow.h"
 
 #include "help/BuiltinImages.h"
-#include "skin/Painters.h"
+#include "skin/SkinPainter.h"
 #include "skin/WindowOrder.h"
+
+skin::SkinPainter& HelpWindow::Painter()
+{
+    static skin::SkinPainter painter;
+    return painter;
+}
 
 HelpWindow::HelpWindow(QWidget* parent)
     : tk::Window(parent), ui_(std::make_unique<Ui::HelpWindow>())
@@ -21,7 +27,7 @@ HelpWindow::HelpWindow(QWidget* parent)
     }
     connect(ui_->关闭按钮, &QAbstractButton::clicked, this, &tk::Window::Destroy);
     connect(ui_->标签1, &tk::Label::leftButtonPressed, this,
-            [this](QPoint) { skin::HelpPainter().DragWindow(*this); });
+            [this](QPoint) { Painter().DragWindow(*this); });
     // The page goes with the window rather than waiting for the next one.
     connect(this, &tk::Window::willBeDestroyed, this, [this] { ui_->图片框1->SetPicture({}); });
 }
@@ -55,7 +61,7 @@ void HelpWindow::OnCreated()
 
 void HelpWindow::Paint()
 {
-    skin::SkinPainter& painter = skin::HelpPainter();
+    skin::SkinPainter& painter = Painter();
     painter.PaintWindowFrame(*this, Width(), Height(), false);
     painter.PaintPictureButtons(*this, *ui_->画板1, *ui_->画板2, 0, true);
     painter.PaintPictureBoxes(*this);

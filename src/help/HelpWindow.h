@@ -15,6 +15,10 @@ namespace tk {
 class TransparentLabel;
 } // namespace tk
 
+namespace skin {
+class SkinPainter;
+}
+
 class HelpWindow final : public tk::Window {
     Q_OBJECT
 
@@ -32,6 +36,9 @@ public:
     // Frame, title strip, close button and picture background from the loaded skin.
     void Paint();
     void RepaintSkin() override { Paint(); }
+    // This window's painter: one for the whole run, as it remembers the size of the window
+    // it framed last; made at its first use.
+    static skin::SkinPainter& Painter();
 
     static QColor CurrentPageColour() { return QColor(255, 0, 0); }
     static QColor OtherPageColour() { return QColor(144, 0, 255); }

@@ -27,6 +27,7 @@
 #include "search/SearchStatement.h"
 #include "skin/DigitClock.h"
 #include "skin/MessageBoxes.h"
+#include "skin/SkinPainter.h"
 #include "skin/WindowOrder.h"
 #include "toolkit/KeyCodes.h"
 
@@ -68,6 +69,12 @@ int OpacityOfItem(const QString& item)
     if (!ok || tens < 10 || tens > 90 || tens % 10 != 0)
         return 0;
     return tens / 10 * 25;
+}
+
+skin::SkinPainter& QueryWindow::Painter()
+{
+    static skin::SkinPainter painter;
+    return painter;
 }
 
 QueryWindow::QueryWindow(QWidget* parent)

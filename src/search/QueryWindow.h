@@ -20,6 +20,10 @@ namespace Ui {
 class QueryWindow;
 }
 
+namespace skin {
+class SkinPainter;
+}
+
 class QueryWindow final : public tk::Window, public QueryLoginView {
     Q_OBJECT
 
@@ -81,6 +85,9 @@ public:
     // Pictures and colours from the loaded skin and the skin's name (at creation and after
     // every skin change).
     void RepaintSkin() override;
+    // This window's painter: one for the whole run, as it remembers the size of the window
+    // it framed last; made at its first use.
+    static skin::SkinPainter& Painter();
 
     void ShowLoggedInLook() override;
     void ShowLoggedOutLook() override;

@@ -4,7 +4,7 @@
 #include "contacts/MainWindowPaint.h"
 #include "help/BuiltinImages.h"
 #include "search/QueryWindow.h"
-#include "skin/Painters.h"
+#include "skin/SkinPainter.h"
 #include "toolkit/Canvas.h"
 #include "toolkit/EditBox.h"
 #include "toolkit/ListView.h"
@@ -32,7 +32,7 @@ const QueryColours kOrange{{255, 255, 223}, {255, 180, 0},        {254, 221, 105
 
 void ApplyColours(QueryWindow& w, Ui::QueryWindow& ui, const QueryColours& c)
 {
-    skin::SkinPainter& painter = skin::QueryPainter();
+    skin::SkinPainter& painter = QueryWindow::Painter();
     w.SetBackgroundColor(c.ground);
     painter.PaintShapeBoxes(w, c.outline, true, c.ground, true);
     painter.PaintLabels(w, c.ground, true);
@@ -58,7 +58,7 @@ void ApplyColours(QueryWindow& w, Ui::QueryWindow& ui, const QueryColours& c)
 // The window's painting routine: its place in the skin changes is taken in the constructor.
 void QueryWindow::RepaintSkin()
 {
-    skin::SkinPainter& painter = skin::QueryPainter();
+    skin::SkinPainter& painter = QueryWindow::Painter();
     Ui::QueryWindow& ui = *ui_;
     painter.PaintPictureButtons(*this, *ui.画板1, *ui.画板2, 0, true);
     painter.PaintMenu(*this);

@@ -6,11 +6,17 @@
 
 #include "skin/MessageBoxes.h"
 #include "skin/MessageLayout.h"
-#include "skin/Painters.h"
+#include "skin/SkinPainter.h"
 #include "skin/WindowOrder.h"
 #include "toolkit/KeyCodes.h"
 
 namespace skin {
+
+SkinPainter& ConfirmWindow::Painter()
+{
+    static SkinPainter painter;
+    return painter;
+}
 
 ConfirmWindow::ConfirmWindow(QWidget* parent)
     : tk::Window(parent), ui_(std::make_unique<Ui::ConfirmWindow>())
@@ -42,7 +48,7 @@ ConfirmWindow::ConfirmWindow(QWidget* parent)
             [this] { ui_->焦点框1->SetVisible(false); });
 
     connect(ui_->标签1, &tk::Label::leftButtonPressed, this,
-            [this](QPoint) { ConfirmPainter().DragWindow(*this); });
+            [this](QPoint) { Painter().DragWindow(*this); });
 }
 
 ConfirmWindow::~ConfirmWindow() = default;
@@ -84,7 +90,7 @@ void ConfirmWindow::OnCreated()
 
 void ConfirmWindow::Paint()
 {
-    SkinPainter& painter = ConfirmPainter();
+    SkinPainter& painter = Painter();
     painter.PaintWindowFrame(*this, Width(), Height(), true);
     painter.PaintPictureButtons(*this, *ui_->画板1, *ui_->画板2, 0, true);
 }

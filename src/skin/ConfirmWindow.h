@@ -15,6 +15,8 @@ class ConfirmWindow;
 
 namespace skin {
 
+class SkinPainter;
+
 class ConfirmWindow final : public tk::Window {
     Q_OBJECT
 
@@ -25,6 +27,9 @@ public:
     // ConfirmPainter paints the frame and the buttons for the present width.
     void Paint();
     void RepaintSkin() override { Paint(); }
+    // This window's painter: one for the whole run, as it remembers the size of the window
+    // it framed last; made at its first use.
+    static SkinPainter& Painter();
 
 protected:
     void OnCreated() override;

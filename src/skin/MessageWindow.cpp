@@ -4,11 +4,17 @@
 
 #include "skin/MessageBoxes.h"
 #include "skin/MessageLayout.h"
-#include "skin/Painters.h"
+#include "skin/SkinPainter.h"
 #include "skin/WindowOrder.h"
 #include "toolkit/KeyCodes.h"
 
 namespace skin {
+
+SkinPainter& MessageWindow::Painter()
+{
+    static SkinPainter painter;
+    return painter;
+}
 
 MessageWindow::MessageWindow(QWidget* parent)
     : tk::Window(parent), ui_(std::make_unique<Ui::MessageWindow>())
@@ -25,7 +31,7 @@ MessageWindow::MessageWindow(QWidget* parent)
             Close();
     });
     connect(ui_->标签1, &tk::Label::leftButtonPressed, this,
-            [this](QPoint) { MessagePainter().DragWindow(*this); });
+            [this](QPoint) { Painter().DragWindow(*this); });
 }
 
 MessageWindow::~MessageWindow() = default;
@@ -57,7 +63,7 @@ void MessageWindow::OnCreated()
 
 void MessageWindow::Paint()
 {
-    SkinPainter& painter = MessagePainter();
+    SkinPainter& painter = Painter();
     painter.PaintWindowFrame(*this, Width(), Height(), true);
     painter.PaintPictureButtons(*this, *ui_->画板1, *ui_->画板2, 0, true);
 }

@@ -13,6 +13,8 @@ class MessageWindow;
 
 namespace skin {
 
+class SkinPainter;
+
 class MessageWindow final : public tk::Window {
     Q_OBJECT
 
@@ -23,6 +25,9 @@ public:
     // MessagePainter paints the frame and the buttons for the present width.
     void Paint();
     void RepaintSkin() override { Paint(); }
+    // This window's painter: one for the whole run, as it remembers the size of the window
+    // it framed last; made at its first use.
+    static SkinPainter& Painter();
 
 protected:
     void OnCreated() override;

@@ -6,7 +6,6 @@
 
 #include "contacts/ContactCardWindow.h"
 #include "contacts/ContactList.h"
-#include "skin/Painters.h"
 #include "skin/SkinEntryTable.h"
 
 using namespace Qt::StringLiterals;
