@@ -5,7 +5,7 @@
 # run and fails. qt6-translations-l10n gives Qt's own texts (edit menus, dialog buttons) in
 # Chinese at run time, and its test checks them. The sync tests start real CardDAV servers:
 # radicale (with htpasswd from apache2-utils) and xandikos; openssl makes the certificate of
-# the HTTPS case.
+# the HTTPS case. CI runs clang-tidy over the sources.
 set -e
 
 pkgs="build-essential cmake ninja-build pkg-config
@@ -14,9 +14,9 @@ pkgs="build-essential cmake ninja-build pkg-config
   fonts-noto-cjk fonts-wqy-microhei qt6-translations-l10n dpkg-dev file"
 if [ "$1" = "--tests" ]; then
   # lintian checks the package; xvfb and x11-utils run the program on a display of its own.
-  pkgs="$pkgs libgtest-dev libgmock-dev libbenchmark-dev python3 python3-xlrd python3-xlwt
-    python3-vobject python3-openpyxl libreoffice-calc-nogui desktop-file-utils appstream
-    radicale xandikos apache2-utils openssl lintian xvfb x11-utils"
+  pkgs="$pkgs libgtest-dev libgmock-dev libbenchmark-dev clang-tidy python3 python3-xlrd
+    python3-xlwt python3-vobject python3-openpyxl libreoffice-calc-nogui desktop-file-utils
+    appstream radicale xandikos apache2-utils openssl lintian xvfb x11-utils"
 fi
 
 missing=""
