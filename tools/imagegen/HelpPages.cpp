@@ -263,11 +263,12 @@ QImage Page3()
     left.Bullet(QStringLiteral("压缩：整理数据库文件、减小体积，删除大量联系人后效果最好。"));
     left.Bullet(QStringLiteral("清空：删除全部联系人，登录密码保留。"));
     left.Gap(8);
-    left.Heading(QStringLiteral("二、Excel 导出与导入"));
-    left.Bullet(QStringLiteral("导出：把全部联系人保存为 Excel 97-2003 工作簿（.xls），"
-                               "工作表名为“通讯录”，共 28 列。"));
-    left.Bullet(QStringLiteral("导入：从同样格式的 .xls 文件读入联系人；与已有联系人同名的"
-                               "记录自动跳过。"));
+    left.Heading(QStringLiteral("二、导出与导入"));
+    left.Bullet(QStringLiteral("导出：在“文件类型”中选 Excel（.xls 或 .xlsx）、vCard 名片"
+                               "（.vcf）或 CSV（.csv），保存全部联系人。"));
+    left.Bullet(QStringLiteral("导入：读入这四种文件，手机和邮件程序导出的也可以；与已有"
+                               "联系人同名的记录自动跳过。"));
+    left.Bullet(QStringLiteral("在列表中右击“导出为名片…”只导出选中的联系人。"));
     Note(p, left, kLeftX, kColumnW,
          QStringLiteral("恢复、清空和导入之前，请先做一次备份。每一步都会先请您确认。"));
 
