@@ -76,8 +76,8 @@ bool ImportFile(const QString& path, ContactFileFormat format)
         skin::ShowMessage(message);
         return false;
     }
-    // The Excel messages stay as they always were.
-    if (format == ContactFileFormat::Xls || format == ContactFileFormat::Xlsx)
+    // The .xls message stays as it always was; the newer kinds say what they skipped.
+    if (format == ContactFileFormat::Xls)
         skin::ShowMessage(u"导入Excel文件成功！"_s + ImportCountText(import->tally));
     else
         skin::ShowMessage(u"导入"_s + name + u"成功！"_s + FileImportCountText(*import));
@@ -170,8 +170,12 @@ void ExportContactsFlow(MainWindow& window)
     dialog.confirmOverwrite = false;
     if (!dialog.ShowSave(&window))
         return;
-    const QString path = dialog.fileName;
+    QString path = dialog.fileName;
     const ContactFileFormat format = FormatOfChoice(path, dialog.filterIndex);
+    // A name whose extension names no kind ("表.txt") gets the chosen kind's, so the file is
+    // written in the kind chosen and is known again when it is imported.
+    if (!FormatOfPath(path))
+        path += ExtensionOf(format);
     if (QFileInfo::exists(path)) {
         skin::ShowMessage(u"文件已存在，请重新命名新导出文件名!"_s);
         return;

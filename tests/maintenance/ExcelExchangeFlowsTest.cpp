@@ -322,6 +322,9 @@ TEST_F(ExcelFlowsTest, TheDialogOffersFourTypesAndTheTypeOrTheExtensionDecides)
         {3, u"逗号", u"逗号.csv", u"导出CSV文件成功！", "\xEF\xBB\xBF\xE5\xA7\x93\xE5\x90\x8D,"},
         {0, u"其实.csv", u"其实.csv", u"导出CSV文件成功！", "\xEF\xBB\xBF"},
         {0, u"旧", u"旧.xls", u"导出Excel文件成功！", "\xD0\xCF\x11\xE0"},
+        // An extension of no kind keeps the chosen kind, and says so in the name.
+        {1, u"新表.txt", u"新表.txt.xlsx", u"导出Excel文件成功！", "PK"},
+        {2, u"卡.txt", u"卡.txt.vcf", u"导出名片文件成功！", "BEGIN:VCARD"},
     };
     for (const auto& c : cases) {
         shown.clear();
@@ -368,6 +371,18 @@ TEST_F(ExcelFlowsTest, ImportNamesTheFormatAndWhatItSkipped)
         QStringList{
             u"导入CSV文件失败！文件的第一行不是可以识别的标题，需要含有以下标题之一：姓名、First Name、Last Name、姓、名"_s});
     EXPECT_EQ(Window().CurrentPanel(), u"备份"_s);
+}
+
+TEST_F(ExcelFlowsTest, AnXlsxImportSaysHowManyNamesWereAlreadyStored)
+{
+    AddContact(u"张三"_s, u"同事"_s);
+    AddContact(u"李四"_s, u"同事"_s);
+    Run(u"导出按钮", {DialogOfType(1, File(u"表"_s)), Message()});
+    ASSERT_EQ(shown, QStringList{u"导出Excel文件成功！"_s});
+    shown.clear();
+    Run(u"导入按钮", {Answer(true), Answer(true), Dialog(File(u"表.xlsx"_s)), Message()});
+    EXPECT_EQ(shown,
+              QStringList{u"导入Excel文件成功！导入记录数量：0（跳过 2 条已有姓名的记录）"_s});
 }
 
 TEST_F(ExcelFlowsTest, TheListsMenuExportsTheSelectedRowsAsOneCardFile)
