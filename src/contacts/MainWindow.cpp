@@ -107,6 +107,7 @@ MainWindow::MainWindow(QWidget* parent)
     ui_->通讯录列表框->setSelectionMode(QAbstractItemView::ExtendedSelection);
     const QPixmap tip = QPixmap::fromImage(images::HelpTip());
     ui_->帮助提示标签->SetPictures(tip, tip, tip, tip);
+    JoinPanels();
     ConnectControls();
 }
 
@@ -224,9 +225,9 @@ void MainWindow::OnCreated()
     ui_->添加通讯录框->PlaceCompanyPage();
     const int left = ui_->查看通讯录框->Left();
     const int top = ui_->查看通讯录框->Top();
-    for (tk::ShapeBox* panel : std::initializer_list<tk::ShapeBox*>{
-             ui_->添加通讯录框, ui_->密码外形框, ui_->备份外形框, ui_->皮肤外形框, ui_->设置外形框})
-        panel->Move(left, top);
+    for (const Panel& panel : panels_)
+        if (panel.atPanelPlace)
+            panel.box->Move(left, top);
 
     PaintMainWindow(*this);
 
@@ -270,58 +271,83 @@ void MainWindow::ApplyMainSearchMode()
     menu_->SetChecked(kFuzzy, !exact);
 }
 
+void MainWindow::JoinPanel(tk::ShapeBox* box, bool atPanelPlace, std::function<void()> hidden)
+{
+    panels_.push_back({box, atPanelPlace, std::move(hidden)});
+}
+
+void MainWindow::JoinPanelName(const QString& name, const QList<tk::ShapeBox*>& shown,
+                               bool needsLogin, std::function<void()> beforeShown,
+                               std::function<bool()> current)
+{
+    panelNames_.push_back({name, shown, needsLogin, std::move(beforeShown), std::move(current)});
+}
+
+void MainWindow::JoinPanels()
+{
+    EditorPanel* editor = ui_->添加通讯录框;
+    JoinPanel(ui_->查看通讯录框, false);
+    JoinPanel(editor, true, [editor] { editor->HideCompanyPage(); });
+    JoinPanel(ui_->查询外形框, false);
+    JoinPanel(ui_->密码外形框);
+    JoinPanel(ui_->备份外形框);
+    JoinPanel(ui_->皮肤外形框);
+    JoinPanel(ui_->设置外形框);
+
+    const auto adding = [] { return Program().CurrentContactId <= 0; };
+    JoinPanelName(kView, {ui_->查看通讯录框}, false);
+    JoinPanelName(
+        kAdd, {editor}, true,
+        [this, editor] {
+            Program().CurrentContactId = 0;
+            Q_EMIT editorResetRequested();
+            editor->ResetPageCaption();
+        },
+        adding);
+    JoinPanelName(
+        kModify, {editor}, true, [editor] { editor->ResetPageCaption(); },
+        [adding] { return !adding(); });
+    JoinPanelName(kSearch, {ui_->查看通讯录框, ui_->查询外形框});
+    JoinPanelName(kPassword, {ui_->密码外形框});
+    JoinPanelName(kBackup, {ui_->备份外形框});
+    JoinPanelName(kSkin, {ui_->皮肤外形框}, false);
+    JoinPanelName(kSettings, {ui_->设置外形框});
+}
+
 void MainWindow::SwitchPanel(const QString& name)
 {
-    if (!Program().LoggedIn && name != kView && name != kSkin) {
+    const auto entry = std::find_if(panelNames_.begin(), panelNames_.end(),
+                                    [&name](const PanelName& n) { return n.name == name; });
+    // An unknown name is refused like any panel that needs the login, else shows nothing.
+    if (!Program().LoggedIn && (entry == panelNames_.end() || entry->needsLogin)) {
         skin::ShowMessage(u"请先登录！"_s);
         return;
     }
-    ui_->查看通讯录框->SetVisible(false);
-    ui_->添加通讯录框->SetVisible(false);
-    ui_->添加通讯录框->HideCompanyPage();
-    for (tk::ShapeBox* panel : std::initializer_list<tk::ShapeBox*>{
-             ui_->查询外形框, ui_->密码外形框, ui_->备份外形框, ui_->皮肤外形框, ui_->设置外形框})
-        panel->SetVisible(false);
-
-    if (name == kView) {
-        ui_->查看通讯录框->SetVisible(true);
-    } else if (name == kAdd) {
-        Program().CurrentContactId = 0;
-        Q_EMIT editorResetRequested();
-        ui_->添加通讯录框->ResetPageCaption();
-        ui_->添加通讯录框->SetVisible(true);
-    } else if (name == kModify) {
-        ui_->添加通讯录框->ResetPageCaption();
-        ui_->添加通讯录框->SetVisible(true);
-    } else if (name == kSearch) {
-        ui_->查看通讯录框->SetVisible(true);
-        ui_->查询外形框->SetVisible(true);
-    } else if (name == kPassword) {
-        ui_->密码外形框->SetVisible(true);
-    } else if (name == kBackup) {
-        ui_->备份外形框->SetVisible(true);
-    } else if (name == kSkin) {
-        ui_->皮肤外形框->SetVisible(true);
-    } else if (name == kSettings) {
-        ui_->设置外形框->SetVisible(true);
+    for (const Panel& panel : panels_) {
+        panel.box->SetVisible(false);
+        if (panel.hidden)
+            panel.hidden();
     }
+    if (entry == panelNames_.end())
+        return;
+    if (entry->beforeShown)
+        entry->beforeShown();
+    for (tk::ShapeBox* box : entry->shown)
+        box->SetVisible(true);
 }
 
 QString MainWindow::CurrentPanel() const
 {
-    if (ui_->查看通讯录框->Visible())
-        return ui_->查询外形框->Visible() ? kSearch : kView;
-    if (ui_->添加通讯录框->Visible())
-        return Program().CurrentContactId > 0 ? kModify : kAdd;
-    if (ui_->密码外形框->Visible())
-        return kPassword;
-    if (ui_->备份外形框->Visible())
-        return kBackup;
-    if (ui_->皮肤外形框->Visible())
-        return kSkin;
-    if (ui_->设置外形框->Visible())
-        return kSettings;
-    return QString();
+    // The name whose panels are all visible, the one with most of them (查询 over 查看).
+    const PanelName* current = nullptr;
+    for (const PanelName& name : panelNames_) {
+        const bool shown = std::all_of(name.shown.begin(), name.shown.end(),
+                                       [](const tk::ShapeBox* box) { return box->Visible(); });
+        if (shown && (!name.current || name.current()) &&
+            (current == nullptr || name.shown.size() > current->shown.size()))
+            current = &name;
+    }
+    return current != nullptr ? current->name : QString();
 }
 
 void MainWindow::HideHelpTipForGood()

@@ -8,7 +8,9 @@
 // emit the signals below (the panels' own signals are passed on); the modules that do the work
 // connect them.
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include <QColor>
 #include <QList>
@@ -35,6 +37,7 @@ class EditBox;
 class Label;
 class ListView;
 class PopupMenu;
+class ShapeBox;
 } // namespace tk
 
 namespace skin {
@@ -56,8 +59,32 @@ public:
     // The live MainWindow, or nullptr when there is none.
     static MainWindow* Instance();
 
-    // Shows one panel: "查看", "添加", "修改", "查询", "密码", "备份", "皮肤", "设置". While
-    // logged out only "查看" and "皮肤" open; any other answers "请先登录！".
+    // The table SwitchPanel runs on. A panel joins once: every switch hides it (then
+    // `hidden` runs), and the creation moves it to the panels' place unless it has its own.
+    struct Panel {
+        tk::ShapeBox* box = nullptr;
+        bool atPanelPlace = true;
+        std::function<void()> hidden;
+    };
+    // A name SwitchPanel shows: its panels, shown in this order; whether it needs the login;
+    // what runs before they show; when CurrentPanel() may give it besides its panels showing.
+    struct PanelName {
+        QString name;
+        QList<tk::ShapeBox*> shown;
+        bool needsLogin = true;
+        std::function<void()> beforeShown;
+        std::function<bool()> current;
+    };
+    // The window's own panels join in its constructor; a panel of another module joins from
+    // its Attach function.
+    void JoinPanel(tk::ShapeBox* box, bool atPanelPlace = true, std::function<void()> hidden = {});
+    void JoinPanelName(const QString& name, const QList<tk::ShapeBox*>& shown,
+                       bool needsLogin = true, std::function<void()> beforeShown = {},
+                       std::function<bool()> current = {});
+
+    // Hides every joined panel and shows those of the name: "查看", "添加", "修改", "查询",
+    // "密码", "备份", "皮肤", "设置". While logged out only "查看" and "皮肤" open; any other
+    // name answers "请先登录！".
     void SwitchPanel(const QString& name);
     // The name of the panel shown now ("查询" while the search strip is shown), empty when
     // none is.
@@ -160,6 +187,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void JoinPanels();
     void ConnectControls();
     void OnShown();
     void OnViewButton();
@@ -174,6 +202,8 @@ private:
     void OnListMenuRequested(const QPoint& position);
 
     std::unique_ptr<Ui::MainWindow> ui_;
+    std::vector<Panel> panels_;
+    std::vector<PanelName> panelNames_;
     tk::PopupMenu* menu_ = nullptr;
     tk::PopupMenu* listMenu_ = nullptr;
 };
