@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include "support/InstanceName.h"
-#include "support/RuntimeFolder.h"
 #include "support/ScopedEnv.h"
 
 #include <cstring>
@@ -29,17 +28,6 @@ namespace {
 // Each test its own guard name, so runs in parallel never meet.
 using tests::UniqueInstanceName;
 
-// The sockets of this process and its children go into a folder that goes with the process.
-class RuntimeFolderEnvironment final : public ::testing::Environment {
-public:
-    void SetUp() override { folder_ = std::make_unique<tests::ScopedRuntimeFolder>(); }
-    void TearDown() override { folder_.reset(); }
-
-private:
-    std::unique_ptr<tests::ScopedRuntimeFolder> folder_;
-};
-::testing::Environment* const kRuntimeFolder =
-    ::testing::AddGlobalTestEnvironment(new RuntimeFolderEnvironment);
 
 TEST(SingleInstanceGuard, SecondGuardOfTheSameNameFindsTheFirst)
 {

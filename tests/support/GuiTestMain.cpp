@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "support/ModalHelpers.h"
-#include "support/RuntimeFolder.h"
 #include "toolkit/ProgramStyle.h"
 
 namespace {
@@ -25,8 +24,6 @@ int main(int argc, char* argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The guard's socket of every start in this process stays in a folder of its own.
-    const tests::ScopedRuntimeFolder runtime;
     QApplication app(argc, argv);
     // The program's own look, as the program entry installs it.
     tk::ApplyApplicationStyle();

@@ -47,9 +47,7 @@ public:
     QString Path() const { return path_; }
 
 private:
-    // In /tmp: a home in the build tree is too deep for the guard's socket path, and the
-    // guard would fall back to a folder outside it.
-    QTemporaryDir parent_{QStringLiteral("/tmp/hzvtxl-test-XXXXXX")};
+    QTemporaryDir parent_;
     QString path_;
 };
 
