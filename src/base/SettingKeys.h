@@ -57,6 +57,17 @@ struct TextFlag {
     static QString Write(bool value) { return Flag::Write(value); }
 };
 
+// A count that must be positive; zero, negative or non-numeric text stands for `Otherwise`.
+template <int Otherwise> struct PositiveInteger {
+    using Value = int;
+    static int Read(const QString& text)
+    {
+        const int value = SettingAsInteger(text);
+        return value > 0 ? value : Otherwise;
+    }
+    static QString Write(int value) { return QString::number(value); }
+};
+
 template <class Rule> class Setting final {
 public:
     using Value = typename Rule::Value;
@@ -135,5 +146,24 @@ inline constexpr Setting<Text> SkinColour{u"pf", u"pfys", u"橙色"};
 inline constexpr Setting<Integer> MainWindowHandle{u"cx", u"hwnd"};
 // Written "1" by a second start; nothing reads it.
 inline constexpr Setting<Flag> SecondStart{u"cx", u"yyx"};
+
+// [tb] CardDAV sync. The password is never here: it lives in the secret store
+// (sync/PasswordStore).
+// Server address and user name as typed, trimmed.
+inline constexpr Setting<Text> SyncServer{u"tb", u"fwq"};
+inline constexpr Setting<Text> SyncUser{u"tb", u"yhm"};
+// The chosen address book: its URL and its display name.
+inline constexpr Setting<Text> SyncBook{u"tb", u"txl"};
+inline constexpr Setting<Text> SyncBookName{u"tb", u"txlmc"};
+// Sync at start-up, and every SyncMinutes minutes.
+inline constexpr Setting<Flag> SyncAtStart{u"tb", u"qdtb"};
+inline constexpr Setting<Flag> TimedSync{u"tb", u"dstb"};
+// Minutes between timed syncs; anything not positive is 30.
+inline constexpr Setting<PositiveInteger<30>> SyncMinutes{u"tb", u"fz"};
+// SHA-256 of the server certificate the user accepted, in hex; empty: none accepted.
+inline constexpr Setting<Text> SyncAcceptedCertificate{u"tb", u"zs"};
+// Time and result text of the last sync; no time: never synced.
+inline constexpr Setting<Text> LastSyncTime{u"tb", u"scsj"};
+inline constexpr Setting<Text> LastSyncResult{u"tb", u"scjg"};
 
 } // namespace settings

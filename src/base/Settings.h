@@ -2,7 +2,7 @@
 
 // The program's settings file, config.ini in the run directory, and the way its values are
 // read as numbers and flags. Every key the program uses is a short pinyin name in one of the
-// sections txl, tip, pf and cx; each reader applies its own default to the empty text.
+// sections txl, tip, pf, cx and tb; each reader applies its own default to the empty text.
 
 #include <QString>
 

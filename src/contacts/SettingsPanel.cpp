@@ -28,22 +28,22 @@ void SettingsPanel::PaintChecks(skin::SkinPainter& painter)
 {
     painter.SetCheck(*ui_->随机启动按钮, Program().AutoStartOn, true);
     painter.SetCheck(*ui_->显示查询窗口按钮, Program().ShowQueryAtStart, true);
-    painter.SetCheck(*ui_->启动时同步按钮, ReadSettingIsOne(u"tb"_s, u"qdtb"_s), true);
-    painter.SetCheck(*ui_->定时同步按钮, ReadSettingIsOne(u"tb"_s, u"dstb"_s), true);
+    painter.SetCheck(*ui_->启动时同步按钮, settings::SyncAtStart.Read(), true);
+    painter.SetCheck(*ui_->定时同步按钮, settings::TimedSync.Read(), true);
 }
 
 void SettingsPanel::ToggleSyncAtStart()
 {
-    const bool on = !ReadSettingIsOne(u"tb"_s, u"qdtb"_s);
-    WriteSetting(u"tb"_s, u"qdtb"_s, on ? u"1"_s : u"0"_s);
+    const bool on = !settings::SyncAtStart.Read();
+    settings::SyncAtStart.Write(on);
     MainWindow::Painter().SetCheck(*ui_->启动时同步按钮, on, true);
     Q_EMIT syncScheduleChanged();
 }
 
 void SettingsPanel::ToggleTimedSync()
 {
-    const bool on = !ReadSettingIsOne(u"tb"_s, u"dstb"_s);
-    WriteSetting(u"tb"_s, u"dstb"_s, on ? u"1"_s : u"0"_s);
+    const bool on = !settings::TimedSync.Read();
+    settings::TimedSync.Write(on);
     MainWindow::Painter().SetCheck(*ui_->定时同步按钮, on, true);
     Q_EMIT syncScheduleChanged();
 }

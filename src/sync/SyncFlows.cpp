@@ -1,6 +1,7 @@
 #include "sync/SyncFlows.h"
 
 #include "base/ProgramState.h"
+#include "base/SettingKeys.h"
 #include "base/Settings.h"
 #include "contacts/ContactIndex.h"
 #include "contacts/ContactList.h"
@@ -27,19 +28,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QString kSection = u"tb"_s;
-constexpr int kDefaultMinutes = 30;
-
-QString Setting(const QString& key)
-{
-    return ReadSetting(kSection, key);
-}
-
-void Remember(const QString& key, const QString& value)
-{
-    WriteSetting(kSection, key, value);
-}
 
 QString NowText()
 {
@@ -74,14 +62,14 @@ public:
     {
         LoadSettings();
         connect(panel_.服务器框(), &tk::EditBox::focusLost, this,
-                [this] { Remember(u"fwq"_s, panel_.服务器框()->Text().trimmed()); });
+                [this] { settings::SyncServer.Write(panel_.服务器框()->Text().trimmed()); });
         connect(panel_.用户名框(), &tk::EditBox::focusLost, this,
-                [this] { Remember(u"yhm"_s, panel_.用户名框()->Text().trimmed()); });
+                [this] { settings::SyncUser.Write(panel_.用户名框()->Text().trimmed()); });
         connect(panel_.同步密码框(), &tk::EditBox::focusLost, this, [this] { KeepPassword(); });
         connect(panel_.同步间隔框(), &tk::EditBox::focusLost, this, [this] {
             const int minutes = std::max(1, SettingAsInteger(panel_.同步间隔框()->Text()));
             panel_.同步间隔框()->SetText(QString::number(minutes));
-            Remember(u"fz"_s, QString::number(minutes));
+            settings::SyncMinutes.Write(minutes);
             Schedule();
         });
         connect(panel_.通讯录组合框(), &tk::ComboBox::itemChosen, this,
@@ -97,7 +85,7 @@ public:
         });
         connect(&timer_, &QTimer::timeout, this, [this] { Start(false); });
         Schedule();
-        if (SettingIsOne(Setting(u"qdtb"_s)))
+        if (settings::SyncAtStart.Read())
             QTimer::singleShot(0, this, [this] { Start(false); });
     }
 
@@ -107,22 +95,22 @@ private:
         return panel_.用户名框()->Text().trimmed() + u'@' +
                dav::Client::ServerUrl(panel_.服务器框()->Text()).host();
     }
-    QUrl Book() const { return QUrl(Setting(u"txl"_s)); }
+    QUrl Book() const { return QUrl(settings::SyncBook.Read()); }
 
     void LoadSettings()
     {
-        panel_.服务器框()->SetText(Setting(u"fwq"_s));
-        panel_.用户名框()->SetText(Setting(u"yhm"_s));
-        const int minutes = SettingAsInteger(Setting(u"fz"_s));
-        panel_.同步间隔框()->SetText(QString::number(minutes > 0 ? minutes : kDefaultMinutes));
+        panel_.服务器框()->SetText(settings::SyncServer.Read());
+        panel_.用户名框()->SetText(settings::SyncUser.Read());
+        panel_.同步间隔框()->SetText(QString::number(settings::SyncMinutes.Read()));
         tk::ComboBox& books = *panel_.通讯录组合框();
         books.clear();
         if (!Book().isEmpty()) {
-            const QString name = Setting(u"txlmc"_s);
+            const QString name = settings::SyncBookName.Read();
             books.addItem(name.isEmpty() ? Book().toString() : name, Book().toString());
         }
-        const QString last = Setting(u"scsj"_s);
-        Status(last.isEmpty() ? u"尚未同步"_s : u"上次同步：%1 %2"_s.arg(last, Setting(u"scjg"_s)));
+        const QString last = settings::LastSyncTime.Read();
+        Status(last.isEmpty() ? u"尚未同步"_s
+                              : u"上次同步：%1 %2"_s.arg(last, settings::LastSyncResult.Read()));
     }
 
     void Status(const QString& text)
@@ -152,7 +140,7 @@ private:
     void Schedule()
     {
         const int minutes = std::max(1, SettingAsInteger(panel_.同步间隔框()->Text()));
-        if (SettingIsOne(Setting(u"dstb"_s)))
+        if (settings::TimedSync.Read())
             timer_.start(minutes * 60 * 1000);
         else
             timer_.stop();
@@ -163,8 +151,8 @@ private:
         tk::ComboBox& books = *panel_.通讯录组合框();
         if (index < 0 || index >= books.count())
             return;
-        Remember(u"txl"_s, books.itemData(index).toString());
-        Remember(u"txlmc"_s, books.itemText(index));
+        settings::SyncBook.Write(books.itemData(index).toString());
+        settings::SyncBookName.Write(books.itemText(index));
     }
 
     // A failure the user did not ask about is shown once, until a sync succeeds again.
@@ -185,8 +173,8 @@ private:
                                           dav::Client::CertificateDetails(certificate) +
                                           u"\n是否信任这个证书？"_s);
         if (yes)
-            Remember(u"zs"_s,
-                     QString::fromLatin1(certificate.digest(QCryptographicHash::Sha256).toHex()));
+            settings::SyncAcceptedCertificate.Write(
+                QString::fromLatin1(certificate.digest(QCryptographicHash::Sha256).toHex()));
         return yes;
     }
 
@@ -200,8 +188,8 @@ private:
     {
         if (busy_)
             return;
-        Remember(u"fwq"_s, panel_.服务器框()->Text().trimmed());
-        Remember(u"yhm"_s, panel_.用户名框()->Text().trimmed());
+        settings::SyncServer.Write(panel_.服务器框()->Text().trimmed());
+        settings::SyncUser.Write(panel_.用户名框()->Text().trimmed());
         KeepPassword();
         const QUrl server = dav::Client::ServerUrl(panel_.服务器框()->Text());
         if (server.isEmpty()) {
@@ -212,7 +200,8 @@ private:
         Status(u"正在查找通讯录……"_s);
         const QString user = panel_.用户名框()->Text().trimmed();
         const QString password = Password();
-        const QByteArray accepted = QByteArray::fromHex(Setting(u"zs"_s).toLatin1());
+        const QByteArray accepted =
+            QByteArray::fromHex(settings::SyncAcceptedCertificate.Read().toLatin1());
         RunInBackground<Found>(
             this,
             [=] {
@@ -236,7 +225,7 @@ private:
                     return;
                 }
                 tk::ComboBox& books = *panel_.通讯录组合框();
-                const QString chosen = Setting(u"txl"_s);
+                const QString chosen = settings::SyncBook.Read();
                 books.clear();
                 int index = 0;
                 for (const dav::AddressBook& book : *found.books) {
@@ -268,9 +257,10 @@ private:
         }
         KeepPassword();
         busy_ = true;
-        const QString user = Setting(u"yhm"_s);
+        const QString user = settings::SyncUser.Read();
         const QString password = Password();
-        const QByteArray accepted = QByteArray::fromHex(Setting(u"zs"_s).toLatin1());
+        const QByteArray accepted =
+            QByteArray::fromHex(settings::SyncAcceptedCertificate.Read().toLatin1());
         const QString path = Program().DataFilePath;
         const QString key = Program().DatabasePassword;
         QPointer<SyncController> self(this);
@@ -338,8 +328,8 @@ private:
                                        : u"同步失败：无法写入通讯录数据库！"_s;
         }
         const QString when = NowText();
-        Remember(u"scsj"_s, when);
-        Remember(u"scjg"_s, result);
+        settings::LastSyncTime.Write(when);
+        settings::LastSyncResult.Write(result);
         if (r.Ok())
             Status(u"上次同步：%1 %2"_s.arg(when, result));
         else

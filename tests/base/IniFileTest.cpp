@@ -350,6 +350,17 @@ TEST_F(IniFileTest, EverySettingReadsByItsOwnRule)
     EXPECT_EQ(settings::MainWindowHandle.Read(), 12);
     WriteSetting(u"txl"_s, u"tishi"_s, u"0.5"_s);
     EXPECT_EQ(settings::HelpTip.Read(), 0.5);
+    // The sync interval: whole minutes, anything not positive the default 30.
+    for (const auto& [stored, minutes] : {std::pair{"", 30},
+                                          {"0", 30},
+                                          {"-5", 30},
+                                          {"abc", 30},
+                                          {"0.9", 30},
+                                          {"1", 1},
+                                          {"45.7", 45}}) {
+        WriteSetting(u"tb"_s, u"fz"_s, QString::fromLatin1(stored));
+        EXPECT_EQ(settings::SyncMinutes.Read(), minutes) << stored;
+    }
 }
 
 TEST_F(IniFileTest, SettingsWriteTheirTextAndTheDefaultOnlyWhenEmpty)
