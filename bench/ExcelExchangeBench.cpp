@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <sqlcipher/sqlite3.h>
 
 using namespace Qt::StringLiterals;
 
@@ -30,9 +31,34 @@ bool CreateDatabase(const QString& path, AdoConnection& connection)
     return true;
 }
 
-bool FillContacts(AdoConnection& connection)
+// The value of each exchanged column of the i-th benchmark contact.
+QStringList ContactValues(int i)
 {
     const QStringList headings = ExchangeHeadings();
+    const QStringList columns = ExchangeColumns();
+    QStringList values;
+    for (qsizetype c = 0; c < columns.size(); ++c) {
+        const QString& column = columns[c];
+        if (column == u"srdate"_s)
+            values.append(u"1990-05-01 00:00:00"_s);
+        else if (column == u"[time]"_s)
+            values.append(u"2012-03-07 09:05:04"_s);
+        else if (column == u"xm"_s)
+            values.append(u"联系人%1"_s.arg(i));
+        else if (column == u"nl"_s)
+            values.append(QString::number(i % 100));
+        else if (column == u"xb"_s)
+            values.append(i % 2 ? u"男"_s : u"女"_s);
+        else if (column == u"bz"_s)
+            values.append(u"第一行备注 %1\n第二行"_s.arg(i));
+        else
+            values.append(QString(headings[c] + QString::number(i)).left(18));
+    }
+    return values;
+}
+
+bool FillContacts(AdoConnection& connection)
+{
     const QStringList columns = ExchangeColumns();
     const QStringList placeholders(columns.size(), u"?"_s);
     const QString insert = u"insert into txlsj ("_s + columns.join(u',') + u") values ("_s +
@@ -41,24 +67,8 @@ bool FillContacts(AdoConnection& connection)
         return false;
     for (int i = 0; i < kContacts; ++i) {
         QVariantList values;
-        for (qsizetype c = 0; c < columns.size(); ++c) {
-            const QString& column = columns[c];
-            const QString& heading = headings[c];
-            if (column == u"srdate"_s)
-                values.append(u"1990-05-01 00:00:00"_s);
-            else if (column == u"[time]"_s)
-                values.append(u"2012-03-07 09:05:04"_s);
-            else if (column == u"xm"_s)
-                values.append(u"联系人%1"_s.arg(i));
-            else if (column == u"nl"_s)
-                values.append(QString::number(i % 100));
-            else if (column == u"xb"_s)
-                values.append(i % 2 ? u"男"_s : u"女"_s);
-            else if (column == u"bz"_s)
-                values.append(u"第一行备注 %1\n第二行"_s.arg(i));
-            else
-                values.append(QString(heading + QString::number(i)).left(18));
-        }
+        for (const QString& value : ContactValues(i))
+            values.append(value);
         if (!connection.Execute(insert, values))
             return false;
     }
@@ -246,6 +256,51 @@ void BM_RawInsertContacts(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RawInsertContacts)->Unit(benchmark::kMillisecond);
+
+// Reference: the floor of the database write — one statement prepared once and reused for
+// every row, texts bound without conversion through QVariant, one transaction.
+void BM_RawPreparedInsertContacts(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    AdoConnection connection;
+    if (!CreateDatabase(dir.filePath(u"txl.dat"_s), connection)) {
+        state.SkipWithError("could not create the benchmark database");
+        return;
+    }
+    const QStringList columns = ExchangeColumns();
+    const QByteArray insert = (u"insert into txlsj ("_s + columns.join(u',') + u") values ("_s +
+                               QStringList(columns.size(), u"?"_s).join(u',') + u')')
+                                  .toUtf8();
+    std::vector<std::vector<QByteArray>> rows;
+    for (int i = 0; i < kContacts; ++i) {
+        std::vector<QByteArray> row;
+        for (const QString& value : ContactValues(i))
+            row.push_back(value.toUtf8());
+        rows.push_back(std::move(row));
+    }
+    sqlite3* db = connection.GetComObject()->Db();
+    for (auto _ : state) {
+        state.PauseTiming();
+        connection.Execute(u"delete from txlsj"_s);
+        state.ResumeTiming();
+        sqlite3_stmt* statement = nullptr;
+        bool ok = sqlite3_exec(db, "begin", nullptr, nullptr, nullptr) == SQLITE_OK &&
+                  sqlite3_prepare_v2(db, insert.constData(), int(insert.size()), &statement,
+                                     nullptr) == SQLITE_OK;
+        for (std::size_t r = 0; ok && r < rows.size(); ++r) {
+            for (std::size_t c = 0; c < rows[r].size(); ++c)
+                sqlite3_bind_text(statement, int(c) + 1, rows[r][c].constData(),
+                                  int(rows[r][c].size()), SQLITE_STATIC);
+            ok = sqlite3_step(statement) == SQLITE_DONE && sqlite3_reset(statement) == SQLITE_OK;
+        }
+        sqlite3_finalize(statement);
+        if (!ok || sqlite3_exec(db, "commit", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            state.SkipWithError("insert failed");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_RawPreparedInsertContacts)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -379,9 +379,32 @@ QStringList Property::Types() const
 
 bool Property::HasType(QStringView type) const
 {
-    for (const QString& t : Types())
-        if (t.compare(type, Qt::CaseInsensitive) == 0)
+    // Asked many times a card: the words are compared in place rather than listed by Types().
+    const auto matches = [type](QStringView word) {
+        word = word.trimmed();
+        if (word.isEmpty())
+            return type.isEmpty();
+        for (const QChar c : word)
+            if (c.unicode() >= 0x80) // case mappings beyond ASCII: exactly as Types() makes them
+                return word.toString().toUpper().compare(type, Qt::CaseInsensitive) == 0;
+        return word.compare(type, Qt::CaseInsensitive) == 0;
+    };
+    for (const Parameter& parameter : parameters) {
+        if (parameter.name == u"TYPE"_s) {
+            for (const QString& v : parameter.values) {
+                qsizetype start = 0;
+                for (qsizetype i = 0; i <= v.size(); ++i) {
+                    if (i < v.size() && v[i] != u',' && v[i] != u' ')
+                        continue;
+                    if (i > start && matches(QStringView(v).mid(start, i - start)))
+                        return true;
+                    start = i + 1;
+                }
+            }
+        } else if (parameter.name == u"PREF"_s && type.compare(u"PREF", Qt::CaseInsensitive) == 0) {
             return true;
+        }
+    }
     return false;
 }
 
