@@ -55,7 +55,7 @@ QVariant DateValue(const QDateTime& moment)
     return FormatDateTime(moment, 0);
 }
 
-// Moves the contacts into the import's table, many rows to a statement.
+// Moves the contacts into the import's table, one statement prepared for all of them.
 bool StageContacts(AdoConnection& connection, const std::vector<ContactRecord>& contacts)
 {
     const QStringList columns = ExchangeColumns();
@@ -63,9 +63,9 @@ bool StageContacts(AdoConnection& connection, const std::vector<ContactRecord>& 
     for (const QString& column : columns)
         names.append(u'"' + (column.startsWith(u'[') ? column.mid(1, column.size() - 2) : column) +
                      u'"');
-    const QString head = u"insert into temp."_s + StagedImport::Table() + u" ("_s +
-                         names.join(u',') + u") values "_s;
-    const QString oneRow = u'(' + QStringList(columns.size(), u"?"_s).join(u',') + u')';
+    const QString insert = u"insert into temp."_s + StagedImport::Table() + u" ("_s +
+                           names.join(u',') + u") values ("_s +
+                           QStringList(columns.size(), u"?"_s).join(u',') + u')';
     // The field of each exchanged text column; null for the two dates.
     std::vector<QString ContactRecord::*> fields;
     for (const QString& column : columns) {
@@ -75,28 +75,22 @@ bool StageContacts(AdoConnection& connection, const std::vector<ContactRecord>& 
                 field = c.field;
         fields.push_back(field);
     }
-    // 28 values a row: below the 999 bound values SQLite allows a statement at the least.
-    constexpr std::size_t kRowsPerStatement = 35;
-    for (std::size_t start = 0; start < contacts.size(); start += kRowsPerStatement) {
-        const std::size_t end = std::min(contacts.size(), start + kRowsPerStatement);
+    std::vector<QVariantList> rows;
+    rows.reserve(contacts.size());
+    for (const ContactRecord& r : contacts) {
         QVariantList values;
-        values.reserve(qsizetype((end - start) * std::size_t(columns.size())));
-        for (std::size_t i = start; i < end; ++i) {
-            const ContactRecord& r = contacts[i];
-            for (std::size_t c = 0; c < fields.size(); ++c) {
-                if (fields[c] != nullptr)
-                    values.append(r.*fields[c]);
-                else if (columns[qsizetype(c)] == u"srdate"_s)
-                    values.append(DateValue(r.srdate));
-                else
-                    values.append(DateValue(r.time));
-            }
+        values.reserve(columns.size());
+        for (std::size_t c = 0; c < fields.size(); ++c) {
+            if (fields[c] != nullptr)
+                values.append(r.*fields[c]);
+            else if (columns[qsizetype(c)] == u"srdate"_s)
+                values.append(DateValue(r.srdate));
+            else
+                values.append(DateValue(r.time));
         }
-        const QString sql = head + QStringList(qsizetype(end - start), oneRow).join(u',');
-        if (!connection.Execute(sql, values))
-            return false;
+        rows.push_back(std::move(values));
     }
-    return true;
+    return connection.ExecuteRows(insert, rows);
 }
 
 std::optional<ImportTally> ImportRecords(AdoConnection& connection,

@@ -235,6 +235,51 @@ bool AdoConnection::Execute(const QString& commandText, const QVariantList& para
     return true;
 }
 
+bool AdoConnection::ExecuteRows(const QString& commandText, const std::vector<QVariantList>& rows)
+{
+    sqlite3* db = handle_->Db();
+    if (db == nullptr)
+        return Fail(u"The connection is closed"_s);
+    if (data::HasNul(commandText))
+        return Fail(data::NulRefusedText());
+    const QByteArray sql = commandText.toUtf8();
+    data::Statement statement;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), statement.Out(),
+                           &tail) != SQLITE_OK)
+        return Fail(data::ErrorText(db));
+    if (statement.Get() == nullptr)
+        return Fail(u"The command text is empty"_s);
+    data::Statement rest;
+    const char* const end = sql.constData() + sql.size();
+    if (sqlite3_prepare_v2(db, tail, static_cast<int>(end - tail), rest.Out(), nullptr) !=
+            SQLITE_OK ||
+        rest.Get() != nullptr)
+        return Fail(u"Only one statement may be run with parameter values"_s);
+    if (IsTransactionControl(statement.Get()))
+        return Fail(u"Transaction statements cannot be run together with others"_s);
+    if (sqlite3_exec(db, "savepoint execute_rows", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return Fail(data::ErrorText(db));
+    for (const QVariantList& values : rows) {
+        QString error;
+        int rc = data::BindParameters(statement.Get(), values, error) ? SQLITE_ROW : SQLITE_ERROR;
+        while (rc == SQLITE_ROW)
+            rc = sqlite3_step(statement.Get());
+        if (rc != SQLITE_DONE && error.isEmpty())
+            error = data::ErrorText(db);
+        sqlite3_reset(statement.Get());
+        if (!error.isEmpty()) {
+            sqlite3_exec(db, "rollback to execute_rows; release execute_rows", nullptr, nullptr,
+                         nullptr);
+            return Fail(error);
+        }
+    }
+    if (sqlite3_exec(db, "release execute_rows", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return Fail(data::ErrorText(db));
+    lastError_.clear();
+    return true;
+}
+
 int AdoConnection::GetMode() const
 {
     return mode_;

@@ -7,6 +7,8 @@
 #include "data/Compaction.h"
 #include "data/DbHandle.h"
 
+#include <vector>
+
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -41,6 +43,10 @@ public:
     // savepoint, all or none, and may not begin or end transactions themselves. Text and
     // command text holding a NUL character are refused. 1 on success, 0 on failure.
     bool Execute(const QString& commandText, const QVariantList& parameters = {});
+    // Runs one statement once for each list of values, as Execute would, all or none: it is
+    // prepared once, which for many small rows costs more than running it. Gives 1 when every
+    // row ran (also for no rows), 0 when one failed and none took effect.
+    bool ExecuteRows(const QString& commandText, const std::vector<QVariantList>& rows);
 
     // ADO connect modes: 1 read, 2 write, 3 read/write, 0 unknown (read/write). The mode
     // applies to the next open; it cannot be changed while open.

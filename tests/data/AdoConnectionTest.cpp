@@ -190,6 +190,41 @@ TEST_F(ConnectionTest, SeveralStatementsAreAllOrNothing)
     EXPECT_EQ(rs.CountRows(u"txlsj"_s), 3);
 }
 
+TEST_F(ConnectionTest, ExecuteRowsRunsEveryRowOrNone)
+{
+    AdoRecordset rs;
+    ASSERT_TRUE(rs.Attach(connection));
+    const QString insert = u"insert into txlsj (xm, nl) values (?, ?)"_s;
+    ASSERT_TRUE(connection.ExecuteRows(insert, {{u"甲"_s, 1}, {u"乙"_s, QVariant()}}))
+        << connection.LastErrorText().toStdString();
+    EXPECT_TRUE(connection.ExecuteRows(insert, {}));
+    ASSERT_TRUE(rs.OpenSql(u"select xm, nl is null from txlsj order by 编号"_s));
+    ASSERT_EQ(rs.RecordCount(), 2);
+    EXPECT_EQ(rs.GetText(0), u"甲"_s);
+    EXPECT_EQ(rs.GetInteger(1), 0);
+    rs.MoveNext();
+    EXPECT_EQ(rs.GetText(0), u"乙"_s);
+    EXPECT_EQ(rs.GetInteger(1), 1);
+    rs.Close();
+
+    // A failing row (too long, too few values, a NUL) takes the rows before it back with it.
+    const std::vector<QVariantList> failing[] = {
+        {{u"丙"_s, 3}, {u"twenty-one characters"_s, 4}},
+        {{u"丙"_s, 3}, {u"丁"_s}},
+        {{u"丙"_s, 3}, {QString(u"a"_s + QChar(0) + u"b"_s), 4}},
+    };
+    for (const std::vector<QVariantList>& rows : failing) {
+        EXPECT_FALSE(connection.ExecuteRows(insert, rows));
+        EXPECT_FALSE(connection.LastErrorText().isEmpty());
+        EXPECT_EQ(rs.CountRows(u"txlsj"_s), 2);
+    }
+    // One statement only, and no transaction control.
+    EXPECT_FALSE(connection.ExecuteRows(insert + u"; delete from txlsj"_s, {{u"丙"_s, 3}}));
+    EXPECT_FALSE(connection.ExecuteRows(u"commit"_s, {{}}));
+    EXPECT_FALSE(connection.ExecuteRows(u" "_s, {{}}));
+    EXPECT_EQ(rs.CountRows(u"txlsj"_s), 2);
+}
+
 TEST_F(ConnectionTest, NestedTransactionsRollBackOnlyTheirOwnWork)
 {
     EXPECT_EQ(connection.BeginTrans(), 1);
