@@ -188,6 +188,9 @@ private:
     {
         if (busy_)
             return;
+        // Before the password store, which may wait on a keyring prompt: the line must not
+        // keep showing an earlier complaint meanwhile.
+        Status(u"正在连接……"_s);
         settings::SyncServer.Write(panel_.服务器框()->Text().trimmed());
         settings::SyncUser.Write(panel_.用户名框()->Text().trimmed());
         KeepPassword();
@@ -255,6 +258,7 @@ private:
                 Report(dav::Failure::NoAddressBook, u"请先查找并选择通讯录！"_s, true);
             return;
         }
+        Status(u"正在连接……"_s); // as in FindBooks
         KeepPassword();
         busy_ = true;
         const QString user = settings::SyncUser.Read();

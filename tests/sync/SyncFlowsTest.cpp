@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -81,6 +82,24 @@ TEST_F(SyncFlowsTest, FindsTheBooksAndSyncsIntoTheList)
     EXPECT_TRUE(settings.contains("alice"));
     EXPECT_FALSE(settings.contains(server_.Password().toUtf8()));
     EXPECT_FALSE(settings.contains("s3cret"));
+}
+
+TEST_F(SyncFlowsTest, FindingReplacesAnEarlierComplaintBeforeThePasswordStoreAnswers)
+{
+    Attach();
+    Panel().查找通讯录按钮()->click();
+    ASSERT_TRUE(Status().startsWith(u"请输入同步服务器的地址！"_s)) << Status().toStdString();
+
+    Type(Panel().服务器框(), server_.BaseUrl().authority());
+    Type(Panel().用户名框(), server_.User());
+    // Not handed over yet: 查找 asks the store, whose answer comes through the event loop, as
+    // a keyring prompt's does.
+    Panel().同步密码框()->SetText(server_.Password());
+    QString whileAsking;
+    QTimer::singleShot(0, &Window(), [&] { whileAsking = Status(); });
+    Panel().查找通讯录按钮()->click();
+    EXPECT_TRUE(whileAsking.startsWith(u"正在连接"_s)) << whileAsking.toStdString();
+    QTRY_VERIFY_WITH_TIMEOUT(Status().contains(u"找到 2 个通讯录"_s), 20000);
 }
 
 TEST_F(SyncFlowsTest, AFailureNobodyAskedForIsSaidOnceAndAlwaysShownInThePanel)
