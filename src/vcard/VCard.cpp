@@ -364,12 +364,19 @@ QStringList Property::Types() const
     QStringList types;
     for (const Parameter& parameter : parameters) {
         if (parameter.name == u"TYPE"_s) {
-            for (const QString& v : parameter.values)
+            for (const QString& v : parameter.values) {
                 // Writers quote lists (TYPE="work,voice") or run them together with
                 // spaces; each word is a type.
-                for (const QString& word :
-                     QString(v).replace(u',', u' ').split(u' ', Qt::SkipEmptyParts))
-                    types.append(word.trimmed().toUpper());
+                qsizetype start = 0;
+                for (qsizetype i = 0; i <= v.size(); ++i) {
+                    if (i < v.size() && v[i] != u',' && v[i] != u' ')
+                        continue;
+                    if (i > start)
+                        types.append(
+                            QStringView(v).mid(start, i - start).trimmed().toString().toUpper());
+                    start = i + 1;
+                }
+            }
         } else if (parameter.name == u"PREF"_s) {
             types.append(u"PREF"_s);
         }
