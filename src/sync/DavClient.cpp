@@ -374,6 +374,18 @@ std::optional<QList<AddressBook>> Client::Discover(const QUrl& start)
     return books;
 }
 
+std::optional<dav::Multistatus> Client::ParsedMultistatus(const QByteArray& verb, const QUrl& url,
+                                                          int depth, const QByteArray& body)
+{
+    const auto answer = Multistatus(verb, url, depth, body);
+    if (!answer)
+        return std::nullopt;
+    auto parsed = ParseMultistatus(*answer);
+    if (!parsed)
+        last_ = Failure::BadResponse;
+    return parsed;
+}
+
 std::optional<BookState> Client::State(const QUrl& book)
 {
     const auto body = Multistatus(
@@ -409,14 +421,9 @@ std::optional<Changes> Client::SyncCollection(const QUrl& book, const QByteArray
                             XmlEscaped(QString::fromUtf8(token)) +
                             "</d:sync-token><d:sync-level>1</d:sync-level>"
                             "<d:prop><d:getetag/></d:prop></d:sync-collection>";
-    const auto answer = Multistatus("REPORT", book, 0, body);
-    if (!answer)
+    const auto parsed = ParsedMultistatus("REPORT", book, 0, body);
+    if (!parsed)
         return std::nullopt;
-    const auto parsed = ParseMultistatus(*answer);
-    if (!parsed) {
-        last_ = Failure::BadResponse;
-        return std::nullopt;
-    }
     Changes changes;
     changes.syncToken = parsed->syncToken;
     const QString own = book.path(QUrl::FullyEncoded);
@@ -437,15 +444,10 @@ std::optional<Changes> Client::SyncCollection(const QUrl& book, const QByteArray
 
 std::optional<QList<Resource>> Client::ListEtags(const QUrl& book)
 {
-    const auto answer =
-        Multistatus("PROPFIND", book, 1, PropfindBody("<d:getetag/><d:resourcetype/>"));
-    if (!answer)
+    const auto parsed =
+        ParsedMultistatus("PROPFIND", book, 1, PropfindBody("<d:getetag/><d:resourcetype/>"));
+    if (!parsed)
         return std::nullopt;
-    const auto parsed = ParseMultistatus(*answer);
-    if (!parsed) {
-        last_ = Failure::BadResponse;
-        return std::nullopt;
-    }
     QList<Resource> list;
     const QString own = book.path(QUrl::FullyEncoded);
     for (const DavResponse& r : parsed->responses) {
@@ -468,14 +470,9 @@ std::optional<QList<Resource>> Client::Multiget(const QUrl& book, const QStringL
     for (const QString& href : hrefs)
         body += "<d:href>" + XmlEscaped(href) + "</d:href>";
     body += "</card:addressbook-multiget>";
-    const auto answer = Multistatus("REPORT", book, 1, body);
-    if (!answer)
+    const auto parsed = ParsedMultistatus("REPORT", book, 1, body);
+    if (!parsed)
         return std::nullopt;
-    const auto parsed = ParseMultistatus(*answer);
-    if (!parsed) {
-        last_ = Failure::BadResponse;
-        return std::nullopt;
-    }
     QList<Resource> list;
     for (const DavResponse& r : parsed->responses) {
         const PropValue* etag = r.Prop(DavNs, u"getetag");

@@ -76,6 +76,8 @@ struct Changes final {
     QByteArray syncToken;
 };
 
+struct Multistatus;
+
 class Client final {
 public:
     Client(const QString& user, const QString& password);
@@ -131,6 +133,9 @@ private:
     void Wait(const QList<QNetworkReply*>& replies);
     std::optional<QByteArray> Multistatus(const QByteArray& verb, const QUrl& url, int depth,
                                           const QByteArray& body);
+    // The same, read; an answer that is no multistatus is a BadResponse.
+    std::optional<dav::Multistatus> ParsedMultistatus(const QByteArray& verb, const QUrl& url,
+                                                      int depth, const QByteArray& body);
 
     std::unique_ptr<QNetworkAccessManager> network_;
     QString user_, password_;
