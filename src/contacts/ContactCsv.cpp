@@ -207,9 +207,11 @@ private:
     {
         if (label.isEmpty())
             return;
-        p.group = u"item%1"_s.arg(++groups_);
+        const QString group = u"item%1"_s.arg(++groups_);
+        p.group = group;
+        // Adding may move the card's properties, p among them.
         vcard::Property& l = card_.Add(u"X-ABLABEL"_s);
-        l.group = p.group;
+        l.group = group;
         l.SetText(label);
     }
 

@@ -250,6 +250,39 @@ TEST_F(ContactFilesTest, CsvFilesOfOtherPrograms)
     EXPECT_EQ(int(Contacts(connection).size()), before);
 }
 
+// A web-mail export of today, with every heading it writes: many of them have no column, so
+// each row grows a long list of note lines.
+TEST_F(ContactFilesTest, AWebMailRowWithManyHeadingsWithoutAColumn)
+{
+    AdoConnection connection;
+    OpenFresh(connection, u"web.dat"_s);
+    const QString path = WriteFile(
+        u"contacts.csv"_s,
+        "First Name,Middle Name,Last Name,Phonetic First Name,Phonetic Middle Name,"
+        "Phonetic Last Name,Name Prefix,Name Suffix,Nickname,File As,Organization Name,"
+        "Organization Title,Organization Department,Birthday,Notes,Photo,Labels,"
+        "E-mail 1 - Label,E-mail 1 - Value,Phone 1 - Label,Phone 1 - Value,"
+        "Address 1 - Label,Address 1 - Street,Address 1 - City,Address 1 - Region,"
+        "Address 1 - Postal Code,Relation 1 - Label,Relation 1 - Value,"
+        "Custom Field 1 - Label,Custom Field 1 - Value\r\n"
+        "建国,,刘,jianguo,,liu,先生,,老刘,刘建国,上海银行,行长助理,零售部,1975-11-20,"
+        "推荐人：张三,https://example.org/photo,* myContacts ::: 客户,* Work,ljg@example.org,"
+        "Mobile,186 2100 3300,Home,南京西路1号,上海市,静安区,200040,Spouse,王芳,"
+        "微信,ljg1975\r\n"_ba);
+    const std::optional<FileImport> import =
+        ImportContactFile(connection, path, ContactFileFormat::Csv);
+    ASSERT_TRUE(import);
+    EXPECT_EQ(import->tally.imported, 1);
+    const QString name = u"刘建国"_s;
+    EXPECT_EQ(Column(connection, name, u"sj"_s), u"186 2100 3300"_s);
+    EXPECT_EQ(Column(connection, name, u"yx"_s), u"ljg@example.org"_s);
+    EXPECT_EQ(Column(connection, name, u"zz"_s), u"静安区上海市南京西路1号"_s);
+    EXPECT_EQ(Column(connection, name, u"fl"_s), u"客户"_s);
+    const QString note = Column(connection, name, u"bz"_s);
+    for (const QString& line : {u"推荐人：张三"_s, u"昵称: 老刘"_s, u"微信: ljg1975"_s})
+        EXPECT_TRUE(note.split(u'\n').contains(line)) << note.toStdString();
+}
+
 TEST_F(ContactFilesTest, DamagedCardsAreSkippedAndCounted)
 {
     AdoConnection connection;
