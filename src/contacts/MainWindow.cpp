@@ -419,8 +419,9 @@ void MainWindow::OnTypeLabelRightPressed()
 
 void MainWindow::OnListMenuRequested(const QPoint& position)
 {
-    // The rows are the logged-in user's; a right-click on no selected row offers nothing.
-    if (Program().LoggedIn != 1 || ui_->通讯录列表框->SelectedRows().isEmpty())
+    // The rows are the logged-in user's. With no row selected the menu still opens: its item
+    // then says what to select rather than the click doing nothing.
+    if (Program().LoggedIn != 1)
         return;
     listMenu_->PopupAt(ui_->通讯录列表框->viewport()->mapToGlobal(position));
 }

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QTest>
 #include <QUrl>
@@ -406,6 +407,27 @@ TEST_F(ExcelFlowsTest, TheListsMenuExportsTheSelectedRowsAsOneCardFile)
     QStringList exported{cards.cards[0].Find(u"FN")->Text(), cards.cards[1].Find(u"FN")->Text()};
     QStringList listed = ListedNames();
     EXPECT_EQ(exported, QStringList({listed[0], listed[2]}));
+}
+
+TEST_F(ExcelFlowsTest, TheListsMenuWithNoRowSelectedSaysWhyItExportsNothing)
+{
+    AddContact(u"张三"_s, u"同事"_s);
+    FillContactList(Window());
+    Window().SwitchPanel(u"查看"_s);
+    tk::ListView& list = Window().通讯录列表框();
+    list.SelectRows({});
+    ASSERT_TRUE(list.SelectedRows().isEmpty());
+    bool popped = false;
+    QTimer::singleShot(50, [this, &popped] {
+        if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            popped = true;
+            popup->setActiveAction(Window().列表菜单().Item(u"导出为名片"_s));
+            QTest::keyClick(popup, Qt::Key_Return);
+        }
+    });
+    RunAction([&list] { Q_EMIT list.customContextMenuRequested(QPoint(5, 5)); }, {Message()});
+    EXPECT_TRUE(popped) << "a right-click on the list offers its menu";
+    EXPECT_EQ(shown, QStringList{u"请选择要导出的联系人！"_s});
 }
 
 // A drop as the desktop delivers it onto the list's rows.
