@@ -141,6 +141,25 @@ private:
     QStringList lines_;
 };
 
+// Apple's own labels are the same in every language; they read as the phone shows them.
+QString AppleLabel(const QString& label)
+{
+    static const std::pair<const char16_t*, const char16_t*> kLabels[] = {
+        {u"HomePage", u"主页"},    {u"Home", u"住宅"},          {u"Work", u"工作"},
+        {u"Other", u"其他"},       {u"Main", u"主要"},          {u"Mobile", u"手机"},
+        {u"HomeFAX", u"住宅传真"}, {u"WorkFAX", u"工作传真"},   {u"OtherFAX", u"其他传真"},
+        {u"Pager", u"寻呼机"},     {u"Anniversary", u"纪念日"}, {u"Assistant", u"助理"},
+        {u"Father", u"父亲"},      {u"Mother", u"母亲"},        {u"Parent", u"父母"},
+        {u"Brother", u"兄弟"},     {u"Sister", u"姐妹"},        {u"Child", u"子女"},
+        {u"Friend", u"朋友"},      {u"Spouse", u"配偶"},        {u"Partner", u"伴侣"},
+        {u"Manager", u"上司"},
+    };
+    for (const auto& [apple, chinese] : kLabels)
+        if (label == QString::fromUtf16(apple))
+            return QString::fromUtf16(chinese);
+    return label;
+}
+
 // An Apple label of a grouped property (item1.X-ABLabel:公司总机), without its
 // _$!<...>!$_ wrapping; empty when the group has none.
 QString GroupLabel(const vcard::Card& card, const vcard::Property& property)
@@ -149,9 +168,9 @@ QString GroupLabel(const vcard::Card& card, const vcard::Property& property)
         return QString();
     for (const vcard::Property& p : card.properties)
         if (p.group.compare(property.group, Qt::CaseInsensitive) == 0 && p.name == u"X-ABLABEL"_s) {
-            QString label = p.Text().trimmed();
+            const QString label = p.Text().trimmed();
             if (label.startsWith(u"_$!<"_s) && label.endsWith(u">!$_"_s))
-                label = label.mid(4, label.size() - 8);
+                return AppleLabel(label.mid(4, label.size() - 8));
             return label;
         }
     return QString();
@@ -224,12 +243,12 @@ bool IsIgnored(const QString& name)
                                       u"X-ABLABEL"_s,
                                       u"X-ABUID"_s,
                                       u"X-ABSHOWAS"_s,
+                                      u"X-ABADR"_s, // the address's country again, as a code
                                       u"MAILER"_s,
                                       u"X-PHONETIC-FIRST-NAME"_s,
                                       u"X-PHONETIC-LAST-NAME"_s,
                                       u"X-PHONETIC-MIDDLE-NAME"_s,
                                       u"CLIENTPIDMAP"_s,
-                                      u"X-ANDROID-CUSTOM"_s,
                                       u"PROFILE"_s,
                                       u"XML"_s};
     return kIgnored.contains(name);
@@ -578,6 +597,19 @@ std::optional<ContactRecord> ContactFromCard(const vcard::Card& card, const QDat
                 collect.Put(&ContactRecord::xb, u"女"_s);
             else
                 collect.Note(LabelOfProperty(name), p.Text());
+        } else if (name == u"X-ANDROID-CUSTOM"_s) {
+            // An Android 2.1 export's kinds of value: a type, then its data fields. Those a
+            // user entered are noted; the rest are the phone's and its apps' own.
+            const QStringList c = p.Components();
+            const QString kind = c.value(0).trimmed();
+            if (kind == u"vnd.android.cursor.item/nickname"_s)
+                collect.Note(LabelOfProperty(u"NICKNAME"_s), c.value(1));
+            else if (kind == u"vnd.android.cursor.item/relation"_s)
+                collect.Note(LabelOfProperty(u"RELATED"_s), c.value(1));
+            else if (kind == u"vnd.android.cursor.item/contact_event"_s)
+                collect.Note(c.value(2).trimmed() == u"1"_s ? LabelOfProperty(u"ANNIVERSARY"_s)
+                                                            : LabelOfProperty(u"X-ABDATE"_s),
+                             c.value(1));
         } else if (!IsIgnored(name)) {
             const QString own = GroupLabel(card, p);
             collect.Note(Labelled(own, LabelOfProperty(name)), p.Text());

@@ -257,7 +257,37 @@ TEST(ContactCards, GroupedPhoneWithoutTypeIsThePhone)
     const ContactRecord r = OneContact("FN:a\r\nitem1.TEL:400-800\r\nitem1.X-ABLabel:总机\r\n"
                                        "item2.TEL:400-900\r\nitem2.X-ABLabel:_$!<Other>!$_\r\n");
     EXPECT_EQ(r.dh, u"400-800"_s);
-    EXPECT_EQ(r.bz, u"Other: 400-900"_s);
+    EXPECT_EQ(r.bz, u"其他: 400-900"_s);
+}
+
+// What phones write for themselves: an iPhone's address format and its labels, the same in
+// every language; an Android 2.1 export's nickname, relation and dates in its own property.
+TEST(ContactCards, PhonesOwnLabelsAndPropertiesReadAsAChineseReaderWould)
+{
+    const ContactRecord iphone = OneContact(
+        "FN:王小红\r\n"
+        "item1.ADR;type=HOME:;;天河路385号;广州市;广东省;510620;中国\r\nitem1.X-ABADR:cn\r\n"
+        "item2.X-ABDATE:2015-10-01\r\nitem2.X-ABLabel:_$!<Anniversary>!$_\r\n"
+        "item3.X-ABRELATEDNAMES:王芳\r\nitem3.X-ABLabel:_$!<Spouse>!$_\r\n"
+        "item4.URL:https://a.example\r\nitem4.X-ABLabel:_$!<HomePage>!$_\r\n"
+        "item5.URL:https://b.example\r\nitem5.X-ABLabel:_$!<HomePage>!$_\r\n"
+        "item6.TEL:400-800\r\nitem6.X-ABLabel:公司总机\r\n");
+    EXPECT_EQ(iphone.zz, u"中国广东省广州市天河路385号"_s);
+    EXPECT_EQ(iphone.gswz, u"https://a.example"_s);
+    EXPECT_EQ(iphone.bz, u"纪念日: 2015-10-01\n配偶: 王芳\n主页: https://b.example"_s);
+
+    const std::vector<ContactRecord> android = ContactsOf(
+        "BEGIN:VCARD\r\nVERSION:2.1\r\nFN:陈小明\r\n"
+        "X-ANDROID-CUSTOM;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:vnd.android.cursor.item/"
+        "nickname;=E5=B0=8F=E9=99=88;1;;;;;;;;;;;;;\r\n"
+        "X-ANDROID-CUSTOM:vnd.android.cursor.item/relation;Wang Fang;14;;;;;;;;;;;;;\r\n"
+        "X-ANDROID-CUSTOM:vnd.android.cursor.item/contact_event;2015-10-01;1;;;;;;;;;;;;;\r\n"
+        "X-ANDROID-CUSTOM:vnd.android.cursor.item/contact_event;2020-01-01;2;;;;;;;;;;;;;\r\n"
+        "X-ANDROID-CUSTOM:vnd.com.example.app/profile;12345;;;;;;;;;;;;;;\r\n"
+        "END:VCARD\r\n");
+    ASSERT_EQ(android.size(), 1u);
+    EXPECT_EQ(android[0].bz,
+              u"昵称: 小陈\n关系人: Wang Fang\n纪念日: 2015-10-01\n日期: 2020-01-01"_s);
 }
 
 TEST(ContactCards, NamelessCards)
