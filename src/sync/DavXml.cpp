@@ -126,7 +126,12 @@ int StatusCode(const QString& line)
 std::optional<Multistatus> ParseMultistatus(const QByteArray& body)
 {
     QXmlStreamReader xml(body);
-    if (!xml.readNextStartElement() || !Is(xml, DavNs, u"multistatus"))
+    // No server sends a document type; its internal entities would let an answer of a few
+    // hundred kilobytes expand into gigabytes of text (RFC 4918, section 20.6).
+    while (!xml.atEnd() && xml.readNext() != QXmlStreamReader::StartElement)
+        if (xml.tokenType() == QXmlStreamReader::DTD)
+            return std::nullopt;
+    if (xml.tokenType() != QXmlStreamReader::StartElement || !Is(xml, DavNs, u"multistatus"))
         return std::nullopt;
     Multistatus result;
     while (xml.readNextStartElement()) {

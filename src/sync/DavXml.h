@@ -40,7 +40,7 @@ struct Multistatus final {
 
 // The status code of an "HTTP/1.1 200 OK" line; 0 when there is none.
 int StatusCode(const QString& line);
-// Nothing when the text is no well-formed multistatus document.
+// Nothing when the text is no well-formed multistatus document, or has a document type.
 std::optional<Multistatus> ParseMultistatus(const QByteArray& xml);
 
 // XML text with &, < and > escaped, for request bodies.

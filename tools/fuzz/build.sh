@@ -2,13 +2,13 @@
 # Builds the fuzzers with clang's libFuzzer into <output folder>: xls_fuzz feeds the workbook
 # reader any bytes, xls_roundtrip_fuzz writes sheets the input describes and reads them back,
 # vcard_fuzz and csv_fuzz feed the vCard and CSV readers any bytes and read back what their
-# writers make of it. The test suite runs the same targets briefly without libFuzzer
+# writers make of it, dav_fuzz feeds the CardDAV client's multistatus reader a server's answer. The test suite runs the same targets briefly without libFuzzer
 # (smoke_main.cpp, ctest fuzz_smoke_*).
 #   tools/fuzz/build.sh /tmp/xls-fuzz
 #   LSAN_OPTIONS=suppressions=tools/fuzz/lsan.supp ASAN_OPTIONS=fast_unwind_on_malloc=0 \
 #     /tmp/xls-fuzz/xls_fuzz -max_total_time=300 corpus/
 # A corpus to start from: any .xls files, or the bytes the tests in tests/xls write;
-# tests/vcard/fixtures and tests/csv/fixtures for the other two.
+# tests/vcard/fixtures, tests/csv/fixtures and tests/sync/fixtures for the others.
 set -eu
 out=${1:?output folder}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -30,3 +30,10 @@ for target in vcard csv; do
     "$here/${target}_fuzz.cpp" "$src/$target"/*.cpp "$src"/base/Charset.cpp \
     $(pkg-config --libs Qt6Core icu-uc) -o "$out/${target}_fuzz"
 done
+# The answer reader needs nothing of the client but Qt Core's XML reader.
+${CXX:-clang++} -std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined \
+  -fno-sanitize-recover=undefined \
+  -DQT_NO_CAST_FROM_ASCII -DQT_NO_CAST_TO_ASCII -DQT_NO_KEYWORDS \
+  -I"$src" $(pkg-config --cflags Qt6Core) \
+  "$here/dav_fuzz.cpp" "$src"/sync/DavXml.cpp \
+  $(pkg-config --libs Qt6Core) -o "$out/dav_fuzz"
