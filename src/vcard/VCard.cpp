@@ -2,6 +2,7 @@
 
 #include "base/Charset.h"
 
+#include <QHash>
 #include <QStringDecoder>
 
 #include <optional>
@@ -55,7 +56,12 @@ qsizetype ValueColon(QByteArrayView line)
 
 bool IsQuotedPrintableHead(QByteArrayView head)
 {
-    return head.toByteArray().toUpper().contains("QUOTED-PRINTABLE");
+    // Anywhere in the head, any case; looked for in place, since every line asks.
+    constexpr QByteArrayView kEncoding = "QUOTED-PRINTABLE";
+    for (qsizetype i = 0; i + kEncoding.size() <= head.size(); ++i)
+        if (head.sliced(i, kEncoding.size()).compare(kEncoding, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
 // Splits at a separator outside double quotes.
@@ -151,31 +157,33 @@ QByteArray FromQuotedPrintable(QByteArrayView value)
     return out;
 }
 
-// One logical line parsed; nothing when it is no property.
-std::optional<Property> ParseProperty(QByteArrayView line)
+// What the head of a property line (all before the value's colon) says.
+struct Head {
+    QString group;
+    QString name;
+    std::vector<Parameter> parameters;
+    QByteArray charsetName; // empty when the head names none
+    QString encoding;       // upper case; empty when the head names none
+};
+
+// Nothing when the head is no property's.
+std::optional<Head> ParseHead(QByteArrayView text)
 {
-    const qsizetype colon = ValueColon(line);
-    if (colon <= 0)
-        return std::nullopt;
-    const QByteArrayView head = line.first(colon);
-    const QByteArrayView value = line.sliced(colon + 1);
-    const std::vector<QByteArrayView> parts = SplitOutsideQuotes(head, ';');
+    const std::vector<QByteArrayView> parts = SplitOutsideQuotes(text, ';');
     QByteArrayView fullName = parts.front().trimmed();
-    Property property;
+    Head head;
     const qsizetype dot = fullName.lastIndexOf('.');
     if (dot >= 0) {
         const QByteArrayView group = fullName.first(dot);
         if (!IsName(group))
             return std::nullopt;
-        property.group = QString::fromLatin1(group);
+        head.group = QString::fromLatin1(group);
         fullName = fullName.sliced(dot + 1);
     }
     if (!IsName(fullName))
         return std::nullopt;
-    property.name = QString::fromLatin1(fullName).toUpper();
+    head.name = QString::fromLatin1(fullName).toUpper();
 
-    QByteArray charsetName;
-    QString encoding;
     for (std::size_t i = 1; i < parts.size(); ++i) {
         const QByteArrayView part = parts[i].trimmed();
         if (part.isEmpty())
@@ -192,21 +200,59 @@ std::optional<Property> ParseProperty(QByteArrayView line)
                 parameter.values.append(Unquoted(v));
         }
         if (parameter.name == u"CHARSET"_s && !parameter.values.isEmpty())
-            charsetName = parameter.values.front().toLatin1();
+            head.charsetName = parameter.values.front().toLatin1();
         if (parameter.name == u"ENCODING"_s && !parameter.values.isEmpty())
-            encoding = parameter.values.front().toUpper();
-        property.parameters.push_back(std::move(parameter));
+            head.encoding = parameter.values.front().toUpper();
+        head.parameters.push_back(std::move(parameter));
+    }
+    return head;
+}
+
+// The heads of one file, each parsed once: cards repeat the same few (TEL;TYPE=CELL,
+// EMAIL;TYPE=INTERNET), and their names and parameter values are then shared, not made
+// again for every card.
+class HeadCache {
+public:
+    // Null when the text is no property's head.
+    const Head* Find(QByteArrayView text)
+    {
+        // The key for the look-up borrows the line's bytes; only a new head is copied.
+        auto it = heads_.constFind(QByteArray::fromRawData(text.data(), text.size()));
+        if (it == heads_.cend())
+            it = heads_.insert(text.toByteArray(), ParseHead(text));
+        const std::optional<Head>& head = *it;
+        return head ? &*head : nullptr;
     }
 
-    if (encoding == u"B"_s || encoding == u"BASE64"_s) {
+private:
+    QHash<QByteArray, std::optional<Head>> heads_;
+};
+
+// One logical line parsed; nothing when it is no property.
+std::optional<Property> ParseProperty(QByteArrayView line, HeadCache& heads)
+{
+    const qsizetype colon = ValueColon(line);
+    if (colon <= 0)
+        return std::nullopt;
+    const Head* head = heads.Find(line.first(colon));
+    if (head == nullptr)
+        return std::nullopt;
+    Property property;
+    property.group = head->group;
+    property.name = head->name;
+    property.parameters = head->parameters;
+    if (head->encoding == u"B"_s || head->encoding == u"BASE64"_s) {
         property.binary = true;
         return property;
     }
-    const QByteArray bytes =
-        encoding == u"QUOTED-PRINTABLE"_s ? FromQuotedPrintable(value) : value.toByteArray();
+    const QByteArrayView value = line.sliced(colon + 1);
+    QByteArray unquoted;
+    if (head->encoding == u"QUOTED-PRINTABLE"_s)
+        unquoted = FromQuotedPrintable(value);
+    const QByteArrayView bytes = unquoted.isNull() ? value : QByteArrayView(unquoted);
     std::optional<QString> text;
-    if (!charsetName.isEmpty())
-        text = charset::Decode(bytes, charsetName);
+    if (!head->charsetName.isEmpty())
+        text = charset::Decode(bytes, head->charsetName);
     property.raw = text ? *text : charset::DecodeUtf8OrGb18030(bytes);
     return property;
 }
@@ -230,8 +276,8 @@ bool IsCardLine(const Property& property, QStringView name)
                : false;
 }
 
-// UTF-16 files (with their byte order mark) as UTF-8; anything else as it is.
-QByteArray AsUtf8Bytes(QByteArrayView bytes)
+// A UTF-16 file (with its byte order mark) as UTF-8; null for any other.
+QByteArray Utf16AsUtf8(QByteArrayView bytes)
 {
     if (bytes.size() >= 2) {
         const auto b0 = static_cast<unsigned char>(bytes[0]);
@@ -243,15 +289,15 @@ QByteArray AsUtf8Bytes(QByteArrayView bytes)
             return text.toUtf8();
         }
     }
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return bytes.sliced(3).toByteArray();
-    return bytes.toByteArray();
+    return QByteArray();
 }
 
 // ---- escapes ----
 
 QString Unescape(QStringView text)
 {
+    if (!text.contains(u'\\'))
+        return text.toString();
     QString out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -389,12 +435,11 @@ bool Property::HasType(QStringView type) const
     // Asked many times a card: the words are compared in place rather than listed by Types().
     const auto matches = [type](QStringView word) {
         word = word.trimmed();
-        if (word.isEmpty())
-            return type.isEmpty();
         for (const QChar c : word)
             if (c.unicode() >= 0x80) // case mappings beyond ASCII: exactly as Types() makes them
-                return word.toString().toUpper().compare(type, Qt::CaseInsensitive) == 0;
-        return word.compare(type, Qt::CaseInsensitive) == 0;
+                return word.toString().toUpper() == type.toString().toUpper();
+        // Letter case aside, a word can only match a type of its length; most differ in that.
+        return word.size() == type.size() && word.compare(type, Qt::CaseInsensitive) == 0;
     };
     for (const Parameter& parameter : parameters) {
         if (parameter.name == u"TYPE"_s) {
@@ -417,6 +462,9 @@ bool Property::HasType(QStringView type) const
 
 QString Property::Text() const
 {
+    // Most values hold no escape: they are given as they are, shared rather than copied.
+    if (!raw.contains(u'\\'))
+        return raw;
     return Unescape(raw);
 }
 
@@ -484,38 +532,46 @@ Property& Card::Add(const QString& name)
 
 // ---- reading ----
 
-ReadResult ReadCards(QByteArrayView input)
+int ReadCards(QByteArrayView input, const std::function<void(Card&&)>& take)
 {
-    const QByteArray bytes = AsUtf8Bytes(input);
+    const QByteArray fromUtf16 = Utf16AsUtf8(input);
+    QByteArrayView bytes = fromUtf16.isNull() ? input : QByteArrayView(fromUtf16);
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes = bytes.sliced(3);
     const std::vector<QByteArrayView> lines = PhysicalLines(bytes);
-    ReadResult result;
+    HeadCache heads;
+    int damaged = 0;
     std::optional<Card> card;
     bool broken = false;
     bool afterBinary = false;
 
     std::size_t i = 0;
+    QByteArray joined; // a logical line of several physical ones
     while (i < lines.size()) {
-        QByteArray line = lines[i++].toByteArray();
+        QByteArrayView line = lines[i++];
         if (line.trimmed().isEmpty()) {
             afterBinary = false; // the empty line that ends a version 2.1 base64 value
             continue;
         }
         const qsizetype colon = ValueColon(line);
-        const bool quotedPrintable =
-            colon > 0 && IsQuotedPrintableHead(QByteArrayView(line).first(colon));
-        for (;;) {
-            if (i < lines.size() && !lines[i].isEmpty() && IsFoldSpace(lines[i].front())) {
-                line.append(lines[i].sliced(1));
+        const bool quotedPrintable = colon > 0 && IsQuotedPrintableHead(line.first(colon));
+        const auto continues = [&](QByteArrayView sofar) {
+            return i < lines.size() && ((!lines[i].isEmpty() && IsFoldSpace(lines[i].front())) ||
+                                        (quotedPrintable && sofar.endsWith('=')));
+        };
+        // Most lines are whole and read where they are; only the others are joined.
+        if (continues(line)) {
+            joined = line.toByteArray();
+            while (continues(joined)) {
+                if (!lines[i].isEmpty() && IsFoldSpace(lines[i].front())) {
+                    joined.append(lines[i].sliced(1));
+                } else {
+                    joined.chop(1);
+                    joined.append(lines[i]);
+                }
                 ++i;
-                continue;
             }
-            if (quotedPrintable && line.endsWith('=') && i < lines.size()) {
-                line.chop(1);
-                line.append(lines[i]);
-                ++i;
-                continue;
-            }
-            break;
+            line = joined;
         }
 
         // A version 2.1 base64 value may run on over unindented lines up to an empty one;
@@ -523,18 +579,18 @@ ReadResult ReadCards(QByteArrayView input)
         if (card && afterBinary && ValueColon(line) < 0 && IsBase64Line(line))
             continue;
         afterBinary = false;
-        std::optional<Property> property = ParseProperty(line);
+        std::optional<Property> property = ParseProperty(line, heads);
         if (property && IsCardLine(*property, u"VCARD")) {
             if (property->name == u"BEGIN"_s) {
                 if (card)
-                    ++result.damaged; // the one before never ended
+                    ++damaged; // the one before never ended
                 card.emplace();
                 broken = false;
             } else if (card) {
                 if (broken)
-                    ++result.damaged;
+                    ++damaged;
                 else
-                    result.cards.push_back(std::move(*card));
+                    take(std::move(*card));
                 card.reset();
             }
             continue;
@@ -553,7 +609,15 @@ ReadResult ReadCards(QByteArrayView input)
         card->properties.push_back(std::move(*property));
     }
     if (card)
-        ++result.damaged;
+        ++damaged;
+    return damaged;
+}
+
+ReadResult ReadCards(QByteArrayView bytes)
+{
+    ReadResult result;
+    result.damaged =
+        ReadCards(bytes, [&result](Card&& card) { result.cards.push_back(std::move(card)); });
     return result;
 }
 

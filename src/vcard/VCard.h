@@ -17,6 +17,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <functional>
 #include <vector>
 
 namespace vcard {
@@ -85,6 +86,9 @@ struct ReadResult {
 // Never fails: bytes that hold no card give no card.
 ReadResult ReadCards(QByteArrayView bytes);
 ReadResult ReadCards(QIODevice& device);
+// The same, each card handed over as soon as it is read, so that a large file is never held
+// as cards all at once; gives the number of damaged cards.
+int ReadCards(QByteArrayView bytes, const std::function<void(Card&&)>& take);
 
 // A card as version 3.0: UTF-8, CRLF, lines folded at 75 octets without splitting a
 // character, BEGIN, VERSION and END added. The properties go in their order.
