@@ -28,18 +28,30 @@ bool IsHan(char32_t c)
            (c >= 0x20000 && c <= 0x3134F) || (c >= 0xF900 && c <= 0xFAFF) || c == 0x3007;
 }
 
-bool HoldsHan(const QString& text)
+// The character at i, a surrogate pair as one.
+char32_t CodePointAt(QStringView text, qsizetype i)
 {
-    for (const char32_t c : text.toUcs4())
+    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+        return QChar::surrogateToUcs4(text[i], text[i + 1]);
+    return text[i].unicode();
+}
+
+bool HoldsHan(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char32_t c = CodePointAt(text, i);
         if (IsHan(c))
             return true;
+        if (c > 0xFFFF)
+            ++i;
+    }
     return false;
 }
 
-bool BeginsWithHan(const QString& text)
+bool BeginsWithHan(QStringView text)
 {
-    const QList<uint> ucs4 = text.trimmed().toUcs4();
-    return !ucs4.isEmpty() && IsHan(ucs4.front());
+    text = text.trimmed();
+    return !text.isEmpty() && IsHan(CodePointAt(text, 0));
 }
 
 const char16_t* const kCompoundSurnames[] = {
@@ -284,7 +296,7 @@ QString LabelOfProperty(const QString& name)
         {u"CALADRURI", u"日程"},
     };
     for (const auto& [property, label] : kLabels)
-        if (name == QString::fromUtf16(property))
+        if (name == QStringView(property))
             return QString::fromUtf16(label);
     return name;
 }
@@ -483,7 +495,7 @@ std::optional<ContactRecord> ContactFromCard(const vcard::Card& card, const QDat
                 return i < c.size() ? c[i].trimmed() : QString();
             };
             const QString family = part(0), given = part(1), middle = part(2);
-            if (HoldsHan(family + given + middle)) {
+            if (HoldsHan(QString(family + given + middle))) {
                 r.xm = family + given + middle;
             } else {
                 QStringList words;
@@ -503,10 +515,7 @@ std::optional<ContactRecord> ContactFromCard(const vcard::Card& card, const QDat
         if (name == u"TEL"_s) {
             const QString number = PhoneNumber(p);
             const QString own = GroupLabel(card, p);
-            const QStringList types = p.Types();
-            const auto has = [&types](const char16_t* type) {
-                return types.contains(QString::fromUtf16(type));
-            };
+            const auto has = [&p](const char16_t* type) { return p.HasType(type); };
             const bool fax = has(u"FAX");
             const bool work = has(u"WORK");
             const bool cell = has(u"CELL") || has(u"IPHONE") || has(u"MOBILE");
@@ -583,7 +592,7 @@ std::optional<ContactRecord> ContactFromCard(const vcard::Card& card, const QDat
         } else if (name.startsWith(u"X-HZVTXL-"_s)) {
             bool known = false;
             for (const OwnProperty& own : kOwnProperties)
-                if (name == QString::fromUtf16(own.name)) {
+                if (name == QStringView(own.name)) {
                     collect.Put(own.field, p.Text());
                     known = true;
                 }

@@ -198,18 +198,18 @@ std::optional<FileImport> ImportContactFile(AdoConnection& connection, const QSt
     int nameless = 0;
     int damaged = 0;
     if (format == ContactFileFormat::VCard) {
-        const vcard::ReadResult read = vcard::ReadCards(bytes);
-        if (read.cards.empty() && read.damaged == 0) {
-            Refuse(refusal, ImportRefusal::Why::NotRecognised);
-            return std::nullopt;
-        }
-        damaged = read.damaged;
-        contacts.reserve(read.cards.size());
-        for (const vcard::Card& card : read.cards) {
+        // Each card becomes a contact as it is read: a large file is never held as cards.
+        int cards = 0;
+        damaged = vcard::ReadCards(bytes, [&](vcard::Card&& card) {
+            ++cards;
             if (std::optional<ContactRecord> contact = ContactFromCard(card, added))
                 contacts.push_back(std::move(*contact));
             else
                 ++nameless;
+        });
+        if (cards == 0 && damaged == 0) {
+            Refuse(refusal, ImportRefusal::Why::NotRecognised);
+            return std::nullopt;
         }
     } else {
         const csv::Table table = csv::ReadTable(bytes);

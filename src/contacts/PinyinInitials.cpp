@@ -2,6 +2,7 @@
 
 #include "base/Gbk.h"
 
+#include <QHash>
 #include <QList>
 
 namespace {
@@ -15,6 +16,23 @@ char LetterOfGb2312(unsigned char lead, unsigned char trail)
         return 0;
     const char letter = kPinyinRows[lead - kPinyinFirstRow][trail - 0xA1];
     return letter == ' ' ? 0 : letter;
+}
+
+// The letter of a character beyond ASCII, or 0. Encoding one opens a converter, and names
+// repeat their characters: each one's letter is kept once found (per thread, since the sync
+// pass runs on a thread of its own).
+char LetterOf(char32_t c)
+{
+    thread_local QHash<char32_t, char> known;
+    const auto it = known.constFind(c);
+    if (it != known.cend())
+        return *it;
+    const QByteArray bytes = gbk::Encode(QString::fromUcs4(&c, 1));
+    const char letter = bytes.size() == 2 ? LetterOfGb2312(static_cast<unsigned char>(bytes[0]),
+                                                           static_cast<unsigned char>(bytes[1]))
+                                          : 0;
+    known.insert(c, letter);
+    return letter;
 }
 
 } // namespace
@@ -39,11 +57,7 @@ QString PinyinInitials(const QString& name)
         }
         if (c < 0x80)
             continue;
-        const QByteArray bytes = gbk::Encode(QString::fromUcs4(&c, 1));
-        if (bytes.size() != 2)
-            continue;
-        if (const char letter = LetterOfGb2312(static_cast<unsigned char>(bytes[0]),
-                                               static_cast<unsigned char>(bytes[1])))
+        if (const char letter = LetterOf(c))
             result += QChar::fromLatin1(letter);
     }
     return result;
