@@ -217,12 +217,16 @@ void ExportSelectedCardsFlow(MainWindow& window)
     dialog.confirmOverwrite = false;
     if (!dialog.ShowSave(&window))
         return;
-    if (QFileInfo::exists(dialog.fileName)) {
+    // As the panel's export names a file: another extension gets the card file's after it.
+    QString path = dialog.fileName;
+    if (FormatOfPath(path) != ContactFileFormat::VCard)
+        path += ExtensionOf(ContactFileFormat::VCard);
+    if (QFileInfo::exists(path)) {
         skin::ShowMessage(u"文件已存在，请重新命名新导出文件名!"_s);
         return;
     }
     const std::vector<int> chosen(ids.begin(), ids.end());
-    if (ExportContactFile(MainConnection(), dialog.fileName, ContactFileFormat::VCard, chosen))
+    if (ExportContactFile(MainConnection(), path, ContactFileFormat::VCard, chosen))
         skin::ShowMessage(u"导出名片文件成功！"_s);
     else
         skin::ShowMessage(u"导出名片文件失败！"_s);

@@ -409,6 +409,25 @@ TEST_F(ExcelFlowsTest, TheListsMenuExportsTheSelectedRowsAsOneCardFile)
     EXPECT_EQ(exported, QStringList({listed[0], listed[2]}));
 }
 
+TEST_F(ExcelFlowsTest, TheListsMenuNamesItsCardFileAsTheExportDoes)
+{
+    AddContact(u"张三"_s, u"同事"_s);
+    FillContactList(Window());
+    Window().SwitchPanel(u"查看"_s);
+    Window().通讯录列表框().SelectRows({0});
+    QAction* item = Window().列表菜单().Item(u"导出为名片"_s);
+    ASSERT_NE(item, nullptr);
+    // A typed extension of another kind keeps the card file's own, as the panel's export
+    // does, so the file is known again when it is dropped or opened.
+    RunAction([item] { item->trigger(); }, {Dialog(File(u"选中.txt"_s)), Message()});
+    EXPECT_EQ(shown, QStringList{u"导出名片文件成功！"_s});
+    EXPECT_FALSE(QFile::exists(File(u"选中.txt"_s)));
+    EXPECT_TRUE(FileBytes(File(u"选中.txt.vcf"_s)).startsWith("BEGIN:VCARD"));
+    shown.clear();
+    RunAction([item] { item->trigger(); }, {Dialog(File(u"选中.txt"_s)), Message()});
+    EXPECT_EQ(shown, QStringList{u"文件已存在，请重新命名新导出文件名!"_s});
+}
+
 TEST_F(ExcelFlowsTest, TheListsMenuWithNoRowSelectedSaysWhyItExportsNothing)
 {
     AddContact(u"张三"_s, u"同事"_s);
