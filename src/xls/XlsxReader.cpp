@@ -1,9 +1,11 @@
-// Reading .xlsx workbooks: the zip file through minizip's unzip, its XML parts through
-// QXmlStreamReader, into the same Workbook the BIFF reader gives.
+// Reading .xlsx workbooks: the zip file through minizip's unzip, into the same Workbook the
+// BIFF reader gives. The worksheets and shared strings, nearly all of the bytes, go through
+// XmlScanner; a part it is unsure of, and the small parts, through QXmlStreamReader.
 
 #include "xls/BiffReader.h"
 #include "xls/SerialDate.h"
 #include "xls/Workbook.h"
+#include "xls/XmlScanner.h"
 
 #include <unzip.h>
 
@@ -186,6 +188,31 @@ QString Unescaped(const QString& text)
     return out;
 }
 
+// A part QXmlStreamReader found damaged. An empty part ends before any element, which is no
+// damage: a sheet or a list of strings without entries.
+bool Damaged(const QXmlStreamReader& xml, bool started)
+{
+    return xml.hasError() &&
+           (xml.error() != QXmlStreamReader::PrematureEndOfDocumentError || started);
+}
+
+QStringView View(std::u16string_view text)
+{
+    return QStringView(text.data(), qsizetype(text.size()));
+}
+
+// UTF-8 text as UTF-16: ASCII (numbers, string indices) into wide without allocating,
+// other text through other.
+QStringView Utf16(const std::string& utf8, std::u16string& wide, QString& other)
+{
+    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return (c & 0x80) == 0; })) {
+        wide.assign(utf8.begin(), utf8.end());
+        return View(wide);
+    }
+    other = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    return other;
+}
+
 // The text of a rich or plain string item (<si>, <is>): its <t> elements, the phonetic
 // runs (<rPh>) left out. The reader stands on the item's start.
 QString StringItem(QXmlStreamReader& xml)
@@ -210,15 +237,81 @@ QString StringItem(QXmlStreamReader& xml)
     return Unescaped(text);
 }
 
-std::vector<QString> SharedStrings(const QByteArray& bytes)
+// The same through the scanner, which stands on the item's start named endName; false
+// when the scanner is unsure of the part.
+bool ScannedStringItem(XmlScanner& xml, std::string_view endName, std::string& utf8, QString& text)
 {
-    std::vector<QString> strings;
+    utf8.clear();
+    int phonetic = 0;
+    for (;;) {
+        const XmlScanner::Token token = xml.Next();
+        if (token == XmlScanner::Token::StartElement) {
+            if (xml.Name() == "rPh")
+                ++phonetic;
+            else if (xml.Name() == "t" && phonetic == 0 && !xml.ReadElementText(utf8))
+                return false;
+        } else if (token == XmlScanner::Token::EndElement) {
+            if (xml.Name() == "rPh")
+                --phonetic;
+            else if (xml.Name() == endName)
+                break;
+        } else {
+            return false;
+        }
+    }
+    text = Unescaped(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
+    return true;
+}
+
+// The shared strings through the scanner; false when it is unsure of them.
+bool ScanSharedStrings(const QByteArray& bytes, std::vector<QString>& strings)
+{
+    XmlScanner xml(bytes);
+    std::string utf8;
+    QString text;
+    for (;;) {
+        const XmlScanner::Token token = xml.Next();
+        if (token == XmlScanner::Token::Done)
+            return true;
+        if (token == XmlScanner::Token::Unsure)
+            return false;
+        if (token == XmlScanner::Token::StartElement && xml.Name() == "si") {
+            if (!ScannedStringItem(xml, "si", utf8, text))
+                return false;
+            strings.push_back(std::move(text));
+        }
+    }
+}
+
+// The same through QXmlStreamReader. False when the part is damaged: the cells would lose
+// their texts without a word.
+bool SharedStringsThroughQt(const QByteArray& bytes, std::vector<QString>& strings, QString& error)
+{
     QXmlStreamReader xml(bytes);
+    bool started = false;
     while (!xml.atEnd()) {
-        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"si"_s)
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        started = true;
+        if (xml.name() == u"si"_s)
             strings.push_back(StringItem(xml));
     }
-    return strings;
+    if (Damaged(xml, started)) {
+        error = u"The shared strings of the workbook are damaged: "_s + xml.errorString();
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::vector<QString>> SharedStrings(const QByteArray& bytes, QString& error)
+{
+    std::vector<QString> strings;
+    if (ScanSharedStrings(bytes, strings))
+        return strings;
+    strings.clear();
+    if (SharedStringsThroughQt(bytes, strings, error))
+        return strings;
+    return std::nullopt;
 }
 
 // Whether each cell style (an index into cellXfs) shows its number as a date.
@@ -302,16 +395,144 @@ Cell IsoDateCell(const QString& text, bool date1904)
     return Cell{Cell::Kind::Text, 0, text};
 }
 
-// A serial stays a serial; Workbook::DateOf knows the date system.
-bool ReadSheet(const QByteArray& bytes, Context& context, Sheet& sheet, QString& error)
+// The cell its type, style and value or inline string make; nothing for a cell that holds
+// no value. A serial stays a serial; Workbook::DateOf knows the date system.
+std::optional<Cell> MakeCell(QStringView type, int style, QStringView value, bool hasValue,
+                             QString&& inlineText, bool hasInline, const Context& context)
+{
+    if (type == u"s"_s) {
+        bool ok = false;
+        const qsizetype index = value.toLongLong(&ok);
+        if (!ok || index < 0 || index >= qsizetype(context.strings.size()))
+            return std::nullopt;
+        return Cell{Cell::Kind::Text, 0, context.strings[std::size_t(index)]};
+    }
+    if (type == u"inlineStr"_s)
+        return Cell{Cell::Kind::Text, 0,
+                    hasInline ? std::move(inlineText) : Unescaped(value.toString())};
+    if (type == u"str"_s)
+        return Cell{Cell::Kind::Text, 0, Unescaped(value.toString())};
+    if (type == u"b"_s) {
+        if (!hasValue)
+            return std::nullopt;
+        return Cell{Cell::Kind::Boolean, value.trimmed() == u"1"_s ? 1.0 : 0.0, {}};
+    }
+    if (type == u"e"_s)
+        return Cell{Cell::Kind::Error, 0, {}};
+    if (type == u"d"_s) {
+        if (!hasValue)
+            return std::nullopt;
+        return IsoDateCell(value.trimmed().toString(), context.date1904);
+    }
+    if (!hasValue || value.trimmed().isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const double number = value.trimmed().toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    const bool date = style >= 0 && style < qsizetype(context.dateStyles.size()) &&
+                      context.dateStyles[std::size_t(style)];
+    return Cell{date ? Cell::Kind::Date : Cell::Kind::Number, number, {}};
+}
+
+bool PlaceCell(std::optional<Cell>&& cell, qsizetype row, qsizetype column, Context& context,
+               Sheet& sheet, QString& error)
+{
+    if (!cell)
+        return true;
+    if (--context.cellsLeft < 0) {
+        error = u"The workbook holds more cells than can be read"_s;
+        return false;
+    }
+    sheet.Set(row, column, std::move(*cell));
+    return true;
+}
+
+enum class Scan : quint8 { Read, Refused, Unsure };
+
+// A worksheet through the scanner: <row r>, <c r t s> with <v> or <is>, anything else
+// inside a cell (a formula) passed over.
+Scan ScanSheet(const QByteArray& bytes, Context& context, Sheet& sheet, QString& error)
+{
+    XmlScanner xml(bytes);
+    std::u16string number, reference, type, style, wide;
+    std::string value, utf8;
+    QString other;
+    qsizetype row = -1;
+    qsizetype column = -1;
+    for (;;) {
+        const XmlScanner::Token token = xml.Next();
+        if (token == XmlScanner::Token::Done)
+            return Scan::Read;
+        if (token == XmlScanner::Token::Unsure)
+            return Scan::Unsure;
+        if (token != XmlScanner::Token::StartElement)
+            continue;
+        if (xml.Name() == "row") {
+            bool ok = false;
+            const qsizetype r = View(xml.Attribute("r", number)).toLongLong(&ok);
+            row = ok && r >= 1 && r <= kMaxRows ? r - 1 : row + 1;
+            column = -1;
+            continue;
+        }
+        if (xml.Name() != "c")
+            continue;
+        qsizetype r = row < 0 ? 0 : row;
+        qsizetype c = column + 1;
+        const QStringView place = View(xml.Attribute("r", reference));
+        if (!place.isEmpty() && !CellPlace(place, r, c))
+            continue;
+        if (c >= kMaxColumns || r >= kMaxRows)
+            continue;
+        column = c;
+        const QStringView kind = View(xml.Attribute("t", type));
+        const int styleIndex = View(xml.Attribute("s", style)).toInt();
+
+        value.clear();
+        bool hasValue = false;
+        QString inlineText;
+        bool hasInline = false;
+        for (;;) {
+            const XmlScanner::Token inner = xml.Next();
+            if (inner == XmlScanner::Token::StartElement) {
+                if (xml.Name() == "v") {
+                    value.clear();
+                    if (!xml.ReadElementText(value))
+                        return Scan::Unsure;
+                    hasValue = true;
+                } else if (xml.Name() == "is") {
+                    if (!ScannedStringItem(xml, "is", utf8, inlineText))
+                        return Scan::Unsure;
+                    hasInline = true;
+                } else if (!xml.SkipElement()) {
+                    return Scan::Unsure; // a formula: its cached value is <v>
+                }
+            } else if (inner == XmlScanner::Token::EndElement) {
+                if (xml.Name() == "c")
+                    break;
+            } else {
+                return Scan::Unsure;
+            }
+        }
+        if (!PlaceCell(MakeCell(kind, styleIndex, Utf16(value, wide, other), hasValue,
+                                std::move(inlineText), hasInline, context),
+                       r, c, context, sheet, error))
+            return Scan::Refused;
+    }
+}
+
+// The same through QXmlStreamReader, for a sheet the scanner is unsure of.
+bool ReadSheetThroughQt(const QByteArray& bytes, Context& context, Sheet& sheet, QString& error)
 {
     QXmlStreamReader xml(bytes);
+    bool started = false;
     qsizetype row = -1;
     qsizetype column = -1;
     while (!xml.atEnd()) {
         const QXmlStreamReader::TokenType token = xml.readNext();
         if (token != QXmlStreamReader::StartElement)
             continue;
+        started = true;
         if (xml.name() == u"row"_s) {
             bool ok = false;
             const qsizetype r = Attribute(xml.attributes(), u"r").toLongLong(&ok);
@@ -353,50 +574,33 @@ bool ReadSheet(const QByteArray& bytes, Context& context, Sheet& sheet, QString&
                 break;
             }
         }
-
-        Cell cell;
-        if (type == u"s"_s) {
-            bool ok = false;
-            const qsizetype index = value.toLongLong(&ok);
-            if (!ok || index < 0 || index >= qsizetype(context.strings.size()))
-                continue;
-            cell = Cell{Cell::Kind::Text, 0, context.strings[std::size_t(index)]};
-        } else if (type == u"inlineStr"_s) {
-            cell = Cell{Cell::Kind::Text, 0, hasInline ? inlineText : Unescaped(value)};
-        } else if (type == u"str"_s) {
-            cell = Cell{Cell::Kind::Text, 0, Unescaped(value)};
-        } else if (type == u"b"_s) {
-            if (!hasValue)
-                continue;
-            cell = Cell{Cell::Kind::Boolean, value.trimmed() == u"1"_s ? 1.0 : 0.0, {}};
-        } else if (type == u"e"_s) {
-            cell = Cell{Cell::Kind::Error, 0, {}};
-        } else if (type == u"d"_s) {
-            if (!hasValue)
-                continue;
-            cell = IsoDateCell(value.trimmed(), context.date1904);
-        } else {
-            if (!hasValue || value.trimmed().isEmpty())
-                continue;
-            bool ok = false;
-            const double number = value.trimmed().toDouble(&ok);
-            if (!ok)
-                continue;
-            const bool date = style >= 0 && style < qsizetype(context.dateStyles.size()) &&
-                              context.dateStyles[std::size_t(style)];
-            cell = Cell{date ? Cell::Kind::Date : Cell::Kind::Number, number, {}};
-        }
-        if (--context.cellsLeft < 0) {
-            error = u"The workbook holds more cells than can be read"_s;
+        if (!PlaceCell(
+                MakeCell(type, style, value, hasValue, std::move(inlineText), hasInline, context),
+                r, c, context, sheet, error))
             return false;
-        }
-        sheet.Set(r, c, std::move(cell));
     }
-    if (xml.hasError() && xml.error() != QXmlStreamReader::PrematureEndOfDocumentError) {
+    // A sheet cut short is refused like any other damage, not read in part.
+    if (Damaged(xml, started)) {
         error = u"A sheet of the workbook is damaged: "_s + xml.errorString();
         return false;
     }
     return true;
+}
+
+bool ReadSheet(const QByteArray& bytes, Context& context, Sheet& sheet, QString& error)
+{
+    const qsizetype cellsLeft = context.cellsLeft;
+    switch (ScanSheet(bytes, context, sheet, error)) {
+    case Scan::Read:
+        return true;
+    case Scan::Refused:
+        return false;
+    case Scan::Unsure:
+        break;
+    }
+    context.cellsLeft = cellsLeft;
+    sheet.rows.clear();
+    return ReadSheetThroughQt(bytes, context, sheet, error);
 }
 
 QString PartPath(QStringView target)
@@ -464,8 +668,15 @@ std::optional<Workbook> ReadXlsxWorkbook(const QByteArray& bytes, QString* error
 
     Context context;
     context.date1904 = workbook.date1904;
-    if (const std::optional<QByteArray> strings = package.Part(sharedStringsPath))
-        context.strings = SharedStrings(*strings);
+    if (const std::optional<QByteArray> part = package.Part(sharedStringsPath)) {
+        QString why;
+        std::optional<std::vector<QString>> strings = SharedStrings(*part, why);
+        if (!strings) {
+            SetError(error, why);
+            return std::nullopt;
+        }
+        context.strings = std::move(*strings);
+    }
     if (const std::optional<QByteArray> styles = package.Part(stylesPath))
         context.dateStyles = DateStyles(*styles);
 
