@@ -119,6 +119,9 @@ public:
 
     bool IsOpen() const { return zip_ != nullptr; }
 
+    // Whether a part that is there could not be read: damaged or too large.
+    bool Damaged() const { return damaged_; }
+
     // A part's bytes; nothing when it is missing, damaged or too large.
     std::optional<QByteArray> Part(const QString& name)
     {
@@ -128,8 +131,10 @@ public:
         // 2: names compare without regard to case, as Excel finds them.
         if (zip_ == nullptr || unzLocateFile(zip_, path.toUtf8().constData(), 2) != UNZ_OK)
             return std::nullopt;
-        if (unzOpenCurrentFile(zip_) != UNZ_OK)
+        if (unzOpenCurrentFile(zip_) != UNZ_OK) {
+            damaged_ = true;
             return std::nullopt;
+        }
         QByteArray bytes;
         char chunk[65536];
         bool ok = true;
@@ -146,12 +151,15 @@ public:
         // The CRC is checked on closing.
         if (unzCloseCurrentFile(zip_) != UNZ_OK)
             ok = false;
-        if (!ok)
+        if (!ok) {
+            damaged_ = true;
             return std::nullopt;
+        }
         return bytes;
     }
 
 private:
+    bool damaged_ = false;
     QByteArray bytes_;
     MemoryFile file_;
     unzFile zip_ = nullptr;
@@ -679,6 +687,11 @@ std::optional<Workbook> ReadXlsxWorkbook(const QByteArray& bytes, QString* error
     }
     if (const std::optional<QByteArray> styles = package.Part(stylesPath))
         context.dateStyles = DateStyles(*styles);
+    // Without them the sheets would be read without their texts or dates.
+    if (package.Damaged()) {
+        SetError(error, u"A part of the workbook is damaged"_s);
+        return std::nullopt;
+    }
 
     for (qsizetype i = 0; i < qsizetype(sheets.size()); ++i) {
         const auto& [name, id] = sheets[std::size_t(i)];
