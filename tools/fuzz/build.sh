@@ -1,6 +1,7 @@
 #!/bin/sh
 # Builds the fuzzers with clang's libFuzzer into <output folder>: xls_fuzz feeds the workbook
 # reader any bytes, xls_roundtrip_fuzz writes sheets the input describes and reads them back,
+# xlsx_fuzz feeds the .xlsx reader a workbook or a sheet part and writes what it reads again,
 # vcard_fuzz and csv_fuzz feed the vCard and CSV readers any bytes and read back what their
 # writers make of it, dav_fuzz feeds the CardDAV client's multistatus reader a server's answer. The test suite runs the same targets briefly without libFuzzer
 # (smoke_main.cpp, ctest fuzz_smoke_*).
@@ -8,13 +9,15 @@
 #   LSAN_OPTIONS=suppressions=tools/fuzz/lsan.supp ASAN_OPTIONS=fast_unwind_on_malloc=0 \
 #     /tmp/xls-fuzz/xls_fuzz -max_total_time=300 corpus/
 # A corpus to start from: any .xls files, or the bytes the tests in tests/xls write;
-# tests/vcard/fixtures, tests/csv/fixtures and tests/sync/fixtures for the others.
+# tests/vcard/fixtures, tests/csv/fixtures and tests/sync/fixtures for the others; for
+# xlsx_fuzz the .xlsx files and sheet parts in tests/xls/fixtures (handmade-parts.xml-seed:
+# a sheet, a form feed, shared strings).
 set -eu
 out=${1:?output folder}
 here=$(cd "$(dirname "$0")" && pwd)
 src=$here/../../src
 mkdir -p "$out"
-for target in xls_fuzz xls_roundtrip_fuzz; do
+for target in xls_fuzz xls_roundtrip_fuzz xlsx_fuzz; do
   ${CXX:-clang++} -std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined \
     -fno-sanitize-recover=undefined \
     -DQT_NO_CAST_FROM_ASCII -DQT_NO_CAST_TO_ASCII -DQT_NO_KEYWORDS \

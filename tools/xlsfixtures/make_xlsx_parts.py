@@ -7,6 +7,8 @@ handmade-parts.xlsx  the 1904 date system; a sheet "说明" first, then "通讯�
                      a formula's cached text and number, a boolean, an error, a t="d" date,
                      numbers under a built-in and a custom date format, cells without an r
                      attribute, a row without one; a chart sheet, which is no worksheet.
+handmade-parts.xml-seed  its contacts sheet, a form feed and its shared strings: a seed of
+                     tools/fuzz/xlsx_fuzz.cpp, which zips such parts itself.
 """
 import os
 import sys
@@ -81,6 +83,8 @@ def main():
             info = zipfile.ZipInfo(name, date_time=(2026, 12, 25, 0, 0, 0))
             info.compress_type = zipfile.ZIP_DEFLATED
             z.writestr(info, text.encode('utf-8'))
+    with open(os.path.join(out, 'handmade-parts.xml-seed'), 'wb') as f:
+        f.write((parts['xl/worksheets/contacts.xml'] + '\f' + parts['xl/strings.xml']).encode('utf-8'))
 
 
 if __name__ == '__main__':
