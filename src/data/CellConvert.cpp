@@ -55,6 +55,38 @@ QDateTime NoDate()
     return WallClock(QDate(100, 1, 1), QTime(0, 0, 0));
 }
 
+// The form the program stores, "yyyy-MM-dd HH:mm:ss" or the date alone, read digit by digit:
+// a list or an export reads two of them a contact, and the pattern below costs several times
+// as much. Anything else is left to the pattern.
+static std::optional<QDateTime> StoredFormDate(std::string_view text)
+{
+    if (text.size() != 19 && text.size() != 10)
+        return std::nullopt;
+    const auto number = [&](std::size_t from, std::size_t length) {
+        int value = 0;
+        for (std::size_t i = from; i < from + length; ++i) {
+            if (text[i] < '0' || text[i] > '9')
+                return -1;
+            value = value * 10 + (text[i] - '0');
+        }
+        return value;
+    };
+    if (text[4] != '-' || text[7] != '-' ||
+        (text.size() == 19 && (text[10] != ' ' || text[13] != ':' || text[16] != ':')))
+        return std::nullopt;
+    const int year = number(0, 4), month = number(5, 2), day = number(8, 2);
+    const int hour = text.size() == 19 ? number(11, 2) : 0;
+    const int minute = text.size() == 19 ? number(14, 2) : 0;
+    const int second = text.size() == 19 ? number(17, 2) : 0;
+    if (year < 0 || month < 0 || day < 0 || hour < 0 || minute < 0 || second < 0)
+        return std::nullopt;
+    const QDate date(year, month, day);
+    const QTime time(hour, minute, second);
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    return WallClock(date, time);
+}
+
 std::optional<QDateTime> CellDate(const Cell& cell)
 {
     if (cell.type == CellType::Integer || cell.type == CellType::Real) {
@@ -71,6 +103,8 @@ std::optional<QDateTime> CellDate(const Cell& cell)
     }
     if (cell.type != CellType::Text)
         return std::nullopt;
+    if (const std::optional<QDateTime> stored = StoredFormDate(cell.bytes))
+        return stored;
     static const QRegularExpression pattern(
         u"^\\s*(\\d{1,4})[-/](\\d{1,2})[-/](\\d{1,2})(?:[ T](\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?)?\\s*$"_s);
     const QRegularExpressionMatch match = pattern.match(CellText(cell));

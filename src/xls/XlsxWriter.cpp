@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -125,10 +126,18 @@ QByteArray XlsxWorkbookBytes(const SheetToWrite& sheet, QString* error)
                              static_cast<lxw_col_t>(column), ColumnWidth(sheet, column), nullptr);
 
     lxw_error failed = LXW_NO_ERROR;
+    // Every text goes through one buffer: the library copies it, and a conversion of its own
+    // for each of 280,000 cells (10,000 contacts) cost an allocation and a free each.
+    QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    QByteArray buffer;
     const auto writeText = [&](lxw_row_t row, lxw_col_t column, const QString& value) {
         if (value.isEmpty() || failed != LXW_NO_ERROR)
             return;
-        failed = worksheet_write_string(worksheet, row, column, value.toUtf8().constData(),
+        const qsizetype room = utf8.requiredSpace(value.size()) + 1;
+        if (buffer.size() < room)
+            buffer.resize(room);
+        *utf8.appendToBuffer(buffer.data(), value) = '\0';
+        failed = worksheet_write_string(worksheet, row, column, buffer.constData(),
                                         value.contains(u'\n') ? wrapped : text);
     };
     for (qsizetype column = 0; column < sheet.headings.size(); ++column)

@@ -76,6 +76,32 @@ TEST_F(RecordsetTest, ReadersConvertAndDefaultAsTheTableSays)
     EXPECT_EQ(rs.GetText("XM"), u"张三"_s); // field names ignore case
 }
 
+// The stored form is read apart from the other spellings; both give the same fields.
+TEST_F(RecordsetTest, DateTextsReadInTheStoredFormAndTheOthers)
+{
+    const struct {
+        const char* text;
+        QDateTime date;
+    } cases[] = {
+        {"2001-02-03 04:05:06", QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC)},
+        {"2000-02-29", QDateTime(QDate(2000, 2, 29), QTime(0, 0), Qt::UTC)},
+        {"2001-2-3 4:05:06", QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC)},
+        {" 2001/02/03T04:05:06 ", QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC)},
+        {"0100-01-01 00:00:00", kNoDate},
+        {"2001-02-29 00:00:00", kNoDate}, // no such day
+        {"2001-02-03 24:00:00", kNoDate}, // no such time
+        {"2001-02-03 04:05:0x", kNoDate},
+        {"2001-02-03+04:05:06", kNoDate},
+        {"20010203", kNoDate},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        ASSERT_TRUE(rs.OpenSql(u"select '"_s + QString::fromLatin1(c.text) + u"' as d"_s));
+        EXPECT_EQ(rs.GetDate("d"), c.date);
+        rs.Close();
+    }
+}
+
 TEST_F(RecordsetTest, RecordCountIsExactAndTheWalkMatchesIt)
 {
     ASSERT_TRUE(rs.OpenSql(u"select * from txlsj"_s));
