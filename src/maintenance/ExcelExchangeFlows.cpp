@@ -58,8 +58,9 @@ bool AskBeforeImport()
            skin::AskConfirm(u"导入数据中，如果遇到相同的姓名的数据，将自动跳过！是否继续？"_s);
 }
 
-// Imports one file and says how it went; true when something may have changed.
-bool ImportFile(const QString& path, ContactFileFormat format)
+// Imports one file and says how it went, after the lead given; true when something may
+// have changed.
+bool ImportFile(const QString& path, ContactFileFormat format, const QString& lead = QString())
 {
     ImportRefusal refusal;
     const std::optional<FileImport> import =
@@ -73,14 +74,14 @@ bool ImportFile(const QString& path, ContactFileFormat format)
                        CsvLayoutMarks().join(u"、"_s);
         else if (refusal.why == ImportRefusal::Why::NotRecognised)
             message += u"文件中没有名片。"_s;
-        skin::ShowMessage(message);
+        skin::ShowMessage(lead + message);
         return false;
     }
     // The .xls message stays as it always was; the newer kinds say what they skipped.
     if (format == ContactFileFormat::Xls)
-        skin::ShowMessage(u"导入Excel文件成功！"_s + ImportCountText(import->tally));
+        skin::ShowMessage(lead + u"导入Excel文件成功！"_s + ImportCountText(import->tally));
     else
-        skin::ShowMessage(u"导入"_s + name + u"成功！"_s + FileImportCountText(*import));
+        skin::ShowMessage(lead + u"导入"_s + name + u"成功！"_s + FileImportCountText(*import));
     return true;
 }
 
@@ -242,8 +243,12 @@ void ImportDroppedFilesFlow(MainWindow& window, const QStringList& paths)
         return;
     bool changed = false;
     for (const QString& path : paths)
-        if (const std::optional<ContactFileFormat> format = FormatOfPath(path))
-            changed = ImportFile(path, *format) || changed;
+        if (const std::optional<ContactFileFormat> format = FormatOfPath(path)) {
+            // One message a file: with several, each says which file it speaks of.
+            const QString lead =
+                paths.size() > 1 ? u"文件“%1”："_s.arg(QFileInfo(path).fileName()) : QString();
+            changed = ImportFile(path, *format, lead) || changed;
+        }
     if (changed)
         ShowImported(window);
 }

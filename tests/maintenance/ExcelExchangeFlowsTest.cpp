@@ -488,6 +488,32 @@ TEST_F(ExcelFlowsTest, FilesDroppedOnTheListAreImportedAfterTheTwoQuestions)
     EXPECT_EQ(names, QStringList({u"张三"_s, u"赵六"_s}));
 }
 
+// Several files at once: each message names its file, the other kinds are passed over.
+TEST_F(ExcelFlowsTest, SeveralFilesDroppedAtOnceEachSayWhichFileTheyImported)
+{
+    AddContact(u"张三"_s, u"同事"_s);
+    FillContactList(Window());
+    Window().SwitchPanel(u"查看"_s);
+    {
+        QFile csv(File(u"dropped.csv"_s));
+        ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+        csv.write("\xEF\xBB\xBF姓名,手机\r\n张三,138\r\n");
+        QFile cards(File(u"手机.vcf"_s));
+        ASSERT_TRUE(cards.open(QIODevice::WriteOnly));
+        cards.write("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:钱七\r\nEND:VCARD\r\n");
+    }
+    QWidget* rows = Window().通讯录列表框().viewport();
+    ModalScript several({Answer(true), Answer(true), Message(), Message()});
+    ASSERT_TRUE(Drop(rows, {File(u"dropped.csv"_s), File(u"notes.txt"_s), File(u"手机.vcf"_s)}));
+    QTRY_VERIFY_WITH_TIMEOUT(several.Finished(), 5000);
+    EXPECT_EQ(
+        shown,
+        QStringList(
+            {u"文件“dropped.csv”：导入CSV文件成功！导入记录数量：0（跳过 1 条已有姓名的记录）"_s,
+             u"文件“手机.vcf”：导入名片文件成功！导入记录数量：1"_s}));
+    EXPECT_EQ(asked, QStringList({kFirstQuestion, kSecondQuestion})) << "asked once for all";
+}
+
 TEST_F(ExcelFlowsTest, AFileGivenToTheProgramIsOfferedAfterTheLogin)
 {
     {
