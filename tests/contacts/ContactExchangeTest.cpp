@@ -1,6 +1,7 @@
 // Contacts to and from workbooks: round trips through the program's own workbooks, the file
 // read back by xlrd, and workbooks that LibreOffice, xlwt and SheetJS wrote.
 #include "contacts/ContactExchange.h"
+#include "ExchangeDatabases.h"
 #include "contacts/Schema.h"
 #include "data/AdoConnection.h"
 #include "data/AdoRecordset.h"
@@ -22,50 +23,12 @@
 
 using namespace Qt::StringLiterals;
 
-void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 const QString kFixtures = QStringLiteral(HZVTXL_XLS_FIXTURES);
 
-class ContactExchangeTest : public ::testing::Test {
+class ContactExchangeTest : public tests::ExchangeDatabases {
 protected:
-    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
-
-    // A fresh, up-to-date contact database, open on the given connection.
-    void OpenFresh(AdoConnection& connection, const QString& name)
-    {
-        const QString path = dir.filePath(name);
-        QStringList statements = BlankDatabaseStatements();
-        statements << u"alter table txlsj add srdate DATETIME"_s
-                   << u"alter table txlsj add nldate varchar(15) NULL"_s;
-        ASSERT_TRUE(testdb::Create(path, u"key"_s, statements));
-        ASSERT_TRUE(connection.OpenAccess(path, u"key"_s));
-    }
-
-    // The 28 exchanged columns of every contact, as SQL writes each value (NULL, 'text').
-    static std::vector<QStringList> Contacts(AdoConnection& connection)
-    {
-        QStringList columns;
-        for (const QString& column : ExchangeColumns())
-            columns.append(u"quote("_s + column + u')');
-        AdoRecordset recordset;
-        EXPECT_TRUE(recordset.Attach(connection));
-        EXPECT_TRUE(
-            recordset.OpenSql(u"select "_s + columns.join(u',') + u" from txlsj order by 编号"_s));
-        std::vector<QStringList> rows;
-        for (int r = 0; r < recordset.RecordCount(); ++r, recordset.MoveNext()) {
-            QStringList row;
-            for (int c = 0; c < recordset.FieldCount(); ++c)
-                row.append(recordset.GetText(c));
-            rows.push_back(row);
-        }
-        return rows;
-    }
-
     static bool HasXlrd()
     {
         QProcess python;
@@ -79,8 +42,6 @@ protected:
         EXPECT_TRUE(recordset.Attach(connection));
         return recordset.CountRows(u"txlsj"_s);
     }
-
-    QTemporaryDir dir;
 };
 
 // Contacts with every exchanged field filled, the awkward values among them.

@@ -2,6 +2,7 @@
 // through a real database, the layouts of other programs' CSV files, damaged and refused
 // files, and that an import is one transaction.
 #include "contacts/ContactFiles.h"
+#include "ExchangeDatabases.h"
 #include "contacts/ContactExchange.h"
 #include "contacts/PinyinInitials.h"
 #include "contacts/Schema.h"
@@ -20,50 +21,13 @@
 
 using namespace Qt::StringLiterals;
 
-void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 const QString kCsvFixtures = QStringLiteral(HZVTXL_CSV_FIXTURES);
 const QString kVcardFixtures = QStringLiteral(HZVTXL_VCARD_FIXTURES);
 
-class ContactFilesTest : public ::testing::Test {
+class ContactFilesTest : public tests::ExchangeDatabases {
 protected:
-    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
-
-    void OpenFresh(AdoConnection& connection, const QString& name)
-    {
-        const QString path = dir.filePath(name);
-        QStringList statements = BlankDatabaseStatements();
-        statements << u"alter table txlsj add srdate DATETIME"_s
-                   << u"alter table txlsj add nldate varchar(15) NULL"_s;
-        ASSERT_TRUE(testdb::Create(path, u"key"_s, statements));
-        ASSERT_TRUE(connection.OpenAccess(path, u"key"_s));
-    }
-
-    // The exchanged columns of every contact as SQL quotes them, and the company type.
-    static std::vector<QStringList> Contacts(AdoConnection& connection)
-    {
-        QStringList columns;
-        for (const QString& column : ExchangeColumns())
-            columns.append(u"quote("_s + column + u')');
-        AdoRecordset recordset;
-        EXPECT_TRUE(recordset.Attach(connection));
-        EXPECT_TRUE(
-            recordset.OpenSql(u"select "_s + columns.join(u',') + u" from txlsj order by 编号"_s));
-        std::vector<QStringList> rows;
-        for (int r = 0; r < recordset.RecordCount(); ++r, recordset.MoveNext()) {
-            QStringList row;
-            for (int c = 0; c < recordset.FieldCount(); ++c)
-                row.append(recordset.GetText(c));
-            rows.push_back(row);
-        }
-        return rows;
-    }
-
     // A column of one contact, unquoted.
     static QString Column(AdoConnection& connection, const QString& name, const QString& column)
     {
@@ -83,8 +47,6 @@ protected:
         file.write(bytes);
         return path;
     }
-
-    QTemporaryDir dir;
 };
 
 // Contacts as the editor stores them (kjj from the name, an age or "0"), every exchanged
