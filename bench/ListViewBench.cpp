@@ -1,7 +1,7 @@
 // Fills a list view with 100,000 rows of the contact list's nine columns the way the contact
 // list does (InsertRow, then SetCellText for the eight text cells), hidden while filling and
 // shown, and reports the time and the process's peak resident memory (VmHWM).
-#include <QApplication>
+#include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -77,15 +77,3 @@ BENCHMARK(BM_FillListView)
     ->Iterations(5);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

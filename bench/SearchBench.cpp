@@ -2,7 +2,7 @@
 // quick-query window and of the main window's search strip, timed until the rows found are
 // painted. 100,000 contacts; the quick search reads eleven columns of each.
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
@@ -173,14 +173,3 @@ BENCHMARK_CAPTURE(BM_MainWindowSearch, quick_fuzzy_digits, u"0106123"_s, 0)
     ->Iterations(5);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
