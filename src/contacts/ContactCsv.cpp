@@ -221,6 +221,55 @@ private:
     int groups_ = 0;
 };
 
+// What a heading of another program's file fills on the card when its value is all it needs.
+struct CardField {
+    enum class Kind : std::uint8_t { Name, Organisation, Text, Typed };
+    Kind kind = Kind::Text;
+    int part = 0;           // of the name (0 family, 1 given, 2 middle) or the organisation
+    QString property;       // Text, Typed
+    QStringList types;      // Typed
+    bool asWritten = false; // the value with its spaces and line breaks (notes), else trimmed
+};
+
+CardField NamePart(int part)
+{
+    return {CardField::Kind::Name, part, {}, {}, false};
+}
+
+CardField OrganisationPart(int part)
+{
+    return {CardField::Kind::Organisation, part, {}, {}, false};
+}
+
+CardField TextOf(const QString& property, bool asWritten = false)
+{
+    return {CardField::Kind::Text, 0, property, {}, asWritten};
+}
+
+CardField TypedOf(const QString& property, const QStringList& types)
+{
+    return {CardField::Kind::Typed, 0, property, types, false};
+}
+
+void Fill(CardBuilder& card, const CardField& field, const QString& value)
+{
+    const QString v = field.asWritten ? value : value.trimmed();
+    switch (field.kind) {
+    case CardField::Kind::Name:
+        card.Name(field.part, v);
+        break;
+    case CardField::Kind::Organisation:
+        card.Organisation(field.part, v);
+        break;
+    case CardField::Kind::Text:
+        card.Text(field.property, v);
+        break;
+    case CardField::Kind::Typed:
+        card.Typed(field.property, v, field.types);
+        break;
+    }
+}
+
 // Several values in one web-mail cell are separated by " ::: ".
 QStringList WebMailValues(const QString& cell)
 {
@@ -263,6 +312,25 @@ QStringList WebMailTypes(QString label, QString& own)
 
 void WebMailRow(CardBuilder& card, const QStringList& headings, const QStringList& row)
 {
+    static const QHash<QString, CardField> kFields{
+        {u"first name"_s, NamePart(1)},
+        {u"given name"_s, NamePart(1)},
+        {u"middle name"_s, NamePart(2)},
+        {u"additional name"_s, NamePart(2)},
+        {u"last name"_s, NamePart(0)},
+        {u"family name"_s, NamePart(0)},
+        {u"name"_s, TextOf(u"FN"_s)},
+        {u"display name"_s, TextOf(u"FN"_s)},
+        {u"nickname"_s, TextOf(u"NICKNAME"_s, true)},
+        {u"organization name"_s, OrganisationPart(0)},
+        {u"company"_s, OrganisationPart(0)},
+        {u"organization department"_s, OrganisationPart(1)},
+        {u"department"_s, OrganisationPart(1)},
+        {u"organization title"_s, TextOf(u"TITLE"_s)},
+        {u"job title"_s, TextOf(u"TITLE"_s)},
+        {u"birthday"_s, TextOf(u"BDAY"_s)},
+        {u"notes"_s, TextOf(u"NOTE"_s, true)},
+    };
     static const QRegularExpression kNumbered(u"^(.+?) (\\d+) - (.+)$"_s);
     // Numbered groups: "Phone 1" → {"Label": ..., "Value": ...}.
     QMap<QString, QMap<QString, QString>> groups;
@@ -280,26 +348,8 @@ void WebMailRow(CardBuilder& card, const QStringList& headings, const QStringLis
             groups[group][m.captured(3).toLower()] = value;
             continue;
         }
-        if (key == u"first name"_s || key == u"given name"_s)
-            card.Name(1, value.trimmed());
-        else if (key == u"middle name"_s || key == u"additional name"_s)
-            card.Name(2, value.trimmed());
-        else if (key == u"last name"_s || key == u"family name"_s)
-            card.Name(0, value.trimmed());
-        else if (key == u"name"_s || key == u"display name"_s)
-            card.Text(u"FN"_s, value.trimmed());
-        else if (key == u"nickname"_s)
-            card.Text(u"NICKNAME"_s, value);
-        else if (key == u"organization name"_s || key == u"company"_s)
-            card.Organisation(0, value.trimmed());
-        else if (key == u"organization department"_s || key == u"department"_s)
-            card.Organisation(1, value.trimmed());
-        else if (key == u"organization title"_s || key == u"job title"_s)
-            card.Text(u"TITLE"_s, value.trimmed());
-        else if (key == u"birthday"_s)
-            card.Text(u"BDAY"_s, value.trimmed());
-        else if (key == u"notes"_s)
-            card.Text(u"NOTE"_s, value);
+        if (const auto field = kFields.constFind(key); field != kFields.cend())
+            Fill(card, *field, value);
         else if (key == u"labels"_s || key == u"group membership"_s) {
             QStringList groupsOfContact;
             for (const QString& g : WebMailValues(value))
@@ -362,7 +412,33 @@ void WebMailRow(CardBuilder& card, const QStringList& headings, const QStringLis
 // The headings of a Chinese desktop mail program's export and the property each fills.
 void MailProgramRow(CardBuilder& card, const QStringList& headings, const QStringList& row)
 {
-    // street, city, region, code, country, and the whole address when the file has one
+    static const QHash<QString, CardField> kFields{
+        {u"名"_s, NamePart(1)},
+        {u"中间名"_s, NamePart(2)},
+        {u"姓"_s, NamePart(0)},
+        {u"姓名"_s, TextOf(u"FN"_s)},
+        {u"显示名称"_s, TextOf(u"FN"_s)},
+        {u"昵称"_s, TextOf(u"NICKNAME"_s)},
+        {u"公司"_s, OrganisationPart(0)},
+        {u"部门"_s, OrganisationPart(1)},
+        {u"职务"_s, TextOf(u"TITLE"_s)},
+        {u"职位"_s, TextOf(u"TITLE"_s)},
+        {u"公司主要电话"_s, TypedOf(u"TEL"_s, {u"WORK"_s})},
+        {u"移动电话"_s, TypedOf(u"TEL"_s, {u"CELL"_s})},
+        {u"手机"_s, TypedOf(u"TEL"_s, {u"CELL"_s})},
+        {u"寻呼机"_s, TypedOf(u"TEL"_s, {u"PAGER"_s})},
+        {u"备注"_s, TextOf(u"NOTE"_s, true)},
+        {u"附注"_s, TextOf(u"NOTE"_s, true)},
+        {u"网页"_s, TypedOf(u"URL"_s, {})},
+        {u"个人网页"_s, TypedOf(u"URL"_s, {})},
+        {u"QQ"_s, TextOf(u"X-QQ"_s)},
+        {u"MSN"_s, TextOf(u"X-MSN"_s)},
+    };
+    // After 住宅 or 商务: street, city, region, code, country, and the whole address when the
+    // file has one.
+    static const QStringList kAddressParts{
+        u"所在街道"_s,         u"所在地的市/县"_s, u"所在地的省/市/自治区"_s,
+        u"所在地的邮政编码"_s, u"所在国家/地区"_s, u"地址"_s};
     QStringList home(6), work(6);
     for (qsizetype i = 0; i < row.size() && i < headings.size(); ++i) {
         const QString value = row[i];
@@ -370,34 +446,19 @@ void MailProgramRow(CardBuilder& card, const QStringList& headings, const QStrin
         if (value.trimmed().isEmpty())
             continue;
         const QString v = value.trimmed();
-        if (h == u"名"_s)
-            card.Name(1, v);
-        else if (h == u"中间名"_s)
-            card.Name(2, v);
-        else if (h == u"姓"_s)
-            card.Name(0, v);
-        else if (h == u"姓名"_s || h == u"显示名称"_s)
-            card.Text(u"FN"_s, v);
-        else if (h == u"昵称"_s)
-            card.Text(u"NICKNAME"_s, v);
-        else if (h == u"公司"_s)
-            card.Organisation(0, v);
-        else if (h == u"部门"_s)
-            card.Organisation(1, v);
-        else if (h == u"职务"_s || h == u"职位"_s)
-            card.Text(u"TITLE"_s, v);
+        const qsizetype addressPart = h.startsWith(u"住宅"_s) || h.startsWith(u"商务"_s)
+                                          ? kAddressParts.indexOf(h.mid(2))
+                                          : -1;
+        if (const auto field = kFields.constFind(h); field != kFields.cend())
+            Fill(card, *field, value);
         else if (h.startsWith(u"商务传真"_s))
             card.Typed(u"TEL"_s, v, {u"WORK"_s, u"FAX"_s});
         else if (h.startsWith(u"住宅传真"_s) || h.startsWith(u"其他传真"_s))
             card.Typed(u"TEL"_s, v, {u"HOME"_s, u"FAX"_s});
-        else if (h.startsWith(u"商务电话"_s) || h == u"公司主要电话"_s)
+        else if (h.startsWith(u"商务电话"_s))
             card.Typed(u"TEL"_s, v, {u"WORK"_s});
         else if (h.startsWith(u"住宅电话"_s))
             card.Typed(u"TEL"_s, v, {u"HOME"_s});
-        else if (h == u"移动电话"_s || h == u"手机"_s)
-            card.Typed(u"TEL"_s, v, {u"CELL"_s});
-        else if (h == u"寻呼机"_s)
-            card.Typed(u"TEL"_s, v, {u"PAGER"_s});
         else if (h.endsWith(u"电话"_s))
             card.Typed(u"TEL"_s, v, {}, h); // 其他电话, 主要电话, 车载电话 ...
         else if (h.startsWith(u"电子邮件"_s) && h.endsWith(u"地址"_s))
@@ -409,40 +470,10 @@ void MailProgramRow(CardBuilder& card, const QStringList& headings, const QStrin
                 card.Text(u"BDAY"_s, FormatDateTime(*date, 1));
             else if (v != u"0/0/00"_s) // Outlook's no birthday
                 card.Note(h, v);
-        } else if (h == u"备注"_s || h == u"附注"_s)
-            card.Text(u"NOTE"_s, value);
-        else if (h == u"网页"_s || h == u"个人网页"_s)
-            card.Typed(u"URL"_s, v, {});
-        else if (h == u"类别"_s)
+        } else if (h == u"类别"_s)
             card.List(u"CATEGORIES"_s, v.split(u';', Qt::SkipEmptyParts));
-        else if (h == u"住宅地址"_s)
-            home[5] = v;
-        else if (h == u"住宅所在街道"_s)
-            home[0] = v;
-        else if (h == u"住宅所在地的市/县"_s)
-            home[1] = v;
-        else if (h == u"住宅所在地的省/市/自治区"_s)
-            home[2] = v;
-        else if (h == u"住宅所在地的邮政编码"_s)
-            home[3] = v;
-        else if (h == u"住宅所在国家/地区"_s)
-            home[4] = v;
-        else if (h == u"商务地址"_s)
-            work[5] = v;
-        else if (h == u"商务所在街道"_s)
-            work[0] = v;
-        else if (h == u"商务所在地的市/县"_s)
-            work[1] = v;
-        else if (h == u"商务所在地的省/市/自治区"_s)
-            work[2] = v;
-        else if (h == u"商务所在地的邮政编码"_s)
-            work[3] = v;
-        else if (h == u"商务所在国家/地区"_s)
-            work[4] = v;
-        else if (h == u"QQ"_s)
-            card.Text(u"X-QQ"_s, v);
-        else if (h == u"MSN"_s)
-            card.Text(u"X-MSN"_s, v);
+        else if (addressPart >= 0)
+            (h.startsWith(u"住宅"_s) ? home : work)[addressPart] = v;
         else
             card.Note(h, v);
     }
