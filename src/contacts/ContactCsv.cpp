@@ -322,6 +322,11 @@ void WebMailRow(CardBuilder& card, const QStringList& headings, const QStringLis
         {u"name"_s, TextOf(u"FN"_s)},
         {u"display name"_s, TextOf(u"FN"_s)},
         {u"nickname"_s, TextOf(u"NICKNAME"_s, true)},
+        // The name's pinyin and a link to the service's picture: what a card has for them.
+        {u"phonetic first name"_s, TextOf(u"X-PHONETIC-FIRST-NAME"_s)},
+        {u"phonetic middle name"_s, TextOf(u"X-PHONETIC-MIDDLE-NAME"_s)},
+        {u"phonetic last name"_s, TextOf(u"X-PHONETIC-LAST-NAME"_s)},
+        {u"photo"_s, TextOf(u"PHOTO"_s)},
         {u"organization name"_s, OrganisationPart(0)},
         {u"company"_s, OrganisationPart(0)},
         {u"organization department"_s, OrganisationPart(1)},

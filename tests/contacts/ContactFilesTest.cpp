@@ -243,6 +243,9 @@ TEST_F(ContactFilesTest, AWebMailRowWithManyHeadingsWithoutAColumn)
     const QString note = Column(connection, name, u"bz"_s);
     for (const QString& line : {u"推荐人：张三"_s, u"昵称: 老刘"_s, u"微信: ljg1975"_s})
         EXPECT_TRUE(note.split(u'\n').contains(line)) << note.toStdString();
+    // The name's pinyin and the picture are left out, as they are from a vCard.
+    EXPECT_FALSE(note.contains(u"Phonetic"_s)) << note.toStdString();
+    EXPECT_FALSE(note.contains(u"photo"_s)) << note.toStdString();
 }
 
 TEST_F(ContactFilesTest, DamagedCardsAreSkippedAndCounted)
