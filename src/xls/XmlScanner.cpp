@@ -1,5 +1,6 @@
 #include "xls/XmlScanner.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -9,6 +10,14 @@ namespace {
 
 constexpr std::string_view kXmlNamespace = "http://www.w3.org/XML/1998/namespace";
 constexpr std::string_view kXmlnsNamespace = "http://www.w3.org/2000/xmlns/";
+
+// The characters that end a run of plain text.
+constexpr auto kMarkup = [] {
+    std::array<bool, 256> table{};
+    for (const unsigned char c : {'<', '&', '>', '\r'})
+        table[c] = true;
+    return table;
+}();
 
 bool IsSpace(char c)
 {
@@ -28,23 +37,6 @@ bool IsNameStart(char c)
 bool IsNameChar(char c)
 {
     return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
-}
-
-std::string_view LocalName(std::string_view name)
-{
-    const std::size_t colon = name.find(':');
-    return colon == std::string_view::npos ? name : name.substr(colon + 1);
-}
-
-std::string_view PrefixOf(std::string_view name)
-{
-    const std::size_t colon = name.find(':');
-    return colon == std::string_view::npos ? std::string_view() : name.substr(0, colon);
-}
-
-bool IsNamespaceDeclaration(std::string_view name)
-{
-    return name == "xmlns" || name.starts_with("xmlns:");
 }
 
 bool IsXmlCharacter(std::uint32_t code)
@@ -203,14 +195,16 @@ bool StartsWith(const char* p, const char* end, std::string_view prefix)
 
 // A name with at most one prefix, in ASCII; a name in another script is left to the full
 // XML reader.
-bool ReadName(const char*& p, const char* end, std::string_view& name)
+bool ReadName(const char*& p, const char* end, XmlScanner::QualifiedName& name)
 {
     const char* start = p;
     if (p == end || !IsNameStart(*p))
         return false;
     while (++p < end && IsNameChar(*p)) {
     }
+    const char* local = start;
     if (p < end && *p == ':') {
+        local = p + 1;
         if (++p == end || !IsNameStart(*p))
             return false;
         while (++p < end && IsNameChar(*p)) {
@@ -218,7 +212,10 @@ bool ReadName(const char*& p, const char* end, std::string_view& name)
     }
     if (p < end && (*p == ':' || static_cast<unsigned char>(*p) >= 0x80))
         return false;
-    name = std::string_view(start, std::size_t(p - start));
+    name.qualified = std::string_view(start, std::size_t(p - start));
+    name.prefix = local == start ? std::string_view()
+                                 : std::string_view(start, std::size_t(local - 1 - start));
+    name.local = std::string_view(local, std::size_t(p - local));
     return true;
 }
 
@@ -367,7 +364,7 @@ bool XmlScanner::Declared(std::string_view prefix) const
 bool XmlScanner::ReadStartTag()
 {
     const char* p = at_ + 1;
-    std::string_view name;
+    QualifiedName name;
     if (!ReadName(p, end_, name))
         return Fail();
     attributes_.clear();
@@ -414,6 +411,8 @@ bool XmlScanner::ReadStartTag()
         if (p == end_)
             return Fail();
         attribute.value = std::string_view(value, std::size_t(p - value));
+        attribute.declaration =
+            attribute.name.prefix == "xmlns" || attribute.name.qualified == "xmlns";
         ++p;
         attributes_.push_back(attribute);
     }
@@ -422,35 +421,34 @@ bool XmlScanner::ReadStartTag()
     // them, and declarations written with references, are the full reader's to judge.
     const std::size_t depth = open_.size();
     for (const RawAttribute& a : attributes_) {
-        if (!IsNamespaceDeclaration(a.name))
+        if (!a.declaration)
             continue;
         if (a.value.find('&') != std::string_view::npos || a.value == kXmlNamespace ||
             a.value == kXmlnsNamespace)
             return Fail();
-        if (a.name != "xmlns") {
-            const std::string_view prefix = a.name.substr(6);
-            if (prefix == "xml" || prefix == "xmlns" || a.value.empty())
+        if (!a.name.prefix.empty()) {
+            if (a.name.local == "xml" || a.name.local == "xmlns" || a.value.empty())
                 return Fail();
-            bindings_.push_back({prefix, depth});
+            bindings_.push_back({a.name.local, depth});
         }
     }
-    if (!Declared(PrefixOf(name)))
+    if (!Declared(name.prefix))
         return Fail();
     for (std::size_t i = 0; i < attributes_.size(); ++i) {
-        const std::string_view a = attributes_[i].name;
-        if (!IsNamespaceDeclaration(a) && !Declared(PrefixOf(a)))
+        const QualifiedName& a = attributes_[i].name;
+        if (!attributes_[i].declaration && !Declared(a.prefix))
             return Fail();
         for (std::size_t j = 0; j < i; ++j) {
-            const std::string_view b = attributes_[j].name;
+            const QualifiedName& b = attributes_[j].name;
             // The same name twice, or perhaps through two prefixes of one namespace.
-            if (a == b ||
-                (!PrefixOf(a).empty() && !PrefixOf(b).empty() && LocalName(a) == LocalName(b)))
+            if (a.local == b.local &&
+                (a.qualified == b.qualified || (!a.prefix.empty() && !b.prefix.empty())))
                 return Fail();
         }
     }
     at_ = p;
     open_.push_back(name);
-    name_ = LocalName(name);
+    name_ = name.local;
     inRoot_ = true;
     pendingEnd_ = selfClosing;
     return true;
@@ -459,14 +457,14 @@ bool XmlScanner::ReadStartTag()
 bool XmlScanner::ReadEndTag()
 {
     const char* p = at_ + 2;
-    std::string_view name;
+    QualifiedName name;
     if (!ReadName(p, end_, name))
         return Fail();
     SkipSpaces(p, end_);
-    if (p == end_ || *p != '>' || open_.empty() || open_.back() != name)
+    if (p == end_ || *p != '>' || open_.empty() || open_.back().qualified != name.qualified)
         return Fail();
     at_ = p + 1;
-    name_ = LocalName(name);
+    name_ = name.local;
     PopElement();
     return true;
 }
@@ -487,7 +485,7 @@ bool XmlScanner::ReadCharacters(std::string* text)
     const char* start = at_;
     for (;;) {
         const char* p = at_;
-        while (p < end_ && *p != '<' && *p != '&' && *p != '>' && *p != '\r')
+        while (p < end_ && !kMarkup[static_cast<unsigned char>(*p)])
             ++p;
         if (text != nullptr)
             text->append(at_, std::size_t(p - at_));
@@ -525,7 +523,7 @@ bool XmlScanner::ReadElementContent(std::string* text)
         return false;
     if (pendingEnd_) {
         pendingEnd_ = false;
-        name_ = LocalName(open_.back());
+        name_ = open_.back().local;
         PopElement();
         return true;
     }
@@ -579,7 +577,7 @@ XmlScanner::Token XmlScanner::Next()
         return Token::Done;
     if (pendingEnd_) {
         pendingEnd_ = false;
-        name_ = LocalName(open_.back());
+        name_ = open_.back().local;
         PopElement();
         return Token::EndElement;
     }
@@ -627,7 +625,7 @@ XmlScanner::Token XmlScanner::Next()
 std::u16string_view XmlScanner::Attribute(std::string_view localName, std::u16string& buffer) const
 {
     for (const RawAttribute& a : attributes_) {
-        if (IsNamespaceDeclaration(a.name) || LocalName(a.name) != localName)
+        if (a.declaration || a.name.local != localName)
             continue;
         // References decoded; a literal tab, line end (CR LF as one) or space is a space.
         buffer.clear();

@@ -39,9 +39,18 @@ public:
     bool SkipElement();
 
 private:
+public:
+    struct QualifiedName {
+        std::string_view qualified;
+        std::string_view prefix; // empty without one
+        std::string_view local;
+    };
+
+private:
     struct RawAttribute {
-        std::string_view name; // qualified
+        QualifiedName name;
         std::string_view value;
+        bool declaration = false; // xmlns or xmlns:prefix
     };
     struct Binding {
         std::string_view prefix;
@@ -67,7 +76,7 @@ private:
     bool pendingEnd_ = false; // a self-closing element still to be reported as ended
     bool done_ = false;
     std::string_view name_;
-    std::vector<std::string_view> open_; // qualified names of the open elements
+    std::vector<QualifiedName> open_; // the open elements
     std::vector<RawAttribute> attributes_;
     std::vector<Binding> bindings_;
 };
