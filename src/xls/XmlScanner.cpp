@@ -1,5 +1,6 @@
 #include "xls/XmlScanner.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -355,10 +356,8 @@ bool XmlScanner::Declared(std::string_view prefix) const
 {
     if (prefix.empty() || prefix == "xml")
         return true;
-    for (auto it = bindings_.rbegin(); it != bindings_.rend(); ++it)
-        if (it->prefix == prefix)
-            return true;
-    return false;
+    return std::any_of(bindings_.begin(), bindings_.end(),
+                       [prefix](const auto& binding) { return binding.prefix == prefix; });
 }
 
 bool XmlScanner::ReadStartTag()
