@@ -3,8 +3,9 @@
 # reader any bytes, xls_roundtrip_fuzz writes sheets the input describes and reads them back,
 # xlsx_fuzz feeds the .xlsx reader a workbook or a sheet part and writes what it reads again,
 # vcard_fuzz and csv_fuzz feed the vCard and CSV readers any bytes and read back what their
-# writers make of it, dav_fuzz feeds the CardDAV client's multistatus reader a server's answer. The test suite runs the same targets briefly without libFuzzer
-# (smoke_main.cpp, ctest fuzz_smoke_*).
+# writers make of it, dav_fuzz feeds the CardDAV client's multistatus reader a server's answer
+# (with -dict=tools/fuzz/dav.dict). The test suite runs the same targets briefly without
+# libFuzzer (smoke_main.cpp, ctest fuzz_smoke_*).
 #   tools/fuzz/build.sh /tmp/xls-fuzz
 #   LSAN_OPTIONS=suppressions=tools/fuzz/lsan.supp ASAN_OPTIONS=fast_unwind_on_malloc=0 \
 #     /tmp/xls-fuzz/xls_fuzz -max_total_time=300 corpus/
