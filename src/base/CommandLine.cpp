@@ -58,8 +58,8 @@ CommandLineRequest RequestOfArguments(const QStringList& arguments)
 QString UsageText()
 {
     return QStringLiteral(
-        "用法：hzvtxl [aa | --help | --version]\n"
-        "Usage: hzvtxl [aa | --help | --version]\n"
+        "用法：hzvtxl [aa | --help | --version] [文件…]\n"
+        "Usage: hzvtxl [aa | --help | --version] [FILE…]\n"
         "\n"
         "岚舟通讯录：常驻通知区域、带快速查询窗口的加密通讯录。\n"
         "岚舟通讯录 is an address book with a quick-query window that lives in the\n"
@@ -69,6 +69,10 @@ QString UsageText()
         "              start at login: no splash, the main window stays hidden\n"
         "  --help      显示本说明后退出 / print this help and exit\n"
         "  --version   显示版本后退出 / print the version and exit\n"
+        "  文件 FILE   .vcf、.csv、.xls 或 .xlsx 文件：登录后询问是否导入其中的联系人\n"
+        "              （程序已在运行时由运行中的程序询问）\n"
+        "              a .vcf, .csv, .xls or .xlsx file: after the login the program\n"
+        "              asks whether to import its contacts (a running copy asks)\n"
         "\n"
         "退出：主窗口的 × 或托盘图标菜单的“退出”。详见 man hzvtxl。\n"
         "To quit: the main window's × or 退出 in the tray icon's menu. See man hzvtxl.\n");

@@ -117,7 +117,7 @@ TEST_F(SecondCopy, HelpAndVersionPrintAndEndWithoutADisplay)
         QString argument;
         QStringList said;
     } cases[] = {
-        {u"--help"_s, {u"用法：hzvtxl"_s, u"Usage: hzvtxl"_s, u"aa"_s, u"--version"_s}},
+        {u"--help"_s, {u"用法：hzvtxl"_s, u"Usage: hzvtxl"_s, u"aa"_s, u"--version"_s, u".vcf"_s}},
         {u"--version"_s, {u"岚舟通讯录 (hzvtxl) 3.03\n"_s}},
     };
     for (const auto& c : cases) {
