@@ -219,13 +219,9 @@ QString AddressText(const QStringList& c)
     const auto part = [&](qsizetype i) { return i < c.size() ? c[i].trimmed() : QString(); };
     const QString pobox = part(0), extended = part(1), street = part(2), locality = part(3),
                   region = part(4), country = part(6);
-    const QStringList chinese{country, region, locality, street, extended, pobox};
-    if (HoldsHan(chinese.join(QString()))) {
-        QString out;
-        for (const QString& p : chinese)
-            out += p;
-        return out;
-    }
+    const QString chinese = country + region + locality + street + extended + pobox;
+    if (HoldsHan(chinese))
+        return chinese;
     QStringList latin;
     for (const QString& p : {pobox, extended, street, locality, region, country})
         if (!p.isEmpty())

@@ -59,7 +59,8 @@ bool IsQuotedPrintableHead(QByteArrayView head)
     // Anywhere in the head, any case; looked for in place, since every line asks.
     constexpr QByteArrayView kEncoding = "QUOTED-PRINTABLE";
     for (qsizetype i = 0; i + kEncoding.size() <= head.size(); ++i)
-        if (head.sliced(i, kEncoding.size()).compare(kEncoding, Qt::CaseInsensitive) == 0)
+        if ((head[i] == 'Q' || head[i] == 'q') &&
+            head.sliced(i, kEncoding.size()).compare(kEncoding, Qt::CaseInsensitive) == 0)
             return true;
     return false;
 }
@@ -228,10 +229,9 @@ private:
     QHash<QByteArray, std::optional<Head>> heads_;
 };
 
-// One logical line parsed; nothing when it is no property.
-std::optional<Property> ParseProperty(QByteArrayView line, HeadCache& heads)
+// One logical line parsed, its ValueColon() given; nothing when it is no property.
+std::optional<Property> ParseProperty(QByteArrayView line, qsizetype colon, HeadCache& heads)
 {
-    const qsizetype colon = ValueColon(line);
     if (colon <= 0)
         return std::nullopt;
     const Head* head = heads.Find(line.first(colon));
@@ -506,10 +506,20 @@ void Property::AddParameter(const QString& name, const QStringList& values)
 
 // ---- Card ----
 
+namespace {
+
+// Letter case aside, names of different lengths never match; most are told apart by that.
+bool SameName(const QString& name, QStringView wanted)
+{
+    return name.size() == wanted.size() && name.compare(wanted, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
 const Property* Card::Find(QStringView name) const
 {
     for (const Property& property : properties)
-        if (property.name.compare(name, Qt::CaseInsensitive) == 0)
+        if (SameName(property.name, name))
             return &property;
     return nullptr;
 }
@@ -518,7 +528,7 @@ std::vector<const Property*> Card::FindAll(QStringView name) const
 {
     std::vector<const Property*> found;
     for (const Property& property : properties)
-        if (property.name.compare(name, Qt::CaseInsensitive) == 0)
+        if (SameName(property.name, name))
             found.push_back(&property);
     return found;
 }
@@ -553,7 +563,7 @@ int ReadCards(QByteArrayView input, const std::function<void(Card&&)>& take)
             afterBinary = false; // the empty line that ends a version 2.1 base64 value
             continue;
         }
-        const qsizetype colon = ValueColon(line);
+        qsizetype colon = ValueColon(line);
         const bool quotedPrintable = colon > 0 && IsQuotedPrintableHead(line.first(colon));
         const auto continues = [&](QByteArrayView sofar) {
             return i < lines.size() && ((!lines[i].isEmpty() && IsFoldSpace(lines[i].front())) ||
@@ -572,14 +582,15 @@ int ReadCards(QByteArrayView input, const std::function<void(Card&&)>& take)
                 ++i;
             }
             line = joined;
+            colon = ValueColon(line); // the head itself may have been folded
         }
 
         // A version 2.1 base64 value may run on over unindented lines up to an empty one;
         // whole lines are judged, so a property folded after such a value is still one.
-        if (card && afterBinary && ValueColon(line) < 0 && IsBase64Line(line))
+        if (card && afterBinary && colon < 0 && IsBase64Line(line))
             continue;
         afterBinary = false;
-        std::optional<Property> property = ParseProperty(line, heads);
+        std::optional<Property> property = ParseProperty(line, colon, heads);
         if (property && IsCardLine(*property, u"VCARD")) {
             if (property->name == u"BEGIN"_s) {
                 if (card)
