@@ -6,6 +6,11 @@ namespace {
 
 QString Two(int n)
 {
+    // Written out for the fields' own range: every date an import or export moves comes here.
+    if (n >= 0 && n <= 99) {
+        const QChar digits[] = {QChar(char16_t(u'0' + n / 10)), QChar(char16_t(u'0' + n % 10))};
+        return QString(digits, 2);
+    }
     return QString::number(n).rightJustified(2, u'0');
 }
 

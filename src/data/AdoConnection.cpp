@@ -260,9 +260,12 @@ bool AdoConnection::ExecuteRows(const QString& commandText, const std::vector<QV
         return Fail(u"Transaction statements cannot be run together with others"_s);
     if (sqlite3_exec(db, "savepoint execute_rows", nullptr, nullptr, nullptr) != SQLITE_OK)
         return Fail(data::ErrorText(db));
+    std::vector<QByteArray> texts; // the bytes of the row being run, bound in place
     for (const QVariantList& values : rows) {
         QString error;
-        int rc = data::BindParameters(statement.Get(), values, error) ? SQLITE_ROW : SQLITE_ERROR;
+        texts.clear();
+        int rc = data::BindParameters(statement.Get(), values, error, &texts) ? SQLITE_ROW
+                                                                              : SQLITE_ERROR;
         while (rc == SQLITE_ROW)
             rc = sqlite3_step(statement.Get());
         if (rc != SQLITE_DONE && error.isEmpty())

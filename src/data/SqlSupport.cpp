@@ -107,12 +107,18 @@ int BindText(sqlite3_stmt* statement, int index, const QString& text)
                              SQLITE_TRANSIENT);
 }
 
-static int BindOne(sqlite3_stmt* statement, int index, const QVariant& value)
+static int BindOne(sqlite3_stmt* statement, int index, const QVariant& value,
+                   std::vector<QByteArray>* kept)
 {
     if (!value.isValid() || value.isNull())
         return sqlite3_bind_null(statement, index);
     switch (value.typeId()) {
     case QMetaType::QString:
+        if (kept != nullptr) {
+            const QByteArray& bytes = kept->emplace_back(value.toString().toUtf8());
+            return sqlite3_bind_text(statement, index, bytes.constData(),
+                                     static_cast<int>(bytes.size()), SQLITE_STATIC);
+        }
         return BindText(statement, index, value.toString());
     case QMetaType::QDateTime: {
         const QDateTime dateTime = value.toDateTime();
@@ -157,7 +163,8 @@ static int BindOne(sqlite3_stmt* statement, int index, const QVariant& value)
     }
 }
 
-bool BindParameters(sqlite3_stmt* statement, const QVariantList& values, QString& error)
+bool BindParameters(sqlite3_stmt* statement, const QVariantList& values, QString& error,
+                    std::vector<QByteArray>* kept)
 {
     const int expected = sqlite3_bind_parameter_count(statement);
     if (expected != values.size()) {
@@ -165,6 +172,8 @@ bool BindParameters(sqlite3_stmt* statement, const QVariantList& values, QString
             values.size());
         return false;
     }
+    if (kept != nullptr)
+        kept->reserve(kept->size() + std::size_t(values.size()));
     for (int i = 0; i < values.size(); ++i) {
         const QVariant& value = values.at(i);
         const bool binary = value.typeId() == QMetaType::QByteArray;
@@ -172,7 +181,7 @@ bool BindParameters(sqlite3_stmt* statement, const QVariantList& values, QString
             error = NulRefusedText();
             return false;
         }
-        if (BindOne(statement, i + 1, value) != SQLITE_OK) {
+        if (BindOne(statement, i + 1, value, kept) != SQLITE_OK) {
             error = ErrorText(sqlite3_db_handle(statement));
             return false;
         }

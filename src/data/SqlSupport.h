@@ -5,8 +5,11 @@
 
 #include "data/ResultStore.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QVariantList>
+
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -17,8 +20,11 @@ namespace data {
 // text → text (refused when it holds a NUL), QDateTime → its wall clock as
 // "yyyy-MM-dd HH:mm:ss", QDate → the same at midnight,
 // bool and integers → integer, floating point → real, bytes → blob, anything else → its
-// text. The number of values must match the placeholders.
-bool BindParameters(sqlite3_stmt* statement, const QVariantList& values, QString& error);
+// text. The number of values must match the placeholders. With `kept`, texts are bound
+// without SQLite copying them: their UTF-8 bytes are added to *kept, which must hold them
+// until the statement has run (a statement run for thousands of rows saves a copy of each).
+bool BindParameters(sqlite3_stmt* statement, const QVariantList& values, QString& error,
+                    std::vector<QByteArray>* kept = nullptr);
 
 // The connection's last error message.
 QString ErrorText(sqlite3* db);
