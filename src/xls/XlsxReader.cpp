@@ -27,6 +27,37 @@ constexpr qint64 kMaxPartSize = 512LL * 1024 * 1024;
 constexpr qsizetype kMaxCells = 20'000'000;
 constexpr qsizetype kMaxRows = 1'048'576;
 constexpr qsizetype kMaxColumns = 16'384;
+// QXmlStreamReader compares each attribute of an element with every one before it, so a
+// tag with a million of them would keep it busy for hours. No workbook part has a tag with
+// more than a few dozen.
+constexpr int kMaxAttributes = 1000;
+const QString kCrowdedTag =
+    u"A part of the workbook holds an element with more attributes than can be read"_s;
+
+// Whether a tag of the part has more attribute values than kMaxAttributes: what
+// QXmlStreamReader may not be given.
+bool Crowded(const QByteArray& bytes)
+{
+    int values = 0;
+    bool inTag = false;
+    char quote = 0;
+    for (const char c : bytes) {
+        if (quote != 0) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '<') {
+            inTag = true;
+            values = 0;
+        } else if (c == '>') {
+            inTag = false;
+        } else if (inTag && (c == '"' || c == '\'')) {
+            quote = c;
+            if (++values > kMaxAttributes)
+                return true;
+        }
+    }
+    return false;
+}
 
 void SetError(QString* error, const QString& text)
 {
@@ -317,6 +348,10 @@ std::optional<std::vector<QString>> SharedStrings(const QByteArray& bytes, QStri
     if (ScanSharedStrings(bytes, strings))
         return strings;
     strings.clear();
+    if (Crowded(bytes)) {
+        error = kCrowdedTag;
+        return std::nullopt;
+    }
     if (SharedStringsThroughQt(bytes, strings, error))
         return strings;
     return std::nullopt;
@@ -608,6 +643,10 @@ bool ReadSheet(const QByteArray& bytes, Context& context, Sheet& sheet, QString&
     }
     context.cellsLeft = cellsLeft;
     sheet.rows.clear();
+    if (Crowded(bytes)) {
+        error = kCrowdedTag;
+        return false;
+    }
     return ReadSheetThroughQt(bytes, context, sheet, error);
 }
 
@@ -639,6 +678,11 @@ std::optional<Workbook> ReadXlsxWorkbook(const QByteArray& bytes, QString* error
         SetError(error, u"The file is no Excel 2007 workbook"_s);
         return std::nullopt;
     }
+    const std::optional<QByteArray> rels = package.Part(u"xl/_rels/workbook.xml.rels"_s);
+    if (Crowded(*book) || (rels && Crowded(*rels))) {
+        SetError(error, kCrowdedTag);
+        return std::nullopt;
+    }
 
     Workbook workbook;
     std::vector<std::pair<QString, QString>> sheets; // name, relationship id
@@ -659,7 +703,7 @@ std::optional<Workbook> ReadXlsxWorkbook(const QByteArray& bytes, QString* error
     QHash<QString, QString> targets;
     QString sharedStringsPath = u"xl/sharedStrings.xml"_s;
     QString stylesPath = u"xl/styles.xml"_s;
-    if (const std::optional<QByteArray> rels = package.Part(u"xl/_rels/workbook.xml.rels"_s)) {
+    if (rels) {
         QXmlStreamReader xml(*rels);
         while (!xml.atEnd()) {
             if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"Relationship"_s)
@@ -685,8 +729,13 @@ std::optional<Workbook> ReadXlsxWorkbook(const QByteArray& bytes, QString* error
         }
         context.strings = std::move(*strings);
     }
-    if (const std::optional<QByteArray> styles = package.Part(stylesPath))
+    if (const std::optional<QByteArray> styles = package.Part(stylesPath)) {
+        if (Crowded(*styles)) {
+            SetError(error, kCrowdedTag);
+            return std::nullopt;
+        }
         context.dateStyles = DateStyles(*styles);
+    }
     // Without them the sheets would be read without their texts or dates.
     if (package.Damaged()) {
         SetError(error, u"A part of the workbook is damaged"_s);

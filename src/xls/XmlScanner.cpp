@@ -9,6 +9,8 @@ namespace xls {
 
 namespace {
 
+constexpr std::size_t kMaxAttributes = 1000;
+constexpr std::size_t kMaxBindings = 1000;
 constexpr std::string_view kXmlNamespace = "http://www.w3.org/XML/1998/namespace";
 constexpr std::string_view kXmlnsNamespace = "http://www.w3.org/2000/xmlns/";
 
@@ -413,6 +415,9 @@ bool XmlScanner::ReadStartTag()
         attribute.declaration =
             attribute.name.prefix == "xmlns" || attribute.name.qualified == "xmlns";
         ++p;
+        // Names are compared with each other: the full reader refuses crowded tags.
+        if (attributes_.size() == kMaxAttributes)
+            return Fail();
         attributes_.push_back(attribute);
     }
 
@@ -428,6 +433,8 @@ bool XmlScanner::ReadStartTag()
         if (!a.name.prefix.empty()) {
             if (a.name.local == "xml" || a.name.local == "xmlns" || a.value.empty())
                 return Fail();
+            if (bindings_.size() == kMaxBindings)
+                return Fail(); // each prefix is looked up among them
             bindings_.push_back({a.name.local, depth});
         }
     }

@@ -301,6 +301,19 @@ TEST(XlsxReader, RefusesASheetThatIsNoWellFormedXml)
     }
 }
 
+// QXmlStreamReader compares each attribute with all before it: this row would keep it busy
+// for half a minute, a few megabytes more for hours.
+TEST(XlsxReader, RefusesATagWithTooManyAttributes)
+{
+    QByteArray row = "<row";
+    for (int i = 0; i < 100'000; ++i)
+        row += " a" + QByteArray::number(i) + "=\"1\"";
+    row += "/>";
+    QString error;
+    EXPECT_FALSE(xls::ReadXlsxWorkbook(BookOf(SheetOf(row)), &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
 // A shared strings part that fails its checksum: the texts of the cells would be lost.
 TEST(XlsxReader, RefusesDamagedSharedStrings)
 {
