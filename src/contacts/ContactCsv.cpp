@@ -335,7 +335,36 @@ void WebMailRow(CardBuilder& card, const QStringList& headings, const QStringLis
         {u"job title"_s, TextOf(u"TITLE"_s)},
         {u"birthday"_s, TextOf(u"BDAY"_s)},
         {u"notes"_s, TextOf(u"NOTE"_s, true)},
+        // A desktop mail program's export: its own headings, not numbered.
+        {u"primary email"_s, TypedOf(u"EMAIL"_s, {u"PREF"_s})},
+        {u"secondary email"_s, TypedOf(u"EMAIL"_s, {})},
+        {u"work phone"_s, TypedOf(u"TEL"_s, {u"WORK"_s})},
+        {u"home phone"_s, TypedOf(u"TEL"_s, {u"HOME"_s})},
+        {u"fax number"_s, TypedOf(u"TEL"_s, {u"FAX"_s})},
+        {u"pager number"_s, TypedOf(u"TEL"_s, {u"PAGER"_s})},
+        {u"mobile number"_s, TypedOf(u"TEL"_s, {u"CELL"_s})},
+        {u"organization"_s, OrganisationPart(0)},
+        {u"web page 1"_s, TypedOf(u"URL"_s, {})},
+        {u"web page 2"_s, TypedOf(u"URL"_s, {})},
     };
+    // Its addresses come in parts, which join the numbered groups as their parts would.
+    static const QHash<QString, std::pair<QString, QString>> kAddressParts{
+        {u"home address"_s, {u"Address home"_s, u"street"_s}},
+        {u"home address 2"_s, {u"Address home"_s, u"extended address"_s}},
+        {u"home city"_s, {u"Address home"_s, u"city"_s}},
+        {u"home state"_s, {u"Address home"_s, u"region"_s}},
+        {u"home zipcode"_s, {u"Address home"_s, u"postal code"_s}},
+        {u"home country"_s, {u"Address home"_s, u"country"_s}},
+        {u"work address"_s, {u"Address work"_s, u"street"_s}},
+        {u"work address 2"_s, {u"Address work"_s, u"extended address"_s}},
+        {u"work city"_s, {u"Address work"_s, u"city"_s}},
+        {u"work state"_s, {u"Address work"_s, u"region"_s}},
+        {u"work zipcode"_s, {u"Address work"_s, u"postal code"_s}},
+        {u"work country"_s, {u"Address work"_s, u"country"_s}},
+    };
+    // And its birthday in three columns.
+    static const QStringList kBirthParts{u"birth year"_s, u"birth month"_s, u"birth day"_s};
+    QStringList birth(3);
     static const QRegularExpression kNumbered(u"^(.+?) (\\d+) - (.+)$"_s);
     // Numbered groups: "Phone 1" → {"Label": ..., "Value": ...}.
     QMap<QString, QMap<QString, QString>> groups;
@@ -346,6 +375,19 @@ void WebMailRow(CardBuilder& card, const QStringList& headings, const QStringLis
         if (value.trimmed().isEmpty())
             continue;
         const QString key = heading.toLower();
+        if (const auto part = kAddressParts.constFind(key); part != kAddressParts.cend()) {
+            const QString& group = part->first;
+            if (!groups.contains(group)) {
+                groupOrder.append(group);
+                groups[group][u"label"_s] = group.section(u' ', -1);
+            }
+            groups[group][part->second] = value;
+            continue;
+        }
+        if (const qsizetype b = kBirthParts.indexOf(key); b >= 0) {
+            birth[b] = value.trimmed();
+            continue;
+        }
         if (const QRegularExpressionMatch m = kNumbered.match(heading); m.hasMatch()) {
             const QString group = m.captured(1) + u' ' + m.captured(2);
             if (!groups.contains(group))
@@ -365,6 +407,12 @@ void WebMailRow(CardBuilder& card, const QStringList& headings, const QStringLis
         } else
             card.Note(heading, value.trimmed());
     }
+    if (!birth[1].isEmpty() && !birth[2].isEmpty())
+        card.Text(u"BDAY"_s, (birth[0].isEmpty() ? u"-"_s : birth[0]) + u'-' +
+                                 birth[1].rightJustified(2, u'0') + u'-' +
+                                 birth[2].rightJustified(2, u'0'));
+    else if (!birth.join(QString()).isEmpty()) // part of a date: kept as it is
+        card.Note(u"生日"_s, birth.join(u'-'));
     for (const QString& group : groupOrder) {
         const QMap<QString, QString>& g = groups[group];
         const QString kind = group.section(u' ', 0, -2).toLower();

@@ -248,6 +248,51 @@ TEST_F(ContactFilesTest, AWebMailRowWithManyHeadingsWithoutAColumn)
     EXPECT_FALSE(note.contains(u"photo"_s)) << note.toStdString();
 }
 
+// The desktop mail program of the Debian desktop writes its address book's CSV with
+// headings of its own, unnumbered.
+TEST_F(ContactFilesTest, AMailProgramsEnglishCsvExport)
+{
+    AdoConnection connection;
+    OpenFresh(connection, u"tb.dat"_s);
+    const QString path = WriteFile(
+        u"thunderbird.csv"_s,
+        "First Name,Last Name,Display Name,Nickname,Primary Email,Secondary Email,Screen Name,"
+        "Work Phone,Home Phone,Fax Number,Pager Number,Mobile Number,Home Address,"
+        "Home Address 2,Home City,Home State,Home ZipCode,Home Country,Work Address,"
+        "Work Address 2,Work City,Work State,Work ZipCode,Work Country,Job Title,Department,"
+        "Organization,Web Page 1,Web Page 2,Birth Year,Birth Month,Birth Day,Custom 1,"
+        "Custom 2,Custom 3,Custom 4,Notes,\r\n"
+        "伟,王,王伟,小王,ww@example.org,wang@example.net,,010-8888 1111,010-6666 2222,"
+        "010-6666 2223,,139 1111 2222,中关村大街1号,2单元,北京市,北京,100080,中国,"
+        "建国路88号,,北京市,北京,100020,,工程师,研发部,岚舟科技,https://ww.example.org,"
+        "https://blog.example.org,1985,4,12,,,,,老同学,\r\n"_ba);
+    const std::optional<FileImport> import =
+        ImportContactFile(connection, path, ContactFileFormat::Csv);
+    ASSERT_TRUE(import);
+    EXPECT_EQ(import->tally.imported, 1);
+    const QString name = u"王伟"_s;
+    const std::pair<const char16_t*, const char16_t*> columns[] = {
+        {u"yx", u"ww@example.org"},
+        {u"gsdh", u"010-8888 1111"},
+        {u"dh", u"010-6666 2222"},
+        {u"cz", u"010-6666 2223"},
+        {u"sj", u"139 1111 2222"},
+        {u"zz", u"中国北京北京市中关村大街1号2单元"},
+        {u"yb", u"100080"},
+        {u"gsdz", u"北京北京市建国路88号"},
+        {u"xzzw", u"工程师"},
+        {u"szbm", u"研发部"},
+        {u"gsmc", u"岚舟科技"},
+        {u"gswz", u"https://ww.example.org"},
+        {u"srdate", u"1985-04-12 00:00:00"},
+        {u"bz", u"老同学\n昵称: 小王\n公司网址: https://blog.example.org\n公司邮编: 100020\n"
+                u"邮箱: wang@example.net"},
+    };
+    for (const auto& [column, value] : columns)
+        EXPECT_EQ(Column(connection, name, QString::fromUtf16(column)), QString::fromUtf16(value))
+            << QString::fromUtf16(column).toStdString();
+}
+
 TEST_F(ContactFilesTest, DamagedCardsAreSkippedAndCounted)
 {
     AdoConnection connection;
