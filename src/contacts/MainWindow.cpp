@@ -7,13 +7,13 @@
 
 #include <QDragMoveEvent>
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QMimeData>
 #include <QPointer>
 #include <QUrl>
 
 #include "base/ProgramState.h"
 #include "base/SettingKeys.h"
+#include "contacts/ContactFiles.h"
 #include "contacts/ContactList.h"
 #include "contacts/EditorPanel.h"
 #include "contacts/MainWindowPaint.h"
@@ -55,9 +55,7 @@ QStringList ImportableFiles(const QMimeData* data)
         if (!url.isLocalFile())
             continue;
         const QString path = url.toLocalFile();
-        const QString suffix = QFileInfo(path).suffix().toLower();
-        if (suffix == u"vcf"_s || suffix == u"vcard"_s || suffix == u"csv"_s ||
-            suffix == u"xls"_s || suffix == u"xlsx"_s)
+        if (FormatOfPath(path))
             paths.append(path);
     }
     return paths;
