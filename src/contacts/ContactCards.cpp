@@ -258,6 +258,8 @@ bool IsIgnored(const QString& name)
                                       u"X-PHONETIC-MIDDLE-NAME"_s,
                                       u"CLIENTPIDMAP"_s,
                                       u"PROFILE"_s,
+                                      u"X-MS-OL-DESIGN"_s, // its business card's layout
+                                      u"X-MS-OL-DEFAULT-POSTAL-ADDRESS"_s,
                                       u"XML"_s};
     return kIgnored.contains(name);
 }
@@ -272,6 +274,7 @@ QString LabelOfProperty(const QString& name)
         {u"X-ANNIVERSARY", u"纪念日"},
         {u"X-ABDATE", u"日期"},
         {u"IMPP", u"即时通讯"},
+        {u"X-MS-IMADDRESS", u"即时通讯"},
         {u"RELATED", u"关系人"},
         {u"X-ABRELATEDNAMES", u"关系人"},
         {u"X-SPOUSE", u"配偶"},
@@ -594,13 +597,15 @@ std::optional<ContactRecord> ContactFromCard(const vcard::Card& card, const QDat
                 }
             if (!known)
                 collect.Note(name, p.Text());
-        } else if (name == u"GENDER"_s) {
+        } else if (name == u"GENDER"_s || name == u"X-WAB-GENDER"_s) {
+            // 4.0's M and F; a mail program's 2 and 1, its 0 for none given.
+            const bool wab = name == u"X-WAB-GENDER"_s;
             const QString sex = p.Components().value(0).trimmed().toUpper();
-            if (sex == u"M"_s)
+            if (sex == (wab ? u"2"_s : u"M"_s))
                 collect.Put(&ContactRecord::xb, u"男"_s);
-            else if (sex == u"F"_s)
+            else if (sex == (wab ? u"1"_s : u"F"_s))
                 collect.Put(&ContactRecord::xb, u"女"_s);
-            else
+            else if (!wab)
                 collect.Note(LabelOfProperty(name), p.Text());
         } else if (name == u"X-ANDROID-CUSTOM"_s) {
             // An Android 2.1 export's kinds of value: a type, then its data fields. Those a

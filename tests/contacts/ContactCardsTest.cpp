@@ -290,6 +290,30 @@ TEST(ContactCards, PhonesOwnLabelsAndPropertiesReadAsAChineseReaderWould)
               u"昵称: 小陈\n关系人: Wang Fang\n纪念日: 2015-10-01\n日期: 2020-01-01"_s);
 }
 
+// A desktop mail program's 2.1 card: its business-card layout and which address is the
+// postal one are its own; its gender code and IM address are the contact's.
+TEST(ContactCards, AMailProgramsOwnPropertiesStayOutOfTheNote)
+{
+    const std::vector<ContactRecord> contacts =
+        ContactsOf("BEGIN:VCARD\r\nVERSION:2.1\r\nFN:赵敏\r\nTEL;CELL;VOICE:138 0000 3333\r\n"
+                   "X-MS-OL-DEFAULT-POSTAL-ADDRESS:2\r\nX-MS-IMADDRESS:zm@im.example.cn\r\n"
+                   "X-WAB-GENDER:1\r\n"
+                   "X-MS-OL-DESIGN;CHARSET=utf-8:<card xmlns=\"http://schemas.microsoft.com/office/"
+                   "outlook/12/electronicbusinesscards\" ver=\"1.0\"><fld xmlns=\"\" "
+                   "prop=\"name\"/></card>\r\n"
+                   "END:VCARD\r\n"
+                   "BEGIN:VCARD\r\nVERSION:2.1\r\nFN:张无忌\r\nX-WAB-GENDER:2\r\nEND:VCARD\r\n"
+                   "BEGIN:VCARD\r\nVERSION:2.1\r\nFN:周芷若\r\nX-WAB-GENDER:0\r\nEND:VCARD\r\n");
+    ASSERT_EQ(contacts.size(), 3u);
+    EXPECT_EQ(contacts[0].sj, u"138 0000 3333"_s);
+    EXPECT_EQ(contacts[0].xb, u"女"_s);
+    EXPECT_EQ(contacts[0].bz, u"即时通讯: zm@im.example.cn"_s);
+    EXPECT_EQ(contacts[1].xb, u"男"_s);
+    EXPECT_EQ(contacts[1].bz, QString());
+    EXPECT_EQ(contacts[2].xb, QString());
+    EXPECT_EQ(contacts[2].bz, QString());
+}
+
 TEST(ContactCards, NamelessCards)
 {
     EXPECT_EQ(OneContact("ORG:岚舟科技;研发部\r\nTEL:1\r\n").xm, u"岚舟科技"_s);
