@@ -167,17 +167,28 @@ public:
             return std::nullopt;
         }
         QByteArray bytes;
-        char chunk[65536];
+        constexpr qsizetype kChunk = 65536;
+        // Room for what the directory says (as far as deflate can expand the file's bytes)
+        // and one chunk more, so the part is inflated in place.
+        unz_file_info64 info{};
+        if (unzGetCurrentFileInfo64(zip_, &info, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK) {
+            const auto stored = std::min<ZPOS64_T>(info.compressed_size, ZPOS64_T(bytes_.size()));
+            bytes.reserve(qsizetype(std::min<ZPOS64_T>(
+                              {info.uncompressed_size, stored * 1032 + kChunk, kMaxPartSize})) +
+                          kChunk);
+        }
         bool ok = true;
         for (;;) {
-            const int n = unzReadCurrentFile(zip_, chunk, sizeof chunk);
-            if (n < 0 || bytes.size() + n > kMaxPartSize) {
+            const qsizetype at = bytes.size();
+            bytes.resize(at + kChunk);
+            const int n = unzReadCurrentFile(zip_, bytes.data() + at, unsigned(kChunk));
+            bytes.resize(at + std::max(n, 0));
+            if (n < 0 || bytes.size() > kMaxPartSize) {
                 ok = false;
                 break;
             }
             if (n == 0)
                 break;
-            bytes.append(chunk, n);
         }
         // The CRC is checked on closing.
         if (unzCloseCurrentFile(zip_) != UNZ_OK)
