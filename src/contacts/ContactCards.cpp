@@ -302,7 +302,7 @@ QString LabelOfProperty(const QString& name)
 
 // Own properties for the columns vCard has no property for.
 struct OwnProperty {
-    const char16_t* name;
+    QStringView name;
     Field field;
 };
 
@@ -468,7 +468,7 @@ vcard::Card CardFromContact(const ContactRecord& r)
         // An age of "0" is how the program stores no age.
         if (value.isEmpty() || (own.field == &ContactRecord::nl && AgeForDisplay(value).isEmpty()))
             continue;
-        card.Add(QString::fromUtf16(own.name)).SetText(value);
+        card.Add(own.name.toString()).SetText(value);
     }
     if (ValidDate(r.time))
         card.Add(kCreatedProperty)
@@ -591,7 +591,7 @@ std::optional<ContactRecord> ContactFromCard(const vcard::Card& card, const QDat
         } else if (name.startsWith(u"X-HZVTXL-"_s)) {
             bool known = false;
             for (const OwnProperty& own : kOwnProperties)
-                if (name == QStringView(own.name)) {
+                if (name == own.name) {
                     collect.Put(own.field, p.Text());
                     known = true;
                 }

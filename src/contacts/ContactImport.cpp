@@ -76,8 +76,8 @@ std::optional<ImportTally> StagedImport::Append()
     // the set-wise test keeps a large import from comparing every row with every contact.
     const QString name = Trimmed(u"xm"_s);
     const QStringList statements{
-        u"update "_s + staged + u" set xm = "_s + name + u", hzvtxl_key = case when "_s + name +
-            u" <> '' then foldcase("_s + name + u") end"_s,
+        u"update "_s + staged + u" set xm = "_s + name + u", hzvtxl_key = foldcase(nullif("_s +
+            name + u", ''))"_s,
         u"update "_s + staged +
             u" set hzvtxl_chosen = 1 where rowid in (select min(rowid) from "_s + staged +
             u" where hzvtxl_key is not null group by hzvtxl_key) and hzvtxl_key not in "
