@@ -21,6 +21,7 @@
 #include <QEvent>
 #include <QTimer>
 
+#include <cstdio>
 #include <functional>
 #include <utility>
 
@@ -134,6 +135,11 @@ void HostWindow::BuildMenu()
 void HostWindow::OnCreated()
 {
     ProgramState& program = Program();
+
+    // A file named on the command line that is not there is passed over; a terminal user
+    // is told.
+    if (const QString missing = MissingFilesText(options_.arguments); !missing.isEmpty())
+        std::fputs(missing.toUtf8().constData(), stderr);
 
     // Only one copy per user and session: a second one hands over to the first and ends.
     if (!guard_.TryBecomeFirst(options_.instanceName)) {

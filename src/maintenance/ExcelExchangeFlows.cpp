@@ -263,15 +263,34 @@ void OfferFileImport(const QString& path)
         QTimer::singleShot(0, window, [window] { OfferPendingFiles(*window); });
 }
 
+namespace {
+
+// A file manager passes paths, or file: URLs when the entry asks for %U.
+QString PathOfArgument(const QString& argument)
+{
+    return argument.startsWith(u"file://"_s) ? QUrl(argument).toLocalFile() : argument;
+}
+
+} // namespace
+
 QStringList ImportableArguments(const QStringList& arguments)
 {
     QStringList files;
     for (const QString& argument : arguments) {
-        // A file manager passes paths, or file: URLs when the entry asks for %U.
-        const QString path =
-            argument.startsWith(u"file://"_s) ? QUrl(argument).toLocalFile() : argument;
+        const QString path = PathOfArgument(argument);
         if (FormatOfPath(path) && QFileInfo(path).isFile())
             files.append(QFileInfo(path).absoluteFilePath());
     }
     return files;
+}
+
+QString MissingFilesText(const QStringList& arguments)
+{
+    QString text;
+    for (const QString& argument : arguments) {
+        const QString path = PathOfArgument(argument);
+        if (FormatOfPath(path) && !QFileInfo(path).isFile())
+            text += u"hzvtxl: 找不到文件 / no such file: "_s + path + u'\n';
+    }
+    return text;
 }

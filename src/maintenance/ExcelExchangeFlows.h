@@ -34,3 +34,6 @@ void ImportDroppedFilesFlow(MainWindow& window, const QStringList& paths);
 void OfferFileImport(const QString& path);
 // The files among command-line arguments that OfferFileImport takes, made absolute.
 QStringList ImportableArguments(const QStringList& arguments);
+// What the program says on standard error about arguments that name a file of the four
+// kinds which is not there, one line each; empty when there are none.
+QString MissingFilesText(const QStringList& arguments);

@@ -47,6 +47,24 @@ TEST_F(SecondCopy, HandsOverToTheRunningCopyAndEnds)
     EXPECT_EQ(MainWindow::Instance(), window);
 }
 
+TEST_F(SecondCopy, SaysWhichFileItWasGivenIsNotThere)
+{
+    Start({u"aa"_s});
+    QProcess copy;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"HZVTXL_RUN_DIRECTORY"_s, RunDirectory());
+    environment.insert(u"HZVTXL_INSTANCE_NAME"_s, instanceName);
+    environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    copy.setProcessEnvironment(environment);
+    const QString gone = RunPath(u"已删除的名片.vcf"_s);
+    copy.start(QStringLiteral(HZVTXL_PROGRAM), {gone, RunPath(u"notes.txt"_s)});
+    ASSERT_TRUE(copy.waitForStarted(10000));
+    ASSERT_TRUE(WaitFor([&] { return copy.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(copy.exitCode(), 0);
+    EXPECT_EQ(QString::fromUtf8(copy.readAllStandardError()),
+              u"hzvtxl: 找不到文件 / no such file: "_s + gone + u'\n');
+}
+
 TEST_F(SecondCopy, BringsBackAMainWindowMinimisedOnTheTaskbar)
 {
     // Without a notification area the minimise button leaves the window on the taskbar, and
