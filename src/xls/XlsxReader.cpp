@@ -29,19 +29,22 @@ constexpr qsizetype kMaxRows = 1'048'576;
 constexpr qsizetype kMaxColumns = 16'384;
 // QXmlStreamReader compares each attribute of an element with every one before it, so a
 // tag with a million of them would keep it busy for hours. No workbook part has a tag with
-// more than a few dozen.
+// more than a few dozen, nor more than a few dozen namespace declarations.
 constexpr int kMaxAttributes = 1000;
 const QString kCrowdedTag =
     u"A part of the workbook holds an element with more attributes than can be read"_s;
 
-// Whether a tag of the part has more attribute values than kMaxAttributes: what
-// QXmlStreamReader may not be given.
+// Whether a tag of the part has more attribute values than kMaxAttributes, or the part
+// more namespace declarations: what QXmlStreamReader may not be given. (It looks a prefix up
+// among all the declarations in force, so thousands of them nested take as long.)
 bool Crowded(const QByteArray& bytes)
 {
     int values = 0;
+    int declarations = 0;
     bool inTag = false;
     char quote = 0;
-    for (const char c : bytes) {
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
         if (quote != 0) {
             if (c == quote)
                 quote = 0;
@@ -54,6 +57,9 @@ bool Crowded(const QByteArray& bytes)
             quote = c;
             if (++values > kMaxAttributes)
                 return true;
+        } else if (inTag && c == 'x' && QByteArrayView(bytes).sliced(i).startsWith("xmlns") &&
+                   ++declarations > kMaxAttributes) {
+            return true;
         }
     }
     return false;

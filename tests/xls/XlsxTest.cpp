@@ -312,6 +312,17 @@ TEST(XlsxReader, RefusesATagWithTooManyAttributes)
     QString error;
     EXPECT_FALSE(xls::ReadXlsxWorkbook(BookOf(SheetOf(row)), &error));
     EXPECT_FALSE(error.isEmpty());
+
+    // Each prefixed name is looked up among all the declarations in force: 200,000 of these
+    // nested would take it a minute.
+    QByteArray nested;
+    for (int i = 0; i < 2000; ++i)
+        nested += "<x:row xmlns:p" + QByteArray::number(i) + "=\"u\" xmlns:x=\"v\">";
+    for (int i = 0; i < 2000; ++i)
+        nested += "</x:row>";
+    error.clear();
+    EXPECT_FALSE(xls::ReadXlsxWorkbook(BookOf(SheetOf(nested)), &error));
+    EXPECT_FALSE(error.isEmpty());
 }
 
 // A shared strings part that fails its checksum: the texts of the cells would be lost.
