@@ -58,7 +58,7 @@ QVariant DateValue(const QDateTime& moment)
 // Moves the contacts into the import's table, one statement prepared for all of them.
 bool StageContacts(AdoConnection& connection, const std::vector<ContactRecord>& contacts)
 {
-    const QStringList columns = ExchangeColumns();
+    const QStringList columns = StagedImport::Columns();
     QStringList names;
     for (const QString& column : columns)
         names.append(u'"' + (column.startsWith(u'[') ? column.mid(1, column.size() - 2) : column) +
@@ -94,14 +94,8 @@ bool StageContacts(AdoConnection& connection, const std::vector<ContactRecord>& 
 }
 
 std::optional<ImportTally> ImportRecords(AdoConnection& connection,
-                                         std::vector<ContactRecord> contacts)
+                                         const std::vector<ContactRecord>& contacts)
 {
-    // The company type has no exchange column; it stays with the contact in its note.
-    for (ContactRecord& r : contacts)
-        if (!r.gslx.isEmpty()) {
-            const QString line = u"公司类型: "_s + r.gslx;
-            r.bz = r.bz.isEmpty() ? line : r.bz + u'\n' + line;
-        }
     StagedImport staged(connection);
     if (!staged.Ready() || connection.BeginTrans() <= 0)
         return std::nullopt;
@@ -224,7 +218,7 @@ std::optional<FileImport> ImportContactFile(AdoConnection& connection, const QSt
         contacts = std::move(read.contacts);
         nameless = read.nameless;
     }
-    std::optional<ImportTally> tally = ImportRecords(connection, std::move(contacts));
+    std::optional<ImportTally> tally = ImportRecords(connection, contacts);
     if (!tally) {
         Refuse(refusal, ImportRefusal::Why::Refused);
         return std::nullopt;

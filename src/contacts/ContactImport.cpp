@@ -43,11 +43,16 @@ QString StagedImport::Table()
     return u"hzvtxl_import"_s;
 }
 
+QStringList StagedImport::Columns()
+{
+    return ExchangeColumns() << u"gslx"_s;
+}
+
 StagedImport::StagedImport(AdoConnection& connection) : connection_(connection)
 {
     const QHash<QString, QString> types = ContactColumnTypes(connection);
     QStringList definitions;
-    for (const QString& column : ExchangeColumns()) {
+    for (const QString& column : Columns()) {
         const QString name = BareName(column);
         if (!types.contains(name))
             return; // not a contact table this import can fill
@@ -71,7 +76,7 @@ std::optional<ImportTally> StagedImport::Append()
     if (!ready_)
         return std::nullopt;
     const QString staged = u"temp."_s + Table();
-    const QString columns = ExchangeColumns().join(u',');
+    const QString columns = Columns().join(u',');
     // The first row of each folded name is chosen unless a contact has that name already;
     // the set-wise test keeps a large import from comparing every row with every contact.
     const QString name = Trimmed(u"xm"_s);

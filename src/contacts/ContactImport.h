@@ -13,6 +13,7 @@
 //   skipped as a duplicate.
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -26,8 +27,8 @@ struct ImportTally final {
 };
 
 // The temporary table of one import, created by the constructor and dropped by the
-// destructor. Its columns are those of ExchangeColumns() under the names and declared types
-// txlsj gives them, so a sheet loaded into it converts each cell as for txlsj; it has no
+// destructor. Its columns are those of Columns() under the names and declared types txlsj
+// gives them, so a sheet loaded into it converts each cell as for txlsj; it has no
 // constraints, txlsj checks the values when they move over.
 class StagedImport final {
 public:
@@ -39,6 +40,9 @@ public:
     // The table's name, unqualified (it lives in the temp schema); fill it with the rows in
     // file order.
     static QString Table();
+    // ExchangeColumns(), then the company type: a workbook has no heading for it and leaves it
+    // null, but a card carries it, so a contact comes back from a card file whole.
+    static QStringList Columns();
     // False when the table could not be created.
     bool Ready() const { return ready_; }
     // Moves the staged rows into txlsj in their order under the rules above, all or none;

@@ -127,6 +127,36 @@ TEST_F(ContactFilesTest, EveryFormatBringsEveryColumnBack)
     }
 }
 
+TEST_F(ContactFilesTest, TheCompanyTypeComesBackFromACardFileInItsColumn)
+{
+    // A workbook or our CSV has no heading for it; a card file carries it, so a contact moved
+    // through one keeps it where the editor shows it, the note untouched.
+    AdoConnection source;
+    OpenFresh(source, u"source.dat"_s);
+    AddContacts(source, 5);
+    ASSERT_TRUE(source.Execute(u"update txlsj set gslx = '民营😀' where 编号 = 1"_s));
+    const QString sourceNote = Column(source, u"欧阳娜娜0"_s, u"quote(bz)"_s);
+    const QString path = dir.filePath(u"type.vcf"_s);
+    ASSERT_TRUE(ExportContactFile(source, path, ContactFileFormat::VCard));
+
+    AdoConnection target;
+    OpenFresh(target, u"target.dat"_s);
+    ASSERT_TRUE(ImportContactFile(target, path, ContactFileFormat::VCard));
+    EXPECT_EQ(Column(target, u"欧阳娜娜0"_s, u"gslx"_s), u"民营😀"_s);
+    EXPECT_EQ(Column(target, u"欧阳娜娜0"_s, u"quote(bz)"_s), sourceNote);
+    // Without a type, as every column the card does not fill.
+    EXPECT_EQ(Column(target, u"Li Lei4"_s, u"quote(gslx)"_s),
+              Column(target, u"Li Lei4"_s, u"quote(khyh)"_s));
+
+    // A workbook import leaves the column as it always has.
+    const QString sheet = dir.filePath(u"type.xls"_s);
+    ASSERT_TRUE(ExportContactFile(source, sheet, ContactFileFormat::Xls));
+    AdoConnection fromSheet;
+    OpenFresh(fromSheet, u"sheet.dat"_s);
+    ASSERT_TRUE(ImportContactFile(fromSheet, sheet, ContactFileFormat::Xls));
+    EXPECT_EQ(Column(fromSheet, u"欧阳娜娜0"_s, u"quote(gslx)"_s), u"NULL"_s);
+}
+
 TEST_F(ContactFilesTest, SelectedContactsToOneCardFile)
 {
     AdoConnection source;
