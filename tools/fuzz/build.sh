@@ -4,7 +4,10 @@
 # xlsx_fuzz feeds the .xlsx reader a workbook or a sheet part and writes what it reads again,
 # vcard_fuzz and csv_fuzz feed the vCard and CSV readers any bytes and read back what their
 # writers make of it, dav_fuzz feeds the CardDAV client's multistatus reader a server's answer
-# (with -dict=tools/fuzz/dav.dict). The test suite runs the same targets briefly without
+# (with -dict=tools/fuzz/dav.dict), contacts_fuzz takes any bytes through the import's mapping
+# as vCards and as CSV to contact rows ready to be stored (with -dict=tools/fuzz/contacts.dict;
+# it needs the contact modules, so it comes from a clang build of the project in
+# <output folder>/contacts-build). The test suite runs the same targets briefly without
 # libFuzzer (smoke_main.cpp, ctest fuzz_smoke_*).
 #   tools/fuzz/build.sh /tmp/xls-fuzz
 #   LSAN_OPTIONS=suppressions=tools/fuzz/lsan.supp ASAN_OPTIONS=fast_unwind_on_malloc=0 \
@@ -41,3 +44,10 @@ ${CXX:-clang++} -std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined \
   -I"$src" $(pkg-config --cflags Qt6Core) \
   "$here/dav_fuzz.cpp" "$src"/sync/DavXml.cpp \
   $(pkg-config --libs Qt6Core) -o "$out/dav_fuzz"
+# The mapping links the contact modules and what they need: built by the project's own
+# CMake with coverage instrumentation, then linked with libFuzzer.
+CC=${CC:-clang} CXX=${CXX:-clang++} cmake -S "$here/../.." -B "$out/contacts-build" -G Ninja \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHZVTXL_SANITIZE=fuzzer-no-link,address,undefined \
+  -DHZVTXL_LIBFUZZER=ON -DHZVTXL_BUILD_BENCH=OFF >/dev/null
+cmake --build "$out/contacts-build" --target contacts_fuzz
+cp "$out/contacts-build/tests/contacts_fuzz" "$out/contacts_fuzz"
