@@ -12,6 +12,7 @@
 #include "data/MainData.h"
 #include "maintenance/MaintenancePanel.h"
 #include "skin/MessageBoxes.h"
+#include "toolkit/BusyCursor.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -63,9 +64,12 @@ bool AskBeforeImport()
 bool ImportFile(const QString& path, ContactFileFormat format, const QString& lead = QString())
 {
     ImportRefusal refusal;
-    const std::optional<FileImport> import =
-        ImportContactFile(MainConnection(), path, format, &refusal);
-    AllContactsChanged();
+    std::optional<FileImport> import;
+    {
+        const tk::BusyCursor busy;
+        import = ImportContactFile(MainConnection(), path, format, &refusal);
+        AllContactsChanged();
+    }
     const QString name = FormatName(format);
     if (!import) {
         QString message = u"导入"_s + name + u"失败！"_s;
@@ -88,7 +92,10 @@ bool ImportFile(const QString& path, ContactFileFormat format, const QString& le
 // An Excel workbook of every contact, with what the workbook could not hold.
 void ExportExcel(const QString& path)
 {
-    const ExportOutcome outcome = ExportContacts(MainConnection(), path);
+    const ExportOutcome outcome = [&path] {
+        const tk::BusyCursor busy;
+        return ExportContacts(MainConnection(), path);
+    }();
     switch (outcome.result) {
     case ExportOutcome::Result::Written:
         skin::ShowMessage(u"导出Excel文件成功！"_s +
@@ -109,9 +116,20 @@ void ExportExcel(const QString& path)
     }
 }
 
+// Writes the contacts (all, or the chosen numbers) to a file of that kind.
+bool WriteContactFile(const QString& path, ContactFileFormat format,
+                      const std::vector<int>& ids = {})
+{
+    const tk::BusyCursor busy;
+    return ExportContactFile(MainConnection(), path, format, ids);
+}
+
 void ShowImported(MainWindow& window)
 {
-    FillContactList(window);
+    {
+        const tk::BusyCursor busy;
+        FillContactList(window);
+    }
     window.SwitchPanel(u"查看"_s);
 }
 
@@ -186,7 +204,7 @@ void ExportContactsFlow(MainWindow& window)
         return;
     }
     const QString name = FormatName(format);
-    if (ExportContactFile(MainConnection(), path, format))
+    if (WriteContactFile(path, format))
         skin::ShowMessage(u"导出"_s + name + u"成功！"_s);
     else
         skin::ShowMessage(u"导出"_s + name + u"失败！"_s);
@@ -226,8 +244,7 @@ void ExportSelectedCardsFlow(MainWindow& window)
         skin::ShowMessage(u"文件已存在，请重新命名新导出文件名!"_s);
         return;
     }
-    const std::vector<int> chosen(ids.begin(), ids.end());
-    if (ExportContactFile(MainConnection(), path, ContactFileFormat::VCard, chosen))
+    if (WriteContactFile(path, ContactFileFormat::VCard, std::vector<int>(ids.begin(), ids.end())))
         skin::ShowMessage(u"导出名片文件成功！"_s);
     else
         skin::ShowMessage(u"导出名片文件失败！"_s);

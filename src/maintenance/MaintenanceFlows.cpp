@@ -12,6 +12,7 @@
 #include "maintenance/MaintenancePanel.h"
 #include "skin/MessageBoxes.h"
 #include "skin/WindowUserMessages.h"
+#include "toolkit/BusyCursor.h"
 #include "toolkit/ListView.h"
 
 using namespace Qt::StringLiterals;
@@ -43,8 +44,10 @@ void BackUpContacts(MainWindow& window)
     tk::FileDialog& dialog = window.备份外形框().通用对话框1();
     if (dialog.ShowSave(&window)) {
         QString error;
-        const bool copied =
-            BackUpDatabase(Program().DataFilePath, DatabaseKey(), dialog.fileName, error);
+        const bool copied = [&dialog, &error] {
+            const tk::BusyCursor busy;
+            return BackUpDatabase(Program().DataFilePath, DatabaseKey(), dialog.fileName, error);
+        }();
         skin::ShowMessage(copied ? u"备份通讯录数据库成功！"_s : u"备份通讯录数据库失败！"_s);
     }
     dialog.fileName.clear();
@@ -60,13 +63,20 @@ void RestoreContacts(MainWindow& window)
         QString error;
         // Checked before anything is closed or replaced: a file that is no contact database
         // of ours leaves the current one open and as it was.
-        const std::optional<QByteArray> restored =
-            ReadRestoreCandidate(dialog.fileName, DatabaseKey(), BlankContactColumnNames(), error);
+        std::optional<QByteArray> restored;
+        {
+            const tk::BusyCursor busy;
+            restored = ReadRestoreCandidate(dialog.fileName, DatabaseKey(),
+                                            BlankContactColumnNames(), error);
+        }
         if (!restored) {
             skin::AskConfirm(u"恢复通讯录数据库失败!"_s);
         } else {
             MainConnection().Close();
-            const bool replaced = ReplaceDatabaseFile(Program().DataFilePath, *restored, error);
+            const bool replaced = [&restored, &error] {
+                const tk::BusyCursor busy;
+                return ReplaceDatabaseFile(Program().DataFilePath, *restored, error);
+            }();
             if (replaced)
                 window.通讯录列表框().Clear();
             // The report goes into the confirmation window; its answer does not matter.
@@ -86,8 +96,11 @@ void CompactContacts(MainWindow& window)
         return;
     AdoConnection& connection = MainConnection();
     connection.Close();
-    if (connection.CompactDatabase(Program().DataFilePath, Program().DatabasePassword) ==
-        data::CompactResult::Ok) {
+    const data::CompactResult result = [&connection] {
+        const tk::BusyCursor busy;
+        return connection.CompactDatabase(Program().DataFilePath, Program().DatabasePassword);
+    }();
+    if (result == data::CompactResult::Ok) {
         window.通讯录列表框().Clear();
         skin::ShowMessage(u"压缩数据库成功!"_s);
     } else {
@@ -103,8 +116,12 @@ void ClearContacts(MainWindow& window)
 {
     if (!skin::AskConfirm(u"将要删除所有的通讯录数据，是否继续？"_s))
         return;
-    const bool cleared = MainConnection().Execute(u"delete from txlsj"_s);
-    AllContactsChanged();
+    bool cleared = false;
+    {
+        const tk::BusyCursor busy;
+        cleared = MainConnection().Execute(u"delete from txlsj"_s);
+        AllContactsChanged();
+    }
     if (cleared) {
         skin::ShowMessage(u"成功删除所有通讯录数据!"_s);
         window.通讯录列表框().Clear();

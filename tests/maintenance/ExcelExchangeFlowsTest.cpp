@@ -13,6 +13,7 @@
 
 #include <QComboBox>
 #include <QDate>
+#include <QGuiApplication>
 #include <QDialogButtonBox>
 #include <QDropEvent>
 #include <QFile>
@@ -98,6 +99,9 @@ protected:
             auto* message = qobject_cast<skin::MessageWindow*>(w);
             ASSERT_NE(message, nullptr) << w->metaObject()->className();
             shown.append(skin::PendingText);
+            // The wait cursor of the work is gone by the time its outcome is reported.
+            EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr)
+                << skin::PendingText.toStdString();
             message->ControlNamed<tk::PictureButton>(u"确定按钮"_s)->click();
         };
     }
@@ -153,6 +157,7 @@ protected:
         QTRY_VERIFY_WITH_TIMEOUT(script.Finished(), 5000);
         QTest::qWait(50); // nothing more may show
         EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(u' ').toStdString();
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     }
 
     QString File(const QString& name) const { return dir.filePath(name); }

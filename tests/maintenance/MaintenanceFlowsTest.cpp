@@ -4,6 +4,7 @@
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
@@ -88,6 +89,9 @@ protected:
                 return;
             }
             shown << skin::PendingText;
+            // The wait cursor of the work is gone by the time its outcome is reported.
+            EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr)
+                << skin::PendingText.toStdString();
             const bool yes = answer.kind == Answer::Yes;
             auto* window = static_cast<tk::Window*>(modal);
             window->ControlNamed<tk::PictureButton>(yes ? u"确定按钮"_s : u"关闭按钮"_s)->click();
@@ -95,6 +99,7 @@ protected:
         driver.start();
         Named<tk::PictureButton>(button)->click();
         driver.stop();
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
         EXPECT_TRUE(answers.isEmpty()) << "windows that never opened: " << answers.size();
         return shown;
     }
