@@ -1,13 +1,16 @@
 // Export and import of 10,000 contacts with every exchanged field filled, as the maintenance
 // panel's buttons run them: Excel 97-2003, and each of the four file kinds, beside the raw
-// references of reading every row and adding every row in one transaction.
+// references of reading every row and adding every row in one transaction; and the mapping
+// of one card of many labelled values beside reading it.
 
 #include "contacts/BlankDatabase.h"
+#include "contacts/ContactCards.h"
 #include "contacts/ContactExchange.h"
 #include "contacts/ContactFiles.h"
 #include "contacts/ContactRecord.h"
 #include "data/AdoConnection.h"
 #include "data/AdoRecordset.h"
+#include "vcard/VCard.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -301,6 +304,38 @@ void BM_RawPreparedInsertContacts(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RawPreparedInsertContacts)->Unit(benchmark::kMillisecond);
+
+// One card of many labelled values (item1.X-FOO, item1.X-ABLabel), as one huge contact of a
+// phone's export: its mapping to a contact beside the reference of reading it.
+QByteArray LabelledCard(int values)
+{
+    QByteArray bytes = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Big\r\n";
+    for (int i = 0; i < values; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        bytes +=
+            "item" + n + ".X-FOO:value " + n + "\r\nitem" + n + ".X-ABLabel:label " + n + "\r\n";
+    }
+    return bytes + "END:VCARD\r\n";
+}
+
+void BM_MapLabelledCard(benchmark::State& state)
+{
+    const std::vector<vcard::Card> cards =
+        vcard::ReadCards(LabelledCard(int(state.range(0)))).cards;
+    const QDateTime added = QDateTime::currentDateTimeUtc();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ContactFromCard(cards.front(), added));
+}
+BENCHMARK(BM_MapLabelledCard)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// Reference: the same card read from its bytes.
+void BM_RawReadLabelledCard(benchmark::State& state)
+{
+    const QByteArray bytes = LabelledCard(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(vcard::ReadCards(bytes));
+}
+BENCHMARK(BM_RawReadLabelledCard)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "contacts/Schema.h"
 
 #include <QHash>
+#include <QSet>
 #include <QUuid>
 
 #include <unicode/translit.h>
@@ -141,8 +142,9 @@ public:
         if (text.isEmpty())
             return;
         const QString line = label + u": "_s + text;
-        if (lines_.contains(line))
+        if (noted_.contains(line))
             return;
+        noted_.insert(line);
         lines_.append(line);
     }
 
@@ -151,6 +153,7 @@ public:
 private:
     ContactRecord& record_;
     QStringList lines_;
+    QSet<QString> noted_; // lines_ again, looked up in one step: a card may note thousands
 };
 
 // Apple's own labels are the same in every language; they read as the phone shows them.
@@ -172,21 +175,37 @@ QString AppleLabel(const QString& label)
     return label;
 }
 
-// An Apple label of a grouped property (item1.X-ABLabel:公司总机), without its
-// _$!<...>!$_ wrapping; empty when the group has none.
-QString GroupLabel(const vcard::Card& card, const vcard::Property& property)
-{
-    if (property.group.isEmpty())
-        return QString();
-    for (const vcard::Property& p : card.properties)
-        if (p.group.compare(property.group, Qt::CaseInsensitive) == 0 && p.name == u"X-ABLABEL"_s) {
+// The Apple labels of a card's groups (item1.X-ABLabel:公司总机), without their
+// _$!<...>!$_ wrapping, the first of each group. Found in one pass: a card may hold
+// thousands of labelled values.
+class GroupLabels {
+public:
+    explicit GroupLabels(const vcard::Card& card)
+    {
+        for (const vcard::Property& p : card.properties) {
+            if (p.group.isEmpty() || p.name != u"X-ABLABEL"_s)
+                continue;
+            const QString group = p.group.toCaseFolded();
+            if (labels_.contains(group))
+                continue;
             const QString label = p.Text().trimmed();
-            if (label.startsWith(u"_$!<"_s) && label.endsWith(u">!$_"_s))
-                return AppleLabel(label.mid(4, label.size() - 8));
-            return label;
+            labels_.insert(group, label.startsWith(u"_$!<"_s) && label.endsWith(u">!$_"_s)
+                                      ? AppleLabel(label.mid(4, label.size() - 8))
+                                      : label);
         }
-    return QString();
-}
+    }
+
+    // The label of a grouped property; empty when its group has none.
+    QString Of(const vcard::Property& property) const
+    {
+        if (property.group.isEmpty() || labels_.isEmpty())
+            return QString();
+        return labels_.value(property.group.toCaseFolded());
+    }
+
+private:
+    QHash<QString, QString> labels_; // by group, case folded
+};
 
 QString Labelled(const QString& own, const QString& fallback)
 {
@@ -483,6 +502,7 @@ std::optional<ContactRecord> ContactFromCard(const vcard::Card& card, const QDat
     ContactRecord r;
     Collector collect(r);
     QStringList notes;
+    const GroupLabels groupLabels(card);
 
     // The name: FN, else N.
     if (const vcard::Property* fn = card.Find(u"FN"))
@@ -513,7 +533,7 @@ std::optional<ContactRecord> ContactFromCard(const vcard::Card& card, const QDat
             continue;
         if (name == u"TEL"_s) {
             const QString number = PhoneNumber(p);
-            const QString own = GroupLabel(card, p);
+            const QString own = groupLabels.Of(p);
             const auto has = [&p](const char16_t* type) { return p.HasType(type); };
             const bool fax = has(u"FAX");
             const bool work = has(u"WORK");
@@ -542,7 +562,7 @@ std::optional<ContactRecord> ContactFromCard(const vcard::Card& card, const QDat
             const QStringList c = p.Components();
             const QString text = AddressText(c);
             const QString code = c.value(5).trimmed();
-            const QString own = GroupLabel(card, p);
+            const QString own = groupLabels.Of(p);
             if (p.HasType(u"WORK")) {
                 collect.Put(&ContactRecord::gsdz, text, own);
                 collect.Note(u"公司邮编"_s, code);
@@ -555,7 +575,7 @@ std::optional<ContactRecord> ContactFromCard(const vcard::Card& card, const QDat
                 collect.Note(Labelled(own, u"地址"_s) + u"邮编"_s, code);
             }
         } else if (name == u"URL"_s) {
-            collect.Put(&ContactRecord::gswz, p.Text(), GroupLabel(card, p));
+            collect.Put(&ContactRecord::gswz, p.Text(), groupLabels.Of(p));
         } else if (name == u"NOTE"_s) {
             const QString text = p.Text();
             if (!text.trimmed().isEmpty())
@@ -621,12 +641,12 @@ std::optional<ContactRecord> ContactFromCard(const vcard::Card& card, const QDat
                                                             : LabelOfProperty(u"X-ABDATE"_s),
                              c.value(1));
         } else if (!IsIgnored(name)) {
-            const QString own = GroupLabel(card, p);
+            const QString own = groupLabels.Of(p);
             collect.Note(Labelled(own, LabelOfProperty(name)), p.Text());
         }
     }
     for (const vcard::Property* p : PreferredFirst(card.FindAll(u"EMAIL")))
-        collect.Put(&ContactRecord::yx, p->Text(), GroupLabel(card, *p));
+        collect.Put(&ContactRecord::yx, p->Text(), groupLabels.Of(*p));
 
     if (r.xm.isEmpty())
         r.xm = !r.gsmc.isEmpty()   ? r.gsmc

@@ -255,9 +255,12 @@ TEST(ContactCards, NothingIsLost)
 TEST(ContactCards, GroupedPhoneWithoutTypeIsThePhone)
 {
     const ContactRecord r = OneContact("FN:a\r\nitem1.TEL:400-800\r\nitem1.X-ABLabel:总机\r\n"
-                                       "item2.TEL:400-900\r\nitem2.X-ABLabel:_$!<Other>!$_\r\n");
+                                       "item2.TEL:400-900\r\nitem2.X-ABLabel:_$!<Other>!$_\r\n"
+                                       // A group in any case; its first label counts.
+                                       "ITEM3.X-ABLabel:前台\r\nitem3.X-ABLabel:其他\r\n"
+                                       "Item3.TEL:400-700\r\n");
     EXPECT_EQ(r.dh, u"400-800"_s);
-    EXPECT_EQ(r.bz, u"其他: 400-900"_s);
+    EXPECT_EQ(r.bz, u"其他: 400-900\n前台: 400-700"_s);
 }
 
 // What phones write for themselves: an iPhone's address format and its labels, the same in
