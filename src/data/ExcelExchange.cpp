@@ -144,26 +144,33 @@ bool IsBlank(const xls::Cell& cell)
            (cell.kind == xls::Cell::Kind::Text && cell.text.isEmpty());
 }
 
-// Binds a cell as the value its column takes; false when it does not fit.
+// Binds a cell as the value its column takes; false when it does not fit. A text is bound
+// from `bytes` without a copy (SQLITE_STATIC), so `bytes` must outlive the row's step.
 bool BindCell(sqlite3_stmt* statement, int index, const xls::Workbook& workbook,
-              const xls::Cell& cell, ColumnKind kind)
+              const xls::Cell& cell, ColumnKind kind, QByteArray& bytes)
 {
     using Kind = xls::Cell::Kind;
+    // constData() is never null, so an empty text binds as '' rather than NULL.
+    const auto bindText = [&](const QString& text) {
+        bytes = text.toUtf8();
+        return sqlite3_bind_text(statement, index, bytes.constData(),
+                                 static_cast<int>(bytes.size()), SQLITE_STATIC);
+    };
     int rc = SQLITE_OK;
     switch (kind) {
     case ColumnKind::Text: // the program keeps an empty text, never a null
-        rc = BindText(statement, index, CellAsText(workbook, cell));
+        rc = bindText(CellAsText(workbook, cell));
         break;
     case ColumnKind::Date:
         switch (cell.kind) {
         case Kind::Date:
-            rc = BindText(statement, index, DateTimeText(workbook.DateOf(cell)));
+            rc = bindText(DateTimeText(workbook.DateOf(cell)));
             break;
         case Kind::Number: {
             const QDateTime moment = xls::MomentOf(cell.number, workbook.date1904);
             if (!moment.isValid())
                 return false;
-            rc = BindText(statement, index, DateTimeText(moment));
+            rc = bindText(DateTimeText(moment));
             break;
         }
         case Kind::Text: {
@@ -171,13 +178,13 @@ bool BindCell(sqlite3_stmt* statement, int index, const xls::Workbook& workbook,
                 rc = sqlite3_bind_null(statement, index);
                 break;
             }
-            const QByteArray bytes = cell.text.toUtf8();
+            bytes = cell.text.toUtf8();
             Cell text{CellType::Text, 0, 0,
                       std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))};
             const std::optional<QDateTime> moment = CellDate(text);
             if (!moment)
                 return false;
-            rc = BindText(statement, index, DateTimeText(*moment));
+            rc = bindText(DateTimeText(*moment));
             break;
         }
         case Kind::Boolean:
@@ -190,7 +197,7 @@ bool BindCell(sqlite3_stmt* statement, int index, const xls::Workbook& workbook,
     case ColumnKind::Other:
         switch (cell.kind) {
         case Kind::Text:
-            rc = BindText(statement, index, cell.text);
+            rc = bindText(cell.text);
             break;
         case Kind::Number:
             if (std::trunc(cell.number) == cell.number && std::fabs(cell.number) < 9.2e18)
@@ -199,7 +206,7 @@ bool BindCell(sqlite3_stmt* statement, int index, const xls::Workbook& workbook,
                 rc = sqlite3_bind_double(statement, index, cell.number);
             break;
         case Kind::Date:
-            rc = BindText(statement, index, DateTimeText(workbook.DateOf(cell)));
+            rc = bindText(DateTimeText(workbook.DateOf(cell)));
             break;
         case Kind::Boolean:
             rc = sqlite3_bind_int(statement, index, cell.number != 0 ? 1 : 0);
@@ -251,41 +258,44 @@ bool TableColumns(sqlite3* db, const QString& table,
     return true;
 }
 
-const QString kSheetTable = u"hzvtxl_excel_sheet"_s;
 const QString kSavepoint = u"hzvtxl_excel_import"_s;
 
-// Drops the sheet's temporary table however the import ends.
-void DropSheetTable(sqlite3* db)
+// The statement that adds one sheet row, given as parameters under the sheet's headings as
+// the row "ek" (the name the trailing clause uses). The values keep the types they are bound
+// with until the table's columns take them, as a sheet column has no type of its own.
+QString RowInsertSql(const SheetImport& import, const std::vector<SheetColumn>& columns)
 {
-    const QByteArray sql = "drop table if exists temp." + kSheetTable.toUtf8();
-    sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
+    QStringList values;
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        values.append(u'?' + QString::number(i + 1) + u" as "_s + Quoted(columns[i].name));
+    const QString row = u"(select "_s + values.join(u',') + u") as ek"_s;
+    if (!import.columns)
+        return u"insert into "_s + import.table + u" select * from "_s + row;
+    QStringList sheetColumns;
+    for (const QString& heading : import.sheetColumns)
+        sheetColumns.append(Quoted(BareName(heading)));
+    const QString tableColumns = import.columns->join(u',');
+    // "or fail": a refused row ends the import, which rolls everything back itself, so
+    // SQLite need not journal every row's statement (each journalled page would be
+    // encrypted once more).
+    return u"insert or fail into "_s + import.table + u" ("_s + tableColumns + u") select "_s +
+           sheetColumns.join(u',') + u" from "_s + row + u" where not exists (select "_s +
+           tableColumns + u" from "_s + import.table + u' ' + import.trailingClause + u" )"_s;
 }
 
-struct SheetTableGuard {
-    sqlite3* db;
-    ~SheetTableGuard() { DropSheetTable(db); }
-};
-
-bool LoadSheet(sqlite3* db, const xls::Workbook& workbook, const xls::Sheet& sheet,
-               const std::vector<SheetColumn>& columns, qsizetype headingRow,
-               std::vector<sqlite3_int64>& rowIds, QString& error)
+// Adds the sheet's rows below the headings one at a time, so the trailing clause sees the
+// rows this import has already added.
+bool AppendSheetRows(sqlite3* db, const xls::Workbook& workbook, const xls::Sheet& sheet,
+                     const std::vector<SheetColumn>& columns, qsizetype headingRow,
+                     const SheetImport& import, QString& error)
 {
-    QStringList definitions;
-    QStringList placeholders;
-    for (const SheetColumn& column : columns) {
-        definitions.append(Quoted(column.name));
-        placeholders.append(u"?"_s);
-    }
-    // Untyped columns: each value stays as it was bound.
-    if (!Run(db, u"create temp table "_s + kSheetTable + u" ("_s + definitions.join(u',') + u')',
-             error))
-        return false;
     Statement insert;
-    if (!Prepare(db,
-                 u"insert into temp."_s + kSheetTable + u" values ("_s + placeholders.join(u',') +
-                     u')',
-                 insert, error))
+    if (!Prepare(db, RowInsertSql(import, columns), insert, error))
         return false;
+    std::vector<QByteArray> texts(columns.size()); // the row's texts, bound in place
+    // A value its column cannot take is reported before a row the table refuses, wherever
+    // the two lie in the sheet: after a refused row the rest are only checked.
+    QString refused;
     for (qsizetype row = headingRow + 1; row < qsizetype(sheet.rows.size()); ++row) {
         const bool blank = std::all_of(columns.begin(), columns.end(), [&](const SheetColumn& c) {
             return IsBlank(sheet.At(row, c.source));
@@ -294,56 +304,19 @@ bool LoadSheet(sqlite3* db, const xls::Workbook& workbook, const xls::Sheet& she
             continue; // an empty row is no contact
         for (std::size_t i = 0; i < columns.size(); ++i) {
             if (!BindCell(insert.Get(), static_cast<int>(i + 1), workbook,
-                          sheet.At(row, columns[i].source), columns[i].kind)) {
+                          sheet.At(row, columns[i].source), columns[i].kind, texts[i])) {
                 error = u"Row %1 of the sheet holds a value its column cannot take"_s.arg(row + 1);
                 return false;
             }
         }
-        if (sqlite3_step(insert.Get()) != SQLITE_DONE) {
-            error = ErrorText(db);
-            return false;
-        }
-        rowIds.push_back(sqlite3_last_insert_rowid(db));
+        if (!refused.isEmpty())
+            continue;
+        if (sqlite3_step(insert.Get()) != SQLITE_DONE)
+            refused = ErrorText(db);
         sqlite3_reset(insert.Get());
-        sqlite3_clear_bindings(insert.Get());
     }
-    return true;
-}
-
-bool AppendRows(sqlite3* db, const SheetImport& import, const std::vector<sqlite3_int64>& rowIds,
-                QString& error)
-{
-    if (!import.columns) {
-        return Run(db,
-                   u"insert into "_s + import.table + u" select * from temp."_s + kSheetTable +
-                       u" as ek"_s,
-                   error);
-    }
-    QStringList sheetColumns;
-    for (const QString& heading : import.sheetColumns)
-        sheetColumns.append(Quoted(BareName(heading)));
-    const QString tableColumns = import.columns->join(u',');
-    // One sheet row at a time, so the test sees the rows this import has already added.
-    // "or fail": a refused row ends the import, which rolls everything back itself, so
-    // SQLite need not journal every row's statement (each journalled page would be
-    // encrypted once more).
-    const QString sql = u"insert or fail into "_s + import.table + u" ("_s + tableColumns +
-                        u") select "_s + sheetColumns.join(u',') + u" from (select * from temp."_s +
-                        kSheetTable + u" where rowid = ?1) as ek where not exists (select "_s +
-                        tableColumns + u" from "_s + import.table + u' ' + import.trailingClause +
-                        u" )"_s;
-    Statement statement;
-    if (!Prepare(db, sql, statement, error))
-        return false;
-    for (const sqlite3_int64 rowId : rowIds) {
-        sqlite3_bind_int64(statement.Get(), 1, rowId);
-        if (sqlite3_step(statement.Get()) != SQLITE_DONE) {
-            error = ErrorText(db);
-            return false;
-        }
-        sqlite3_reset(statement.Get());
-    }
-    return true;
+    error = refused;
+    return refused.isEmpty();
 }
 
 } // namespace
@@ -478,13 +451,9 @@ bool ImportWorkbookSheet(sqlite3* db, const QString& path, const SheetImport& im
         }
     }
 
-    SheetTableGuard guard{db};
-    DropSheetTable(db);
     if (!Run(db, u"savepoint "_s + kSavepoint, error))
         return false;
-    std::vector<sqlite3_int64> rowIds;
-    if (LoadSheet(db, *workbook, *sheet, columns, headingRow, rowIds, error) &&
-        AppendRows(db, import, rowIds, error))
+    if (AppendSheetRows(db, *workbook, *sheet, columns, headingRow, import, error))
         return Run(db, u"release "_s + kSavepoint, error);
     QString ignored;
     Run(db, u"rollback to "_s + kSavepoint, ignored);
