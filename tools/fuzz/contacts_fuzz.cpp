@@ -9,6 +9,7 @@
 #include "contacts/ContactCsv.h"
 #include "contacts/ContactExchange.h"
 #include "contacts/ContactRecord.h"
+#include "contacts/DateTimeText.h"
 #include "contacts/Schema.h"
 #include "csv/Csv.h"
 #include "vcard/VCard.h"
@@ -18,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -149,6 +151,55 @@ void CheckOwnRowKept(const QStringList& headings, const QStringList& row,
     }
 }
 
+// With HZVTXL_FUZZ_EXPLAIN set, a column that differs is named on standard error.
+void Explain(const char16_t* column, const QString& left, const QString& right)
+{
+    static const bool explain = qEnvironmentVariableIsSet("HZVTXL_FUZZ_EXPLAIN");
+    if (explain && left != right)
+        std::fprintf(stderr, "%s: \"%s\" against \"%s\"\n",
+                     QString::fromUtf16(column).toUtf8().constData(), left.toUtf8().constData(),
+                     right.toUtf8().constData());
+}
+
+// Two contacts the same in every column an export writes: texts (line breaks compared as
+// vCard writes them, each as LF), the birthday's day and the creation time to the second.
+// A card has no 首拼: its kjj is made from the name again.
+bool SameContact(const ContactRecord& a, const ContactRecord& b, bool withKjj)
+{
+    for (const ContactTextColumn& c : ContactTextColumns()) {
+        if (!withKjj && QStringView(c.name) == u"kjj")
+            continue;
+        QString left = a.*c.field;
+        QString right = b.*c.field;
+        left.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n');
+        right.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n');
+        if (left != right) {
+            Explain(c.name, left, right);
+            return false;
+        }
+    }
+    Explain(u"srdate", FormatDateTime(a.srdate, 1), FormatDateTime(b.srdate, 1));
+    Explain(u"time", FormatDateTime(a.time, 0), FormatDateTime(b.time, 0));
+    return FormatDateTime(a.srdate, 1) == FormatDateTime(b.srdate, 1) &&
+           FormatDateTime(a.time, 0) == FormatDateTime(b.time, 0);
+}
+
+// What the import makes, exported and imported again, is the same contact: as a vCard and
+// as a CSV file of the program's own layout.
+void CheckRoundTrips(const ContactRecord& contact, const QDateTime& added)
+{
+    const vcard::ReadResult cards = vcard::ReadCards(vcard::WriteCard(CardFromContact(contact)));
+    Require(cards.cards.size() == 1 && cards.damaged == 0);
+    const std::optional<ContactRecord> fromCard = ContactFromCard(cards.cards.front(), added);
+    Require(fromCard && SameContact(*fromCard, contact, false));
+
+    const csv::Table table = csv::ReadTable(csv::WriteTable(CsvRowsFromContacts({contact})));
+    Require(table.rows.size() == 2 && RecogniseCsvLayout(table.rows[0]) == CsvLayout::Own);
+    const CsvContacts fromCsv =
+        ContactsFromCsv(CsvLayout::Own, table.rows[0], {table.rows[1]}, added);
+    Require(fromCsv.contacts.size() == 1 && SameContact(fromCsv.contacts.front(), contact, true));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -161,6 +212,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (const std::optional<ContactRecord> contact = ContactFromCard(card, added)) {
             CheckStorable(*contact);
             CheckCardKept(card, *contact);
+            CheckRoundTrips(*contact, added);
         }
     });
 
@@ -175,8 +227,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // for any headings.
         const CsvContacts read = ContactsFromCsv(layout, headings, rows, added);
         Require(read.contacts.size() + std::size_t(read.nameless) == rows.size());
-        for (const ContactRecord& contact : read.contacts)
+        for (const ContactRecord& contact : read.contacts) {
             CheckStorable(contact);
+            CheckRoundTrips(contact, added);
+        }
         if (layout == CsvLayout::Own && recognised == CsvLayout::Own)
             for (const QStringList& row : rows) {
                 const CsvContacts one = ContactsFromCsv(layout, headings, {row}, added);
