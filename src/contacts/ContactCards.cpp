@@ -212,11 +212,15 @@ QString Labelled(const QString& own, const QString& fallback)
     return own.isEmpty() ? fallback : own;
 }
 
-// A phone number as written, without a tel: URI's scheme.
-QString PhoneNumber(const vcard::Property& property)
+// A phone number as written, without the scheme when it is a tel: URI (VALUE=uri, or a 4.0
+// card's number without VALUE=text); elsewhere "tel:" is part of what the user typed.
+QString PhoneNumber(const vcard::Card& card, const vcard::Property& property)
 {
     QString number = property.Text().trimmed();
-    if (number.startsWith(u"tel:"_s, Qt::CaseInsensitive))
+    const QStringList value = property.ParameterValues(u"VALUE");
+    const bool uri = value.contains(u"uri"_s, Qt::CaseInsensitive) ||
+                     (card.version == u"4.0"_s && !value.contains(u"text"_s, Qt::CaseInsensitive));
+    if (uri && number.startsWith(u"tel:"_s, Qt::CaseInsensitive))
         number = number.mid(4);
     return number;
 }
@@ -532,7 +536,7 @@ std::optional<ContactRecord> ContactFromCard(const vcard::Card& card, const QDat
         if (p.binary)
             continue;
         if (name == u"TEL"_s) {
-            const QString number = PhoneNumber(p);
+            const QString number = PhoneNumber(card, p);
             const QString own = groupLabels.Of(p);
             const auto has = [&p](const char16_t* type) { return p.HasType(type); };
             const bool fax = has(u"FAX");

@@ -263,6 +263,33 @@ TEST(ContactCards, GroupedPhoneWithoutTypeIsThePhone)
     EXPECT_EQ(r.bz, u"其他: 400-900\n前台: 400-700"_s);
 }
 
+// A tel: scheme is the URI form of 4.0 and of VALUE=uri; elsewhere it is part of what the
+// user typed, which an export writes as it is.
+TEST(ContactCards, TelSchemeOnlyWhereTheNumberIsAUri)
+{
+    const struct {
+        QByteArray card;
+        QString sj;
+    } kCases[] = {
+        {"VERSION:3.0\r\nFN:a\r\nTEL;TYPE=CELL:tel:139\r\n", u"tel:139"_s},
+        {"VERSION:3.0\r\nFN:a\r\nTEL;VALUE=uri;TYPE=CELL:tel:139\r\n", u"139"_s},
+        {"VERSION:4.0\r\nFN:a\r\nTEL;TYPE=cell:TEL:+86-139\r\n", u"+86-139"_s},
+        {"VERSION:4.0\r\nFN:a\r\nTEL;VALUE=text;TYPE=cell:139\r\n", u"139"_s},
+    };
+    for (const auto& c : kCases) {
+        const std::vector<ContactRecord> contacts =
+            ContactsOf("BEGIN:VCARD\r\n" + c.card + "END:VCARD\r\n");
+        ASSERT_EQ(contacts.size(), 1u) << c.card.constData();
+        EXPECT_EQ(contacts.front().sj, c.sj) << c.card.constData();
+    }
+    ContactRecord typed;
+    typed.xm = u"张三"_s;
+    typed.sj = u"tel:139"_s;
+    const std::vector<ContactRecord> back = ContactsOf(vcard::WriteCard(CardFromContact(typed)));
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back.front().sj, u"tel:139"_s);
+}
+
 // What phones write for themselves: an iPhone's address format and its labels, the same in
 // every language; an Android 2.1 export's nickname, relation and dates in its own property.
 TEST(ContactCards, PhonesOwnLabelsAndPropertiesReadAsAChineseReaderWould)
