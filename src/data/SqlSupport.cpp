@@ -5,6 +5,8 @@
 
 #include <QDateTime>
 
+#include <cstdio>
+
 using namespace Qt::StringLiterals;
 
 namespace data {
@@ -18,7 +20,15 @@ QString DateTimeText(const QDateTime& value)
 {
     if (!HasWallClock(value))
         return QString();
-    return value.date().toString(u"yyyy-MM-dd"_s) + u' ' + value.time().toString(u"HH:mm:ss"_s);
+    const QDate date = value.date();
+    const QTime time = value.time();
+    if (date.year() < 1 || date.year() > 9999) // Qt's own spelling of an unusual year
+        return date.toString(u"yyyy-MM-dd"_s) + u' ' + time.toString(u"HH:mm:ss"_s);
+    // Imports and exports write a date for each row; Qt's format parser is most of that time.
+    char text[20];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", date.year(), date.month(),
+                  date.day(), time.hour(), time.minute(), time.second());
+    return QString::fromLatin1(text, 19);
 }
 
 bool HasNul(const QString& text)

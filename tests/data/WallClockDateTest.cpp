@@ -1,6 +1,7 @@
 #include "OpenedDatabase.h"
 #include "data/AdoConnection.h"
 #include "data/AdoRecordset.h"
+#include "data/SqlSupport.h"
 
 #include <QDateTime>
 #include <QTemporaryDir>
@@ -134,3 +135,16 @@ INSTANTIATE_TEST_SUITE_P(Zones, WallClockDateTest,
                          });
 
 } // namespace
+
+TEST(DateTimeText, SpellsEveryYearAsQtDoes)
+{
+    for (const int year : {1, 9, 999, 1899, 1900, 2024, 9999, 10000, -1}) {
+        SCOPED_TRACE(year);
+        const QDateTime moment(QDate(year, 2, 3), QTime(4, 5, 6));
+        EXPECT_EQ(data::DateTimeText(moment), moment.date().toString(u"yyyy-MM-dd"_s) + u' ' +
+                                                  moment.time().toString(u"HH:mm:ss"_s));
+    }
+    EXPECT_EQ(data::DateTimeText(QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59, 999))),
+              u"2024-12-31 23:59:59"_s);
+    EXPECT_EQ(data::DateTimeText(QDateTime()), QString());
+}
