@@ -578,6 +578,10 @@ CsvContacts ContactsFromCsv(CsvLayout layout, const QStringList& headings,
                 WebMailRow(builder, headings, row);
             else
                 MailProgramRow(builder, headings, row);
+            // Cells past the last heading, as the program's own layout keeps them.
+            for (qsizetype i = headings.size(); i < row.size(); ++i)
+                if (!row[i].trimmed().isEmpty())
+                    builder.Note(u"第%1列"_s.arg(i + 1), row[i].trimmed());
             contact = ContactFromCard(builder.Finish(), added);
         }
         if (contact)

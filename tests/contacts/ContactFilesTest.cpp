@@ -242,6 +242,31 @@ TEST_F(ContactFilesTest, CsvFilesOfOtherPrograms)
     EXPECT_EQ(int(Contacts(connection).size()), before);
 }
 
+TEST_F(ContactFilesTest, CellsPastTheLastHeadingStayInTheNote)
+{
+    // A row longer than its heading row (a hand-edited file, a program that writes a
+    // trailing field): the extra cell is kept under its column number in every layout.
+    const struct {
+        const char* file;
+        QByteArray bytes;
+        QString note;
+    } files[] = {
+        {"own.csv", "姓名,手机\r\n张三,139,多出来的\r\n", u"第3列: 多出来的"_s},
+        {"web.csv", "First Name,Last Name,E-mail 1 - Value\r\n三,张,zs@example.org,多出来的\r\n",
+         u"第4列: 多出来的"_s},
+        {"mail.csv", "名,姓,电子邮件地址\r\n三,张,zs@example.org,多出来的\r\n",
+         u"第4列: 多出来的"_s},
+    };
+    for (const auto& [file, bytes, note] : files) {
+        SCOPED_TRACE(file);
+        AdoConnection connection;
+        OpenFresh(connection, QString::fromLatin1(file) + u".dat"_s);
+        const QString path = WriteFile(QString::fromLatin1(file), bytes);
+        ASSERT_TRUE(ImportContactFile(connection, path, ContactFileFormat::Csv));
+        EXPECT_EQ(Column(connection, u"张三"_s, u"bz"_s), note);
+    }
+}
+
 // A web-mail export of today, with every heading it writes: many of them have no column, so
 // each row grows a long list of note lines.
 TEST_F(ContactFilesTest, AWebMailRowWithManyHeadingsWithoutAColumn)
