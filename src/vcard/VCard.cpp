@@ -405,59 +405,54 @@ QStringList Property::ParameterValues(QStringView wanted) const
     return values;
 }
 
-QStringList Property::Types() const
+namespace {
+
+// Calls `word` with each TYPE word until it answers true, and says whether one did; a PREF
+// parameter counts as the word PREF. Writers quote lists (TYPE="work,voice") or run them
+// together with spaces; each word is a type.
+template <typename Word> bool AnyTypeWord(const std::vector<Parameter>& parameters, Word word)
 {
-    QStringList types;
     for (const Parameter& parameter : parameters) {
         if (parameter.name == u"TYPE"_s) {
             for (const QString& v : parameter.values) {
-                // Writers quote lists (TYPE="work,voice") or run them together with
-                // spaces; each word is a type.
                 qsizetype start = 0;
                 for (qsizetype i = 0; i <= v.size(); ++i) {
                     if (i < v.size() && v[i] != u',' && v[i] != u' ')
                         continue;
-                    if (i > start)
-                        types.append(
-                            QStringView(v).mid(start, i - start).trimmed().toString().toUpper());
+                    if (i > start && word(QStringView(v).mid(start, i - start).trimmed()))
+                        return true;
                     start = i + 1;
                 }
             }
-        } else if (parameter.name == u"PREF"_s) {
-            types.append(u"PREF"_s);
+        } else if (parameter.name == u"PREF"_s && word(QStringView(u"PREF"))) {
+            return true;
         }
     }
+    return false;
+}
+
+} // namespace
+
+QStringList Property::Types() const
+{
+    QStringList types;
+    AnyTypeWord(parameters, [&types](QStringView word) {
+        types.append(word.toString().toUpper());
+        return false;
+    });
     return types;
 }
 
 bool Property::HasType(QStringView type) const
 {
     // Asked many times a card: the words are compared in place rather than listed by Types().
-    const auto matches = [type](QStringView word) {
-        word = word.trimmed();
+    return AnyTypeWord(parameters, [type](QStringView word) {
         for (const QChar c : word)
             if (c.unicode() >= 0x80) // case mappings beyond ASCII: exactly as Types() makes them
                 return word.toString().toUpper() == type.toString().toUpper();
         // Letter case aside, a word can only match a type of its length; most differ in that.
         return word.size() == type.size() && word.compare(type, Qt::CaseInsensitive) == 0;
-    };
-    for (const Parameter& parameter : parameters) {
-        if (parameter.name == u"TYPE"_s) {
-            for (const QString& v : parameter.values) {
-                qsizetype start = 0;
-                for (qsizetype i = 0; i <= v.size(); ++i) {
-                    if (i < v.size() && v[i] != u',' && v[i] != u' ')
-                        continue;
-                    if (i > start && matches(QStringView(v).mid(start, i - start)))
-                        return true;
-                    start = i + 1;
-                }
-            }
-        } else if (parameter.name == u"PREF"_s && type.compare(u"PREF", Qt::CaseInsensitive) == 0) {
-            return true;
-        }
-    }
-    return false;
+    });
 }
 
 QString Property::Text() const

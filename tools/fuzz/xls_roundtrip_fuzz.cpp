@@ -1,6 +1,7 @@
 // libFuzzer entry for the workbook writer: the input describes a sheet of texts, numbers,
 // date-times and empty cells; what the writer makes must read back as the same values.
 
+#include "SheetReadBack.h"
 #include "xls/SerialDate.h"
 #include "xls/Workbook.h"
 
@@ -98,26 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const auto book = xls::ReadWorkbook(bytes, &error);
-    if (!book || book->sheets.size() != 1)
+    if (!ReadsBackAsWritten(sheet, book))
         Differs();
-    const xls::Sheet& read = book->sheets[0];
-    for (std::size_t r = 0; r < sheet.rows.size(); ++r) {
-        for (std::size_t c = 0; c < sheet.rows[r].size(); ++c) {
-            const xls::Cell& cell = read.At(qsizetype(r) + 1, qsizetype(c));
-            const xls::Value& value = sheet.rows[r][c];
-            if (const auto* text = std::get_if<QString>(&value)) {
-                if (text->isEmpty() ? cell.kind != xls::Cell::Kind::Empty : cell.text != *text)
-                    Differs();
-            } else if (const auto* number = std::get_if<double>(&value)) {
-                if (cell.kind != xls::Cell::Kind::Number || cell.number != *number)
-                    Differs();
-            } else if (const auto* moment = std::get_if<QDateTime>(&value)) {
-                if (book->DateOf(cell) != moment->toUTC())
-                    Differs();
-            } else if (cell.kind != xls::Cell::Kind::Empty) {
-                Differs();
-            }
-        }
-    }
     return 0;
 }

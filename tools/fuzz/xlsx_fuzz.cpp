@@ -4,6 +4,7 @@
 // of failing the zip checksums. Whatever sheet the reader gives is written again by the
 // .xlsx writer and must read back with the same values.
 
+#include "SheetReadBack.h"
 #include "xls/Workbook.h"
 
 #include <cmath>
@@ -156,26 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0; // a text longer than a cell holds
     }
     const std::optional<xls::Workbook> again = xls::ReadXlsxWorkbook(written, &error);
-    if (!again || again->sheets.size() != 1)
+    if (!ReadsBackAsWritten(sheet, again))
         Differs();
-    const xls::Sheet& back = again->sheets[0];
-    for (std::size_t r = 0; r < sheet.rows.size(); ++r) {
-        for (std::size_t c = 0; c < width; ++c) {
-            const xls::Cell& cell = back.At(qsizetype(r) + 1, qsizetype(c));
-            const xls::Value& value = sheet.rows[r][c];
-            if (const auto* text = std::get_if<QString>(&value)) {
-                if (text->isEmpty() ? cell.kind != xls::Cell::Kind::Empty : cell.text != *text)
-                    Differs();
-            } else if (const auto* number = std::get_if<double>(&value)) {
-                if (cell.kind != xls::Cell::Kind::Number || cell.number != *number)
-                    Differs();
-            } else if (const auto* moment = std::get_if<QDateTime>(&value)) {
-                if (again->DateOf(cell) != *moment)
-                    Differs();
-            } else if (cell.kind != xls::Cell::Kind::Empty) {
-                Differs();
-            }
-        }
-    }
     return 0;
 }
