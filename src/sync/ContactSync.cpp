@@ -603,3 +603,20 @@ QString ContactSync::ConflictCopyName(const QString& name)
         cut.chop(cut.back().isLowSurrogate() ? 2 : 1);
     return cut + suffix;
 }
+
+bool ContactSync::IsMassDeletion(int count, int total)
+{
+    return count > 10 && count * 4 > total;
+}
+
+bool ForgetSyncLinks(AdoConnection& database)
+{
+    return database.Execute(u"delete from tbsj; delete from tbzt where mc <> 'book'"_s);
+}
+
+bool MarkForReconcile(AdoConnection& database)
+{
+    return database.Execute(
+        u"delete from tbzt where mc in ('token', 'ctag'); "
+        "insert or replace into tbzt (mc, z) values ('reconcile', '1')"_s);
+}

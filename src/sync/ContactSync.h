@@ -13,11 +13,23 @@
 #include "sync/DavClient.h"
 
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
 
 class AdoConnection;
+
+// A pass about to delete many contacts at once asks first (see ContactSync::IsMassDeletion).
+struct MassDeletion final {
+    enum class Side {
+        Server, // deleted here, about to be deleted on the server and so on every device
+        Device, // deleted on the server, about to be deleted here
+    };
+    Side side = Side::Server;
+    int count = 0; // contacts that would go
+    int total = 0; // contacts on that side before
+};
 
 struct SyncReport final {
     dav::Failure failure = dav::Failure::None;
@@ -28,6 +40,8 @@ struct SyncReport final {
     int uploaded = 0; // contacts written to the server
     int deletedOnServer = 0;
     int conflicts = 0; // conflict copies made
+    int heldDeletions = 0;  // deletions in bulk not done: the user was not asked or said no
+    QStringList skipped;    // cards left on the server unread (too large), by href
     bool Ok() const { return failure == dav::Failure::None && error.isEmpty(); }
     // Whether the contact list has to be filled again.
     bool LocalChanged() const { return added + changed + removed + conflicts > 0; }
@@ -46,7 +60,14 @@ public:
     // Called between the download and the upload (tests change the server there).
     std::function<void()> beforeUpload;
 
+    // Asked on the pass's thread before a deletion in bulk; true lets it go ahead, false
+    // holds it (the rest of the pass goes on). Unset: deletions in bulk are held.
+    std::function<bool(const MassDeletion&)> confirmMassDeletion;
+
     SyncReport Run();
+
+    // More than 10 contacts and more than a quarter of the `total` on that side.
+    static bool IsMassDeletion(int count, int total);
 
     // The name of the copy a conflict keeps: "姓名 (冲突副本)", the name cut to fit xm.
     static QString ConflictCopyName(const QString& name);
@@ -58,3 +79,10 @@ private:
     bool useSyncCollection_ = true;
     int batch_ = 100;
 };
+
+// Unlinks the book from the server: links, token and markers go, so the next pass treats
+// the server's cards as new and deletes nothing on either side (a device cleared alone).
+bool ForgetSyncLinks(AdoConnection& database);
+// Makes the next pass a new starting point (a restored backup): the token goes and nothing
+// missing on either side counts as deleted; cards and contacts meet again by UID.
+bool MarkForReconcile(AdoConnection& database);

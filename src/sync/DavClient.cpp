@@ -102,6 +102,16 @@ QString FailureText(Failure failure)
         return u"同步服务器上找不到通讯录！"_s;
     case Failure::Other:
         return u"同步失败！"_s;
+    case Failure::Cancelled:
+        return u"同步已停止。"_s;
+    case Failure::TimedOut:
+        return u"同步服务器应答太慢，同步已中止！"_s;
+    case Failure::TooLarge:
+        return u"同步服务器的应答太大，同步已中止！"_s;
+    case Failure::Redirected:
+        return u"同步服务器把请求转到了另一个地址，为保护密码，同步已中止！"_s;
+    case Failure::OutsideBook:
+        return u"同步服务器的应答指向通讯录以外的地址，同步已中止！"_s;
     }
     return {};
 }

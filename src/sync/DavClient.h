@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -35,6 +36,11 @@ enum class Failure {
     Certificate,         // a certificate the user has not accepted
     NoAddressBook,       // discovery found no address book
     Other,               // any other status
+    Cancelled,           // the user stopped the sync (Client::Cancel)
+    TimedOut,            // a request or the whole pass ran past its deadline
+    TooLarge,            // an answer larger than the client takes
+    Redirected,          // a redirect to another origin, or from https to http, refused
+    OutsideBook,         // an href outside the address book's collection
 };
 
 // What the user is told about a failure, in the program's words.
@@ -123,6 +129,11 @@ public:
 
     Failure LastFailure() const { return last_; }
 
+    // Ends the request under way and every later one with Failure::Cancelled. The one call
+    // that may come from another thread.
+    void Cancel() { cancelled_ = true; }
+    bool Cancelled() const { return cancelled_; }
+
 private:
     QNetworkRequest Request(const QUrl& url) const;
     Reply Send(const QByteArray& verb, const QUrl& url, const QByteArray& body,
@@ -143,6 +154,7 @@ private:
     QSslCertificate refused_;
     int timeoutMs_ = 30000;
     Failure last_ = Failure::None;
+    std::atomic<bool> cancelled_ = false;
 };
 
 } // namespace dav
