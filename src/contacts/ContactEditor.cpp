@@ -99,11 +99,14 @@ void SaveContact(MainWindow& w)
         skin::ShowMessage(u"姓名不能为空，请输入姓名！"_s);
         return;
     }
-    // An impossible birthday is refused before anything is asked or written, so it can
-    // neither be stored as garbage nor turn silently into another day.
+    // Empty boxes are no birthday, stored as none: a made-up day would travel to every
+    // phone as a real one. An impossible birthday (a year left out included) is refused
+    // before anything is asked or written, so it can neither be stored as garbage nor turn
+    // silently into another day.
     const BirthdayTexts typed = editor.Birthday();
-    const bool noYear = BirthdayYearMissing(typed.year);
-    const std::optional<QDateTime> birthday = BirthdayFrom(noYear ? DefaultBirthday() : typed);
+    const bool noBirthday = BirthdayEmpty(typed);
+    const std::optional<QDateTime> birthday =
+        noBirthday ? std::optional<QDateTime>(QDateTime()) : BirthdayFrom(typed);
     if (!birthday) {
         skin::ShowMessage(u"生日不是有效的日期，请检查年、月、日！"_s);
         return;
@@ -123,8 +126,6 @@ void SaveContact(MainWindow& w)
     if (sameNamed > 0 && !skin::AskConfirm(u"该联系人已存在，是否要再增加相同名字的联系人？"_s))
         return;
 
-    if (noYear)
-        editor.SetBirthday(DefaultBirthday());
     ContactRecord r = editor.TypedContact();
     r.nl = AgeForStorage(r.nl);
     r.srdate = *birthday;

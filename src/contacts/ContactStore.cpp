@@ -32,6 +32,15 @@ QStringList TextColumnNames()
     return names;
 }
 
+// A date-time as a statement carries it: NULL for no date. An invalid QDateTime spelled as
+// text would be "0-00-00 -1:-1:-1", which no reader takes for a date.
+QVariant StoredDate(const QDateTime& moment)
+{
+    if (!moment.isValid() || moment.date().year() < 1900)
+        return QVariant();
+    return FormatDateTime(moment, 0);
+}
+
 // A box's number as the settings read numbers: empty or non-numeric text is 0.
 double BoxNumber(const QString& text)
 {
@@ -50,14 +59,10 @@ QString AgeForDisplay(const QString& stored)
     return BoxNumber(stored) > 0 ? stored : QString();
 }
 
-bool BirthdayYearMissing(const QString& year)
+bool BirthdayEmpty(const BirthdayTexts& texts)
 {
-    return BoxNumber(year) < 1900;
-}
-
-BirthdayTexts DefaultBirthday()
-{
-    return {u"1980"_s, u"01"_s, u"01"_s};
+    return texts.year.trimmed().isEmpty() && texts.month.trimmed().isEmpty() &&
+           texts.day.trimmed().isEmpty();
 }
 
 std::optional<QDateTime> BirthdayFrom(const BirthdayTexts& texts)
@@ -113,7 +118,7 @@ bool InsertContact(AdoConnection& connection, const ContactRecord& r)
     columns << u"srdate"_s << u"time"_s;
     QVariantList values = TextValues(r);
     // Date-times travel as wall-clock text, so no time zone can shift them.
-    values << FormatDateTime(r.srdate, 0) << FormatDateTime(r.time, 0);
+    values << StoredDate(r.srdate) << StoredDate(r.time);
     const QString marks = QStringList(qsizetype(columns.size()), u"?"_s).join(u", "_s);
     return connection.Execute(
         u"insert into txlsj ("_s + columns.join(u", "_s) + u") values ("_s + marks + u')', values);
@@ -124,7 +129,7 @@ bool UpdateContact(AdoConnection& connection, const ContactRecord& r)
     QStringList columns = TextColumnNames();
     columns << u"srdate"_s << u"time1"_s;
     QVariantList values = TextValues(r);
-    values << FormatDateTime(r.srdate, 0) << FormatDateTime(r.time1, 0) << r.编号;
+    values << StoredDate(r.srdate) << StoredDate(r.time1) << r.编号;
     return connection.Execute(
         u"update txlsj set "_s + columns.join(u" = ?, "_s) + u" = ? where 编号 = ?"_s, values);
 }

@@ -25,10 +25,9 @@ struct BirthdayTexts final {
     friend bool operator==(const BirthdayTexts&, const BirthdayTexts&) = default;
 };
 
-// A year whose number is below 1900 (empty included) means the user gave none; the boxes
-// then become DefaultBirthday() before the contact is saved.
-bool BirthdayYearMissing(const QString& year);
-BirthdayTexts DefaultBirthday();
+// The user gave no birthday: all three boxes are empty (or hold only spaces). The contact
+// is then stored without one (NULL), never with a made-up day.
+bool BirthdayEmpty(const BirthdayTexts& texts);
 // The birthday at midnight, or nothing when the numbers make no real date: month 13,
 // 30 February, an empty month or day, a year outside 1900-9999. Such a birthday is
 // refused rather than stored as some other day.
@@ -47,7 +46,8 @@ bool OpenLastAddedContact(AdoRecordset& recordset);
 QString StoredContactName(AdoRecordset& recordset, int id);
 
 // Adds a row from the 26 texts, srdate, time and kjj of `record` (its 编号 and time1 are
-// not used). False when the database refuses it, e.g. a text longer than its column.
+// not used). A date-time that is invalid or before 1900 is stored as NULL. False when the
+// database refuses it, e.g. a text longer than its column.
 bool InsertContact(AdoConnection& connection, const ContactRecord& record);
 // Rewrites the contact record.编号 from the same texts, srdate, time1 and kjj; its time
 // stays as it was.

@@ -74,9 +74,10 @@ QList<EditorField> Fields(const Ui::EditorPanel& ui)
         {ui.分组框, &ContactRecord::fl, kept},
         {ui.性别框1, &ContactRecord::xb, u"男"_s},
         {ui.年龄框, &ContactRecord::nl, u""_s},
-        {ui.年框, nullptr, u"1980"_s},
-        {ui.月框, nullptr, u"01"_s},
-        {ui.日框, nullptr, u"01"_s},
+        // No birthday until one is typed: a filled-in day would be saved as a real one.
+        {ui.年框, nullptr, u""_s},
+        {ui.月框, nullptr, u""_s},
+        {ui.日框, nullptr, u""_s},
         {ui.QQ框, &ContactRecord::qq, u""_s},
         {ui.MSN框, &ContactRecord::msn, u""_s},
         {ui.手机框, &ContactRecord::sj, u""_s},

@@ -6,6 +6,7 @@
 #include "contacts/Schema.h"
 #include "data/AdoConnection.h"
 #include "data/AdoRecordset.h"
+#include "data/CellConvert.h"
 #include "data/MainData.h"
 
 #include <QFile>
@@ -25,6 +26,43 @@ bool PassesQuickCheck(AdoRecordset& recordset)
 {
     return recordset.OpenSql(u"pragma quick_check(1)"_s) && recordset.RecordCount() >= 1 &&
            recordset.GetText(0) == u"ok";
+}
+
+// Dates that are no dates: earlier versions stored an empty birthday as the text of an
+// invalid date ("0-00-00 -1:-1:-1"), which every reader takes for no date but a workbook
+// export carries as garbage. Such texts become NULL, once: user_version 1 records it (a
+// compaction keeps it, a restored older backup lacks it and is mended in turn). Failures
+// leave the rows as they were for the next start.
+void MendStoredDates(AdoConnection& connection, AdoRecordset& recordset)
+{
+    if (!recordset.OpenSql(u"pragma user_version"_s) || recordset.RecordCount() < 1 ||
+        recordset.GetInteger(0) >= 1)
+        return;
+    QVariantList ids[3];
+    const QString columns[3] = {u"[srdate]"_s, u"[time]"_s, u"[time1]"_s};
+    for (int c = 0; c < 3; ++c) {
+        // SQLite's date() reads the stored form; what it cannot read, the program's own
+        // reader (which takes a few more spellings) decides.
+        if (!recordset.OpenSql(u"select 编号, "_s + columns[c] + u" from txlsj where typeof("_s +
+                               columns[c] + u") = 'text' and date("_s + columns[c] +
+                               u") is null"_s))
+            return;
+        for (int row = 0, rows = recordset.RecordCount(); row < rows; ++row, recordset.MoveNext())
+            if (recordset.GetDate(1) == data::NoDate())
+                ids[c].append(recordset.GetInteger(0));
+    }
+    recordset.Close();
+    if (connection.BeginTrans() == 0)
+        return;
+    for (int c = 0; c < 3; ++c)
+        for (const QVariant& id : ids[c])
+            if (!connection.Execute(
+                    u"update txlsj set "_s + columns[c] + u" = NULL where 编号 = ?"_s, {id})) {
+                connection.RollbackTrans();
+                return;
+            }
+    if (!connection.Execute(u"pragma user_version = 1"_s) || !connection.CommitTrans())
+        connection.RollbackTrans();
 }
 
 } // namespace
@@ -75,8 +113,10 @@ UpgradeOutcome UpgradeSchema(AdoConnection& connection, AdoRecordset& recordset,
     if (!syncTables)
         connection.Execute(SyncTableStatements().join(u"; "_s));
 
-    if (checkedLater || upToDate())
+    if (checkedLater || upToDate()) {
+        MendStoredDates(connection, recordset);
         return UpgradeOutcome::UpToDate;
+    }
 
     recordset.Close();
     const bool birthday = connection.Execute(u"alter table txlsj add srdate DATETIME"_s);
@@ -85,6 +125,7 @@ UpgradeOutcome UpgradeSchema(AdoConnection& connection, AdoRecordset& recordset,
         messages.ShowMessage(u"创建新字段失败！"_s);
         return UpgradeOutcome::AlterFailed;
     }
+    MendStoredDates(connection, recordset);
     return UpgradeOutcome::Upgraded;
 }
 

@@ -22,7 +22,8 @@ QString DamagedDatabaseMessage();
 // it, with `recordset` attached: writes a blank database there when no file (or a zero-length
 // one) exists, opens it with `password`, checks it for damage, and adds the columns srdate
 // and nldate to a txlsj of fewer than 48 columns. Each failure shows its message and ends
-// the operation.
+// the operation. Once per file, date columns holding a text that is no date (an earlier
+// version's empty birthday, "0-00-00 -1:-1:-1") become NULL.
 //
 // With `checkLater` a file that is already up to date is not checked here (UpToDate): the
 // caller runs CheckForDamage once the program has shown itself. A file that needs the

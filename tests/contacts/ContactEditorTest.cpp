@@ -4,6 +4,7 @@
 
 #include "contacts/ContactCardWindow.h"
 #include "contacts/ContactEditor.h"
+#include "contacts/ContactFiles.h"
 #include "contacts/ContactList.h"
 #include "contacts/ContactRecord.h"
 #include "contacts/ContactStore.h"
@@ -263,26 +264,38 @@ TEST_F(ContactEditorTest, AgeWithoutANumberAboveZeroIsStoredAsZeroAndShownEmpty)
     }
 }
 
-TEST_F(ContactEditorTest, MissingOrEarlyYearBecomesTheFirstOfJanuary1980)
+TEST_F(ContactEditorTest, EmptyBirthdayBoxesStoreNoBirthday)
 {
-    for (const QString& year : {u""_s, u"1899"_s}) {
-        const QString name = u"年"_s + year;
-        StartAdding({{Box(u"姓名框"), name},
-                     {Box(u"年框"), year},
-                     {Box(u"月框"), u"7"_s},
-                     {Box(u"日框"), u"9"_s}});
-        ASSERT_EQ(Save(), QStringList()) << year.toStdString();
-        // The boxes show what was stored.
-        EXPECT_EQ(Box(u"年框")->Text(), u"1980"_s);
-        EXPECT_EQ(Box(u"月框")->Text(), u"01"_s);
-        EXPECT_EQ(Box(u"日框")->Text(), u"01"_s);
-        EXPECT_EQ(FormatDateTime(Stored(name).srdate, 0), u"1980-01-01 00:00:00"_s);
+    // A new contact starts without a birthday, and one whose boxes are emptied loses it.
+    StartAdding({{Box(u"姓名框"), u"无生日"_s}});
+    for (const QString& name : {u"年框"_s, u"月框"_s, u"日框"_s})
+        EXPECT_EQ(Box(name)->Text(), QString()) << name.toStdString();
+    ASSERT_EQ(Save(), QStringList());
+    StartAdding({{Box(u"姓名框"), u"删生日"_s},
+                 {Box(u"年框"), u"1990"_s},
+                 {Box(u"月框"), u"7"_s},
+                 {Box(u"日框"), u"9"_s}});
+    ASSERT_EQ(Save(), QStringList());
+    ASSERT_EQ(Edit(u"删生日"_s), QStringList());
+    for (const QString& name : {u"年框"_s, u"月框"_s, u"日框"_s})
+        Box(name)->SetText(u" "_s);
+    ASSERT_EQ(Save(), QStringList());
+
+    EXPECT_EQ(Count(u"srdate is null"_s), 2);
+    for (const QString& name : {u"无生日"_s, u"删生日"_s}) {
         EXPECT_EQ(Edit(name), QStringList());
-        EXPECT_EQ(Box(u"年框")->Text(), u"1980"_s);
-        EXPECT_EQ(Box(u"月框")->Text(), u"1"_s);
-        EXPECT_EQ(Box(u"日框")->Text(), u"1"_s);
+        for (const QString& box : {u"年框"_s, u"月框"_s, u"日框"_s})
+            EXPECT_EQ(Box(box)->Text(), QString()) << name.toStdString();
         Button(u"取消按钮1")->click();
     }
+    // Nothing claims a birthday for them on the way out.
+    const QString file = dir.filePath(u"all.vcf"_s);
+    ASSERT_TRUE(ExportContactFile(MainConnection(), file, ContactFileFormat::VCard));
+    QFile read(file);
+    ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+    const QByteArray cards = read.readAll();
+    EXPECT_TRUE(cards.contains("FN:无生日"));
+    EXPECT_FALSE(cards.contains("BDAY")) << cards.toStdString();
 }
 
 TEST_F(ContactEditorTest, BirthdayOnADayWithoutMidnightKeepsItsDay)
@@ -303,16 +316,20 @@ TEST_F(ContactEditorTest, BirthdayOnADayWithoutMidnightKeepsItsDay)
 TEST_F(ContactEditorTest, ImpossibleBirthdayIsRefusedWithTheEditorKept)
 {
     struct Case {
-        QString month, day;
+        QString year, month, day;
     };
-    const Case cases[] = {{u"13"_s, u"1"_s}, {u"2"_s, u"30"_s}, {u""_s, u"1"_s}, {u"5"_s, u""_s}};
+    // A day without its year is no date either: no year is made up for it.
+    const Case cases[] = {{u"1990"_s, u"13"_s, u"1"_s}, {u"1990"_s, u"2"_s, u"30"_s},
+                          {u"1990"_s, u""_s, u"1"_s},   {u"1990"_s, u"5"_s, u""_s},
+                          {u""_s, u"7"_s, u"9"_s},      {u"1899"_s, u"7"_s, u"9"_s}};
     for (const Case& c : cases) {
         StartAdding({{Box(u"姓名框"), u"生日"_s},
-                     {Box(u"年框"), u"1990"_s},
+                     {Box(u"年框"), c.year},
                      {Box(u"月框"), c.month},
                      {Box(u"日框"), c.day}});
         EXPECT_EQ(Save(), QStringList{u"生日不是有效的日期，请检查年、月、日！"_s});
         EXPECT_EQ(Window().CurrentPanel(), u"添加"_s);
+        EXPECT_EQ(Box(u"年框")->Text(), c.year);
         EXPECT_EQ(Box(u"月框")->Text(), c.month);
         EXPECT_EQ(Box(u"日框")->Text(), c.day);
         EXPECT_EQ(Count(u"1"_s), 0);
@@ -372,6 +389,8 @@ TEST_F(ContactEditorTest, AResetKeepsGroupAndTypesAndClearsTheRest)
                  {Box(u"公司类型框"), u"国企"_s},
                  {Box(u"性别框1"), u"女"_s},
                  {Box(u"年框"), u"2001"_s},
+                 {Box(u"月框"), u"3"_s},
+                 {Box(u"日框"), u"4"_s},
                  {Box(u"地址框"), u"某地"_s},
                  {Box(u"备注框"), u"注"_s}});
     ASSERT_EQ(Save(), QStringList());
@@ -381,10 +400,8 @@ TEST_F(ContactEditorTest, AResetKeepsGroupAndTypesAndClearsTheRest)
     EXPECT_EQ(Box(u"证件类型框")->Text(), u"护照"_s);
     EXPECT_EQ(Box(u"公司类型框")->Text(), u"国企"_s);
     EXPECT_EQ(Box(u"性别框1")->Text(), u"男"_s);
-    EXPECT_EQ(Box(u"年框")->Text(), u"1980"_s);
-    EXPECT_EQ(Box(u"月框")->Text(), u"01"_s);
-    EXPECT_EQ(Box(u"日框")->Text(), u"01"_s);
-    for (tk::EditBox* box : {Box(u"姓名框"), Box(u"年龄框"), Box(u"地址框"), Box(u"备注框")})
+    for (tk::EditBox* box : {Box(u"姓名框"), Box(u"年龄框"), Box(u"年框"), Box(u"月框"),
+                             Box(u"日框"), Box(u"地址框"), Box(u"备注框")})
         EXPECT_EQ(box->Text(), QString()) << box->objectName().toStdString();
 }
 

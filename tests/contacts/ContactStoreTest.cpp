@@ -88,13 +88,21 @@ TEST(ContactRules, BirthdayIsMidnightOfThatDayInEveryTimeZone)
     }
 }
 
-TEST(ContactRules, MissingYearMeansTheDefaultBirthday)
+TEST(ContactRules, OnlyThreeEmptyBoxesMeanNoBirthday)
 {
-    for (const QString& year : {u""_s, u"1899"_s, u"0"_s, u"abc"_s, u"-2000"_s})
-        EXPECT_TRUE(BirthdayYearMissing(year)) << year.toStdString();
-    for (const QString& year : {u"1900"_s, u"1980"_s})
-        EXPECT_FALSE(BirthdayYearMissing(year)) << year.toStdString();
-    EXPECT_EQ(BirthdayFrom(DefaultBirthday())->date(), QDate(1980, 1, 1));
+    const struct {
+        BirthdayTexts typed;
+        bool empty;
+    } cases[] = {
+        {{}, true},
+        {{u" "_s, u""_s, u"\t"_s}, true},
+        {{u""_s, u"7"_s, u"9"_s}, false},
+        {{u"1980"_s, u""_s, u""_s}, false},
+        {{u"0"_s, u"0"_s, u"0"_s}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(BirthdayEmpty(c.typed), c.empty)
+            << c.typed.year.toStdString() << "/" << c.typed.month.toStdString();
 }
 
 TEST(ContactRules, StoredBirthdayShowsPlainNumbersOrNothing)
@@ -198,6 +206,25 @@ TEST_F(ContactStoreDb, EmptyBoxesAreStoredAsEmptyTextNotNull)
     ASSERT_TRUE(recordset.OpenSql(
         u"select count(*) from txlsj where fl = '' and bz = '' and kjj = '' and gswz = ''"_s));
     EXPECT_EQ(recordset.GetInteger(0), 1);
+}
+
+TEST_F(ContactStoreDb, NoDateIsStoredAsNull)
+{
+    // An invalid QDateTime spelled out is "0-00-00 -1:-1:-1"; a year below 1900 reads as
+    // no date anyway.
+    for (const QDateTime& none : {QDateTime(), QDateTime(QDate(1899, 12, 31), QTime(0, 0))}) {
+        ContactRecord r = Sample();
+        r.srdate = none;
+        r.time = none;
+        ASSERT_TRUE(InsertContact(connection, r));
+        ASSERT_TRUE(OpenLastAddedContact(recordset));
+        r.编号 = ReadContactRecord(recordset).编号;
+        r.time1 = none;
+        ASSERT_TRUE(UpdateContact(connection, r));
+    }
+    ASSERT_TRUE(recordset.OpenSql(
+        u"select count(*) from txlsj where srdate is null and time is null and time1 is null"_s));
+    EXPECT_EQ(recordset.GetInteger(0), 2);
 }
 
 TEST_F(ContactStoreDb, ChangedContactKeepsItsCreationTime)

@@ -148,6 +148,47 @@ TEST_F(ContactStore, EveryFileGainsTheSyncTablesAndKeepsItsContactColumns)
     }
 }
 
+TEST_F(ContactStore, DatesThatAreNoDatesBecomeNullOnce)
+{
+    OpenUpgraded();
+    // What an earlier version wrote for a card without BDAY, beside real dates and values
+    // the program's reader takes.
+    const struct {
+        QString name;
+        QVariant srdate;
+        bool mended;
+    } rows[] = {
+        {u"坏"_s, u"0-00-00 -1:-1:-1"_s, true},
+        {u"乱"_s, u"生日"_s, true},
+        {u"空"_s, u""_s, true},
+        {u"好"_s, u"1985-04-12 00:00:00"_s, false},
+        {u"斜"_s, u"1985/4/12"_s, false},
+        {u"数"_s, 31149, false},
+        {u"无"_s, QVariant(), false},
+    };
+    for (const auto& row : rows)
+        ASSERT_TRUE(connection.Execute(u"insert into txlsj (xm, srdate, time) values (?, ?, ?)"_s,
+                                       {row.name, row.srdate, u"0-00-00 -1:-1:-1"_s}));
+    ASSERT_TRUE(connection.Execute(u"pragma user_version = 0"_s));
+    recordset.Close();
+    connection.Close();
+
+    for (int start = 0; start < 2; ++start) {
+        AdoConnection again;
+        AdoRecordset rs;
+        ASSERT_EQ(UpgradeSchema(again, rs, path, key, messages), UpgradeOutcome::UpToDate);
+        for (const auto& row : rows) {
+            ASSERT_TRUE(rs.OpenSql(u"select srdate, time from txlsj where xm = ?"_s, {row.name}));
+            EXPECT_EQ(rs.GetText(0), row.mended ? QString() : row.srdate.toString())
+                << row.name.toStdString();
+            EXPECT_EQ(rs.GetText(1), QString()) << row.name.toStdString();
+        }
+        ASSERT_TRUE(rs.OpenSql(u"select count(*) from txlsj where srdate is null"_s));
+        EXPECT_EQ(rs.GetInteger(0), 4);
+    }
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
+
 TEST_F(ContactStore, FailuresShowTheirMessage)
 {
     // No data folder: nothing is created, the open fails.

@@ -5,12 +5,15 @@
 #include "sync/DavServer.h"
 #include "sync/SyncDevice.h"
 
+#include "contacts/ContactFiles.h"
 #include "contacts/ContactRecord.h"
+#include "data/AdoRecordset.h"
 
 #include <gtest/gtest.h>
 
 #include <QProcess>
 #include <QSet>
+#include <QTemporaryDir>
 
 #include <csignal>
 
@@ -337,6 +340,37 @@ TEST_P(ContactSyncTest, AnotherAddressBookStartsFromNothingAndLeavesTheFirstAlon
     const auto second = client.ListEtags(server_.SecondBookUrl());
     ASSERT_TRUE(second);
     EXPECT_EQ(second->size(), 2);
+}
+
+TEST_P(ContactSyncTest, ACardWithoutBirthdayArrivesWithoutOne)
+{
+    // As a phone writes most cards: no BDAY.
+    dav::Client client(server_.User(), server_.Password());
+    const QString folder = server_.BookUrl().path();
+    for (int i = 0; i < 3; ++i) {
+        const QByteArray card = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:nobday-" +
+                                QByteArray::number(i) + "\r\nFN:无生日" + QByteArray::number(i) +
+                                "\r\nTEL;TYPE=CELL:1390000000" + QByteArray::number(i) +
+                                "\r\nEND:VCARD\r\n";
+        ASSERT_TRUE(
+            client.Put(server_.BookUrl(), folder + u"nobday-%1.vcf"_s.arg(i), card, {}).Ok());
+    }
+    SyncDevice a;
+    EXPECT_EQ(Synced(a).added, 3);
+    AdoRecordset rs;
+    ASSERT_TRUE(rs.Attach(a.Connection()));
+    ASSERT_TRUE(rs.OpenSql(u"select count(*) from txlsj where srdate is null and nl = '0'"_s));
+    EXPECT_EQ(rs.GetInteger(0), 3);
+    rs.Close();
+
+    // Such a book goes out to a workbook and comes in again whole.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"book.xls"_s);
+    ASSERT_TRUE(ExportContactFile(a.Connection(), file, ContactFileFormat::Xls));
+    SyncDevice b;
+    const auto imported = ImportContactFile(b.Connection(), file, ContactFileFormat::Xls);
+    ASSERT_TRUE(imported);
+    EXPECT_EQ(b.Count(), 3);
 }
 
 TEST_P(ContactSyncTest, FailuresLeaveTheContactsAsTheyWere)
