@@ -70,9 +70,24 @@ void PutChars(QByteArray& out, QStringView text, bool wide)
     }
 }
 
-// A string with a one-byte (short) or two-byte character count.
-void PutString(QByteArray& out, const QString& text, bool shortCount)
+// Half a surrogate pair as U+FFFD: readers (ours, xlrd, Excel) refuse or mangle a string
+// that is no valid UTF-16, and a pair may only be split between CONTINUE records.
+QString WithoutLoneSurrogates(const QString& text)
 {
+    QString out = text; // shared, copied only when a character changes
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (text[i].isSurrogate())
+            out[i] = QChar::ReplacementCharacter;
+    }
+    return out;
+}
+
+// A string with a one-byte (short) or two-byte character count.
+void PutString(QByteArray& out, const QString& raw, bool shortCount)
+{
+    const QString text = WithoutLoneSurrogates(raw);
     const bool wide = NeedsWide(text);
     if (shortCount)
         Put8(out, static_cast<quint8>(text.size()));
@@ -411,6 +426,7 @@ bool IsValidSheetName(const QString& name)
 
 std::optional<QByteArray> BuildBiffStream(const SheetToWrite& sheet, QString& error)
 {
+    const QString sheetName = WithoutLoneSurrogates(sheet.name);
     if (!IsValidSheetName(sheet.name)) {
         error = u"Excel does not accept the sheet name "_s + sheet.name;
         return std::nullopt;
@@ -436,7 +452,8 @@ std::optional<QByteArray> BuildBiffStream(const SheetToWrite& sheet, QString& er
             return false;
         }
         if (!text.isEmpty())
-            textCells[row].emplace_back(static_cast<quint16>(column), table.Add(text));
+            textCells[row].emplace_back(static_cast<quint16>(column),
+                                        table.Add(WithoutLoneSurrogates(text)));
         return true;
     };
     for (qsizetype column = 0; column < sheet.headings.size(); ++column)
@@ -520,7 +537,7 @@ std::optional<QByteArray> BuildBiffStream(const SheetToWrite& sheet, QString& er
         Put16(body, 86);
         PutRecord(country, 0x008C, body); // COUNTRY: PRC
     }
-    const qsizetype boundSheetSize = 4 + 6 + 2 + 2 * sheet.name.size();
+    const qsizetype boundSheetSize = 4 + 6 + 2 + 2 * sheetName.size();
     const qsizetype sstStart = before.size() + boundSheetSize + country.size();
     QByteArray extSst;
     {
@@ -539,9 +556,9 @@ std::optional<QByteArray> BuildBiffStream(const SheetToWrite& sheet, QString& er
     Put32(boundSheet, static_cast<quint32>(sheetStart));
     Put8(boundSheet, 0); // visible
     Put8(boundSheet, 0); // worksheet
-    Put8(boundSheet, static_cast<quint8>(sheet.name.size()));
+    Put8(boundSheet, static_cast<quint8>(sheetName.size()));
     Put8(boundSheet, 1);
-    PutChars(boundSheet, sheet.name, true);
+    PutChars(boundSheet, sheetName, true);
 
     QByteArray stream = before;
     PutRecord(stream, 0x0085, boundSheet);

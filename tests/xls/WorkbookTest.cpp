@@ -5,6 +5,9 @@
 #include "xls/SerialDate.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -182,6 +185,69 @@ TEST(Workbook, DamagedRecordsNeverReadOutsideTheStream)
             EXPECT_FALSE(why.isEmpty());
         }
     }
+}
+
+// Half a surrogate pair is no character: it is written as U+FFFD wherever a text goes
+// (sheet name, headings, shared strings long enough for CONTINUE records), so our reader and
+// xlrd both read the file; whole pairs stay as they are.
+TEST(Workbook, HalfASurrogatePairIsWrittenAsTheReplacementCharacter)
+{
+    const QString high(QChar(0xD83D));
+    const QString low(QChar(0xDE00));
+    const QString pair = high + low; // U+1F600
+    const QString r(QChar::ReplacementCharacter);
+    const struct {
+        QString written;
+        QString read;
+    } texts[] = {
+        {u"张"_s + high, u"张"_s + r},
+        {low + u"a"_s, r + u"a"_s},
+        {low + high, r + r},
+        {high + high + low, r + pair},
+        {pair + u"x"_s + low, pair + u"x"_s + r},
+        // Past one record, so the string is continued in the middle of the text.
+        {QString(5000, u'长') + high + u"尾"_s, QString(5000, u'长') + r + u"尾"_s},
+    };
+    xls::SheetToWrite sheet{u"表"_s + low, {u"姓名"_s + high}, {}};
+    for (const auto& t : texts)
+        sheet.rows.push_back({t.written});
+    QString error;
+    const QByteArray bytes = xls::WorkbookBytes(sheet, &error);
+    ASSERT_FALSE(bytes.isEmpty()) << error.toStdString();
+    const auto workbook = xls::ReadWorkbook(bytes, &error);
+    ASSERT_TRUE(workbook) << error.toStdString();
+    const xls::Sheet& read = workbook->sheets.at(0);
+    EXPECT_EQ(read.name, u"表"_s + r);
+    EXPECT_EQ(read.At(0, 0).text, u"姓名"_s + r);
+    QStringList expected{u"姓名"_s + r};
+    for (std::size_t i = 0; i < std::size(texts); ++i) {
+        EXPECT_EQ(read.At(qsizetype(i) + 1, 0).text, texts[i].read) << i;
+        expected.append(texts[i].read);
+    }
+
+    QProcess probe;
+    probe.start(u"/usr/bin/python3"_s, {u"-c"_s, u"import xlrd"_s});
+    if (!probe.waitForFinished(30000) || probe.exitCode() != 0)
+        GTEST_SKIP() << "python3 with xlrd is not installed (apt-get install python3-xlrd)";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile file(dir.filePath(u"halves.xls"_s));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    QProcess python;
+    python.start(u"/usr/bin/python3"_s, {u"-c"_s, uR"(
+import sys, xlrd
+book = xlrd.open_workbook(sys.argv[1])
+sheet = book.sheet_by_index(0)
+out = [sheet.name] + [sheet.cell_value(r, 0) for r in range(sheet.nrows)]
+sys.stdout.buffer.write("\n".join(out).encode("utf-8"))
+)"_s,
+                                         file.fileName()});
+    ASSERT_TRUE(python.waitForFinished(60000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()).split(u'\n'),
+              QStringList{u"表"_s + r} + expected);
 }
 
 TEST(Workbook, ReadsFromADeviceAndWritesToOne)
