@@ -206,7 +206,9 @@ std::optional<FileImport> ImportContactFile(AdoConnection& connection, const QSt
             return std::nullopt;
         }
     } else {
-        const csv::Table table = csv::ReadTable(bytes);
+        csv::Table table = csv::ReadTable(bytes);
+        // The export guards cells a spreadsheet would run as formulas; they come back bare.
+        csv::StripGuards(table);
         const std::optional<CsvLayout> layout =
             table.rows.empty() ? std::nullopt : RecogniseCsvLayout(table.rows.front());
         if (!layout) {

@@ -138,6 +138,41 @@ Table ReadTable(QIODevice& device)
     return ReadTable(device.readAll());
 }
 
+namespace {
+
+// What a spreadsheet takes for the start of a formula (or, for tab and CR, drops before one).
+bool StartsFormula(QChar c)
+{
+    return c == u'=' || c == u'+' || c == u'-' || c == u'@' || c == u'\t' || c == u'\r';
+}
+
+// Whether a field needs the guard quote: it begins with a formula character, perhaps after
+// quotes of its own (which are guarded too, so that reading strips exactly one).
+bool NeedsGuard(QStringView field)
+{
+    qsizetype i = 0;
+    while (i < field.size() && field[i] == u'\'')
+        ++i;
+    return i < field.size() && StartsFormula(field[i]);
+}
+
+} // namespace
+
+QString Unguarded(const QString& field)
+{
+    if (field.startsWith(u'\'') && NeedsGuard(QStringView(field).sliced(1)))
+        return field.sliced(1);
+    return field;
+}
+
+void StripGuards(Table& table)
+{
+    for (QStringList& row : table.rows)
+        for (QString& field : row)
+            if (field.startsWith(u'\''))
+                field = Unguarded(field);
+}
+
 QByteArray WriteTable(const std::vector<QStringList>& rows)
 {
     QString text;
@@ -145,10 +180,11 @@ QByteArray WriteTable(const std::vector<QStringList>& rows)
         for (qsizetype i = 0; i < row.size(); ++i) {
             if (i > 0)
                 text.append(u',');
-            const QString& field = row[i];
+            const bool guard = NeedsGuard(row[i]);
+            const QString field = guard ? u'\'' + row[i] : row[i];
             // A semicolon or a tab is quoted too, so no reader takes it for the separator,
             // and a byte order mark, which a reader would drop at the start of the file.
-            const bool quote = field.contains(u',') || field.contains(u'"') ||
+            const bool quote = guard || field.contains(u',') || field.contains(u'"') ||
                                field.contains(u'\n') || field.contains(u'\r') ||
                                field.contains(u';') || field.contains(u'\t') ||
                                field.contains(QChar::ByteOrderMark) || field.startsWith(u' ') ||

@@ -37,7 +37,16 @@ Table ReadTable(QIODevice& device);
 
 // The rows as UTF-8 with a byte order mark (so Excel opens Chinese text intact), commas,
 // CRLF; a field is quoted when it holds a comma, a quote, a line break, a semicolon or a tab,
-// or begins or ends with a space.
+// or begins or ends with a space. A field that a spreadsheet would run as a formula (it
+// begins with =, +, -, @, a tab or a CR, perhaps after quotes ') gets a quote ' before it,
+// quoted, so it shows as text: "'=1+2", "'+86 138 0013 8000".
 QByteArray WriteTable(const std::vector<QStringList>& rows);
+
+// A field read back as it was before WriteTable guarded it: one leading ' goes where a
+// formula character follows it (perhaps after more quotes), any other field is kept, so
+// "'Tis" and "'" stay as they are.
+QString Unguarded(const QString& field);
+// Unguarded on every field of the table.
+void StripGuards(Table& table);
 
 } // namespace csv

@@ -13,6 +13,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -457,6 +459,86 @@ TEST_F(ContactFilesTest, LibreOfficeReadsTheExportedCsv)
         while (!got.isEmpty() && got.back().isEmpty())
             got.removeLast();
         EXPECT_EQ(got, expected) << "row " << r;
+    }
+}
+
+// Texts a spreadsheet would take for formulas: LibreOffice opens the exported CSV with every
+// cell as text (none a formula, each shown after its guard quote), and our own import
+// brings back exactly what was stored.
+TEST_F(ContactFilesTest, NoExportedCellBecomesAFormulaAndEachComesBackAsItWas)
+{
+    AdoConnection source;
+    OpenFresh(source, u"source.dat"_s);
+    const struct {
+        const char16_t* name;
+        const char16_t* mobile;
+        const char16_t* mail;
+        const char16_t* note;
+    } contacts[] = {
+        {u"=HYPERLINK(\"张三\")", u"+86 138 0013 8000",
+         u"=HYPERLINK(\"mailto:a@example.com\",\"张三\")", u"-"},
+        {u"@李四", u"-138", u"+x@example.com", u"=SUM(1,2)\n第二行"},
+        {u"'=王五", u"+", u"'Tis", u"''-1"},
+    };
+    for (const auto& c : contacts)
+        ASSERT_TRUE(source.Execute(u"insert into txlsj (xm, sj, yx, bz) values (?, ?, ?, ?)"_s,
+                                   {QString::fromUtf16(c.name), QString::fromUtf16(c.mobile),
+                                    QString::fromUtf16(c.mail), QString::fromUtf16(c.note)}))
+            << source.LastErrorText().toStdString();
+    const QString path = dir.filePath(u"formulas.csv"_s);
+    ASSERT_TRUE(ExportContactFile(source, path, ContactFileFormat::Csv));
+
+    AdoConnection target;
+    OpenFresh(target, u"target.dat"_s);
+    const std::optional<FileImport> import =
+        ImportContactFile(target, path, ContactFileFormat::Csv);
+    ASSERT_TRUE(import) << target.LastErrorText().toStdString();
+    EXPECT_EQ(import->tally, (ImportTally{3, 0, 0}));
+    for (const auto& c : contacts) {
+        const QString name = QString::fromUtf16(c.name);
+        EXPECT_EQ(Column(target, name, u"sj"_s), QString::fromUtf16(c.mobile));
+        EXPECT_EQ(Column(target, name, u"yx"_s), QString::fromUtf16(c.mail));
+        EXPECT_EQ(Column(target, name, u"bz"_s), QString::fromUtf16(c.note));
+    }
+
+    if (QStandardPaths::findExecutable(u"soffice"_s).isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed (apt-get install libreoffice-calc-nogui)";
+    QProcess probe;
+    probe.start(u"/usr/bin/python3"_s, {u"-c"_s, u"import openpyxl"_s});
+    if (!probe.waitForFinished(30000) || probe.exitCode() != 0)
+        GTEST_SKIP() << "python3 with openpyxl is not installed (apt-get install python3-openpyxl)";
+    QProcess office;
+    office.start(u"soffice"_s, {u"-env:UserInstallation=file://"_s + dir.filePath(u"profile"_s),
+                                u"--headless"_s, u"--infilter=CSV:44,34,76,1"_s, u"--convert-to"_s,
+                                u"xlsx"_s, u"--outdir"_s, dir.filePath(u"office"_s), path});
+    ASSERT_TRUE(office.waitForFinished(120000));
+    ASSERT_EQ(office.exitCode(), 0) << office.readAllStandardError().toStdString();
+    QProcess python;
+    python.start(u"/usr/bin/python3"_s, {u"-c"_s, uR"(
+import json, sys, openpyxl
+sheet = openpyxl.load_workbook(sys.argv[1]).active
+rows = [[[c.data_type, c.value] for c in row] for row in sheet.iter_rows()]
+sys.stdout.write(json.dumps(rows))
+)"_s,
+                                         dir.filePath(u"office/formulas.xlsx"_s)});
+    ASSERT_TRUE(python.waitForFinished(60000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    const QJsonArray rows = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+    ASSERT_EQ(rows.size(), 4);
+    const QStringList headings = ExchangeHeadings();
+    for (qsizetype r = 1; r < rows.size(); ++r) {
+        const QJsonArray row = rows[r].toArray();
+        for (qsizetype c = 0; c < row.size(); ++c) {
+            const QJsonArray cell = row[c].toArray();
+            EXPECT_NE(cell[0].toString(), u"f"_s)
+                << "row " << r << " " << headings.value(c).toStdString() << ": "
+                << cell[1].toString().toStdString();
+        }
+        const auto& c = contacts[r - 1];
+        EXPECT_EQ(row[headings.indexOf(u"姓名"_s)].toArray()[1].toString(),
+                  u"'"_s + QString::fromUtf16(c.name));
+        EXPECT_EQ(row[headings.indexOf(u"手机"_s)].toArray()[1].toString(),
+                  u"'"_s + QString::fromUtf16(c.mobile));
     }
 }
 

@@ -105,4 +105,40 @@ TEST(CsvWriter, Utf8WithItsMarkCrlfAndQuotesWhereNeeded)
     EXPECT_EQ(csv::ReadTable(csv::WriteTable(mark)).rows, mark);
 }
 
+// A field a spreadsheet would run as a formula is written after a quote ' and quoted; our
+// import strips exactly that quote, so every field reads back as it was.
+TEST(CsvWriter, FormulaStartsAreGuardedAndReadBackAsTheyWere)
+{
+    const struct {
+        const char16_t* field;
+        QByteArrayView written;
+    } cases[] = {
+        {u"=HYPERLINK(\"http://x\",\"me\")", R"x("'=HYPERLINK(""http://x"",""me"")")x"},
+        {u"+86 138 0013 8000", R"x("'+86 138 0013 8000")x"},
+        {u"-", R"x("'-")x"},
+        {u"@SUM(A1)", R"x("'@SUM(A1)")x"},
+        {u"\tx", "\"'\tx\""},
+        {u"\r=1", "\"'\r=1\""},
+        // A quote of its own before a formula start is guarded too, so one quote is stripped.
+        {u"'=1", R"x("''=1")x"},
+        {u"''-", R"x("'''-")x"},
+        // A quote before anything else is no guard, and is kept.
+        {u"'Tis", "'Tis"},
+        {u"'", "'"},
+        {u"a=b", "a=b"},
+        {u"138-0013", "138-0013"},
+        {u" =1", R"x(" =1")x"},
+    };
+    for (const auto& c : cases) {
+        const QString field = QString::fromUtf16(c.field);
+        SCOPED_TRACE(field.toStdString());
+        const QByteArray bytes = csv::WriteTable({{field, u"b"_s}});
+        EXPECT_EQ(bytes, "\xEF\xBB\xBF" + c.written.toByteArray() + ",b\r\n");
+        const csv::Table table = csv::ReadTable(bytes);
+        ASSERT_EQ(table.rows.size(), 1u);
+        ASSERT_EQ(table.rows[0].size(), 2);
+        EXPECT_EQ(csv::Unguarded(table.rows[0][0]), field);
+    }
+}
+
 } // namespace

@@ -193,7 +193,8 @@ void CheckRoundTrips(const ContactRecord& contact, const QDateTime& added)
     const std::optional<ContactRecord> fromCard = ContactFromCard(cards.cards.front(), added);
     Require(fromCard && SameContact(*fromCard, contact, false));
 
-    const csv::Table table = csv::ReadTable(csv::WriteTable(CsvRowsFromContacts({contact})));
+    csv::Table table = csv::ReadTable(csv::WriteTable(CsvRowsFromContacts({contact})));
+    csv::StripGuards(table); // as the import does
     Require(table.rows.size() == 2 && RecogniseCsvLayout(table.rows[0]) == CsvLayout::Own);
     const CsvContacts fromCsv =
         ContactsFromCsv(CsvLayout::Own, table.rows[0], {table.rows[1]}, added);
@@ -216,7 +217,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     });
 
-    const csv::Table table = csv::ReadTable(bytes);
+    csv::Table table = csv::ReadTable(bytes);
+    csv::StripGuards(table);
     if (table.rows.empty())
         return 0;
     const QStringList& headings = table.rows.front();
