@@ -20,6 +20,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -52,11 +54,33 @@ ContactFileFormat FormatOfChoice(const QString& path, int filterIndex)
     return kFormats[filterIndex >= 0 && filterIndex < 4 ? filterIndex : 0];
 }
 
-bool AskBeforeImport()
+// The Excel 97-2003 import's two questions, as that import has always asked them; they speak
+// of the old version's data, so the newer kinds ask AskToImport instead.
+bool AskBeforeExcelImport()
 {
     return skin::AskConfirm(
                u"导入数据前，请先备份好原来的数据(新版暂时不支持旧版数据导入)，是否继续？"_s) &&
            skin::AskConfirm(u"导入数据中，如果遇到相同的姓名的数据，将自动跳过！是否继续？"_s);
+}
+
+// The one question of an import of the newer kinds: which file (or how many), and that the
+// names already stored are skipped.
+bool AskToImport(const QStringList& paths)
+{
+    const QString what = paths.size() == 1 ? u"文件“%1”"_s.arg(QFileInfo(paths.front()).fileName())
+                                           : u"这 %1 个文件"_s.arg(paths.size());
+    return skin::AskConfirm(u"是否导入"_s + what +
+                            u"中的联系人？已有相同姓名的联系人将自动跳过。"_s);
+}
+
+// The questions before the files are imported: the Excel import's own when an .xls file is
+// among them, else the one question.
+bool AskBeforeImport(const QStringList& paths)
+{
+    const bool excel = std::any_of(paths.begin(), paths.end(), [](const QString& path) {
+        return FormatOfPath(path) == ContactFileFormat::Xls;
+    });
+    return excel ? AskBeforeExcelImport() : AskToImport(paths);
 }
 
 // Imports one file and says how it went, after the lead given; true when something may
@@ -146,9 +170,11 @@ void AskAndImport(MainWindow& window, const QString& path)
     const std::optional<ContactFileFormat> format = FormatOfPath(path);
     if (!format)
         return;
-    if (!skin::AskConfirm(u"是否导入文件“%1”中的联系人？"_s.arg(QFileInfo(path).fileName())))
+    // An .xls file is named first: its own questions do not say which file they are about.
+    if (*format == ContactFileFormat::Xls &&
+        !skin::AskConfirm(u"是否导入文件“%1”中的联系人？"_s.arg(QFileInfo(path).fileName())))
         return;
-    if (!AskBeforeImport())
+    if (!AskBeforeImport({path}))
         return;
     if (ImportFile(path, *format))
         ShowImported(window);
@@ -212,13 +238,16 @@ void ExportContactsFlow(MainWindow& window)
 
 void ImportContactsFlow(MainWindow& window)
 {
-    if (!AskBeforeImport())
-        return;
+    // The file first: what is asked depends on its kind.
     // The dialog keeps the type chosen last, so the file it shows again is listed.
     tk::FileDialog& dialog = window.备份外形框().通用对话框2();
     if (!dialog.ShowOpen(&window))
         return;
-    if (ImportFile(dialog.fileName, FormatOfChoice(dialog.fileName, dialog.filterIndex)))
+    const QString path = dialog.fileName;
+    const ContactFileFormat format = FormatOfChoice(path, dialog.filterIndex);
+    if (!(format == ContactFileFormat::Xls ? AskBeforeExcelImport() : AskToImport({path})))
+        return;
+    if (ImportFile(path, format))
         ShowImported(window);
 }
 
@@ -256,16 +285,19 @@ void ImportDroppedFilesFlow(MainWindow& window, const QStringList& paths)
         skin::ShowMessage(u"请先登录！"_s);
         return;
     }
-    if (paths.isEmpty() || !AskBeforeImport())
+    QStringList files;
+    for (const QString& path : paths)
+        if (FormatOfPath(path))
+            files.append(path);
+    if (files.isEmpty() || !AskBeforeImport(files))
         return;
     bool changed = false;
-    for (const QString& path : paths)
-        if (const std::optional<ContactFileFormat> format = FormatOfPath(path)) {
-            // One message a file: with several, each says which file it speaks of.
-            const QString lead =
-                paths.size() > 1 ? u"文件“%1”："_s.arg(QFileInfo(path).fileName()) : QString();
-            changed = ImportFile(path, *format, lead) || changed;
-        }
+    for (const QString& path : files) {
+        // One message a file: with several, each says which file it speaks of.
+        const QString lead =
+            files.size() > 1 ? u"文件“%1”："_s.arg(QFileInfo(path).fileName()) : QString();
+        changed = ImportFile(path, *FormatOfPath(path), lead) || changed;
+    }
     if (changed)
         ShowImported(window);
 }

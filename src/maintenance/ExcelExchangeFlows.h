@@ -18,14 +18,16 @@ void AttachExcelExchange(MainWindow& window);
 // type chosen (or the extension typed) decides the format; an existing name is refused.
 void ExportContactsFlow(MainWindow& window);
 
-// 导入按钮: two questions, the open dialog, the import; on success the number of contacts
+// 导入按钮: the open dialog, then for an .xls file the Excel import's two questions, for the
+// newer kinds one question naming the file; the import; on success the number of contacts
 // added (and what was skipped), the reloaded list and the view panel.
 void ImportContactsFlow(MainWindow& window);
 
 // 导出为名片…: the selected rows into one .vcf file.
 void ExportSelectedCardsFlow(MainWindow& window);
 
-// Files dropped onto the list: the two questions of 导入, then each file.
+// Files dropped onto the list: the questions of 导入 (the Excel import's two when an .xls
+// file is among them, else one for all), then each file.
 void ImportDroppedFilesFlow(MainWindow& window, const QStringList& paths);
 
 // A file the program was asked to open (its command line, or a second start handing it

@@ -13,11 +13,11 @@
 
 #include <QComboBox>
 #include <QDate>
-#include <QGuiApplication>
 #include <QDialogButtonBox>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -166,6 +166,16 @@ protected:
     QStringList shown;
 };
 
+const QString kFirstQuestion =
+    u"导入数据前，请先备份好原来的数据(新版暂时不支持旧版数据导入)，是否继续？"_s;
+const QString kSecondQuestion = u"导入数据中，如果遇到相同的姓名的数据，将自动跳过！是否继续？"_s;
+
+// The one question of the newer kinds.
+QString OneQuestion(const QString& what)
+{
+    return u"是否导入"_s + what + u"中的联系人？已有相同姓名的联系人将自动跳过。"_s;
+}
+
 TEST_F(ExcelFlowsTest, ExportProposesTodaysNameAndWritesEveryContact)
 {
     AddContact(u"张三"_s, u"同事"_s, u"13800138000"_s);
@@ -228,7 +238,7 @@ TEST_F(ExcelFlowsTest, ExportSaysHowManyNotesItCutAndWhyABigBookDoesNotFit)
     EXPECT_FALSE(QFile::exists(File(u"全部.xls"_s)));
 }
 
-TEST_F(ExcelFlowsTest, ImportAsksTwiceThenReportsTheCountAndShowsTheReloadedList)
+TEST_F(ExcelFlowsTest, AnXlsImportAsksItsTwoQuestionsThenReportsTheCountAndShowsTheList)
 {
     AddContact(u"张三"_s, u"同事"_s);
     xls::SheetToWrite sheet{u"通讯录"_s, {}, {}};
@@ -245,11 +255,8 @@ TEST_F(ExcelFlowsTest, ImportAsksTwiceThenReportsTheCountAndShowsTheReloadedList
         ASSERT_TRUE(xls::WriteWorkbook(file, sheet));
     }
     Window().SwitchPanel(u"备份"_s);
-    Run(u"导入按钮", {Answer(true), Answer(true), Dialog(File(u"in.xls"_s)), Message()});
-    EXPECT_EQ(
-        asked,
-        QStringList({u"导入数据前，请先备份好原来的数据(新版暂时不支持旧版数据导入)，是否继续？"_s,
-                     u"导入数据中，如果遇到相同的姓名的数据，将自动跳过！是否继续？"_s}));
+    Run(u"导入按钮", {Dialog(File(u"in.xls"_s)), Answer(true), Answer(true), Message()});
+    EXPECT_EQ(asked, QStringList({kFirstQuestion, kSecondQuestion}));
     EXPECT_EQ(shown, QStringList{u"导入Excel文件成功！导入记录数量：2"_s});
     EXPECT_EQ(Window().CurrentPanel(), u"查看"_s);
     QStringList names = ListedNames();
@@ -260,7 +267,7 @@ TEST_F(ExcelFlowsTest, ImportAsksTwiceThenReportsTheCountAndShowsTheReloadedList
     shown.clear();
     Window().SwitchPanel(u"备份"_s);
     QString offered;
-    Run(u"导入按钮", {Answer(true), Answer(true), Dialog(File(u"in.xls"_s), &offered), Message()});
+    Run(u"导入按钮", {Dialog(File(u"in.xls"_s), &offered), Answer(true), Answer(true), Message()});
     EXPECT_EQ(offered, u"in.xls"_s);
     EXPECT_EQ(shown, QStringList{u"导入Excel文件成功！导入记录数量：0"_s});
 }
@@ -276,7 +283,7 @@ TEST_F(ExcelFlowsTest, ImportSaysHowManyNamelessRowsItSkipped)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         ASSERT_TRUE(xls::WriteWorkbook(file, sheet));
     }
-    Run(u"导入按钮", {Answer(true), Answer(true), Dialog(File(u"in.xls"_s)), Message()});
+    Run(u"导入按钮", {Dialog(File(u"in.xls"_s)), Answer(true), Answer(true), Message()});
     EXPECT_EQ(shown, QStringList{u"导入Excel文件成功！导入记录数量：1（跳过 2 条无姓名记录）"_s});
     QStringList names = ListedNames();
     names.sort();
@@ -287,24 +294,20 @@ TEST_F(ExcelFlowsTest, ImportStopsQuietlyOnNoOrCancelAndSaysSoWhenTheFileFails)
 {
     AddContact(u"张三"_s, u"同事"_s);
     FillContactList(Window());
-    Run(u"导入按钮", {Answer(false)});
-    Run(u"导入按钮", {Answer(true), Answer(false)});
-    Run(u"导入按钮", {Answer(true), Answer(true), Dialog(QString())});
-    EXPECT_TRUE(shown.isEmpty());
-
     QFile text(File(u"not.xls"_s));
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
     text.write("姓名\n王五\n");
     text.close();
-    Run(u"导入按钮", {Answer(true), Answer(true), Dialog(File(u"not.xls"_s)), Message()});
+    Run(u"导入按钮", {Dialog(QString())});
+    Run(u"导入按钮", {Dialog(File(u"not.xls"_s)), Answer(false)});
+    Run(u"导入按钮", {Dialog(File(u"not.xls"_s)), Answer(true), Answer(false)});
+    EXPECT_TRUE(shown.isEmpty());
+
+    Run(u"导入按钮", {Dialog(File(u"not.xls"_s)), Answer(true), Answer(true), Message()});
     EXPECT_EQ(shown, QStringList{u"导入Excel文件失败！"_s});
     EXPECT_EQ(Window().CurrentPanel(), u"备份"_s); // no reload, no view panel
     EXPECT_EQ(ListedNames(), QStringList{u"张三"_s});
 }
-
-const QString kFirstQuestion =
-    u"导入数据前，请先备份好原来的数据(新版暂时不支持旧版数据导入)，是否继续？"_s;
-const QString kSecondQuestion = u"导入数据中，如果遇到相同的姓名的数据，将自动跳过！是否继续？"_s;
 
 TEST_F(ExcelFlowsTest, TheDialogOffersFourTypesAndTheTypeOrTheExtensionDecides)
 {
@@ -351,7 +354,8 @@ TEST_F(ExcelFlowsTest, ImportNamesTheFormatAndWhatItSkipped)
                    "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:王五\r\nTEL;TYPE=CELL:139\r\nEND:VCARD\r\n"
                    "BEGIN:VCARD\r\nFN:坏的\r\n");
     }
-    Run(u"导入按钮", {Answer(true), Answer(true), Dialog(File(u"in.vcf"_s)), Message()});
+    Run(u"导入按钮", {Dialog(File(u"in.vcf"_s)), Answer(true), Message()});
+    EXPECT_EQ(asked, QStringList{OneQuestion(u"文件“in.vcf”"_s)}) << "one question, no Excel's";
     EXPECT_EQ(
         shown,
         QStringList{
@@ -370,8 +374,7 @@ TEST_F(ExcelFlowsTest, ImportNamesTheFormatAndWhatItSkipped)
     // Typing a name replaces the one proposed; setting the line's text does not, so nothing
     // is proposed here.
     Window().备份外形框().通用对话框2().fileName.clear();
-    Run(u"导入按钮",
-        {Answer(true), Answer(true), DialogOfType(3, File(u"other.csv"_s)), Message()});
+    Run(u"导入按钮", {DialogOfType(3, File(u"other.csv"_s)), Answer(true), Message()});
     EXPECT_EQ(
         shown,
         QStringList{
@@ -386,7 +389,8 @@ TEST_F(ExcelFlowsTest, AnXlsxImportSaysHowManyNamesWereAlreadyStored)
     Run(u"导出按钮", {DialogOfType(1, File(u"表"_s)), Message()});
     ASSERT_EQ(shown, QStringList{u"导出Excel文件成功！"_s});
     shown.clear();
-    Run(u"导入按钮", {Answer(true), Answer(true), Dialog(File(u"表.xlsx"_s)), Message()});
+    Run(u"导入按钮", {Dialog(File(u"表.xlsx"_s)), Answer(true), Message()});
+    EXPECT_EQ(asked, QStringList{OneQuestion(u"文件“表.xlsx”"_s)});
     EXPECT_EQ(shown,
               QStringList{u"导入Excel文件成功！导入记录数量：0（跳过 2 条已有姓名的记录）"_s});
 }
@@ -471,7 +475,7 @@ bool Drop(QWidget* target, const QStringList& paths)
     return drop.isAccepted();
 }
 
-TEST_F(ExcelFlowsTest, FilesDroppedOnTheListAreImportedAfterTheTwoQuestions)
+TEST_F(ExcelFlowsTest, AFileDroppedOnTheListIsImportedAfterItsQuestion)
 {
     AddContact(u"张三"_s, u"同事"_s);
     FillContactList(Window());
@@ -483,10 +487,10 @@ TEST_F(ExcelFlowsTest, FilesDroppedOnTheListAreImportedAfterTheTwoQuestions)
     }
     QWidget* rows = Window().通讯录列表框().viewport();
     EXPECT_FALSE(Drop(rows, {File(u"notes.txt"_s)})) << "no file of the four kinds";
-    ModalScript script({Answer(true), Answer(true), Message()});
+    ModalScript script({Answer(true), Message()});
     ASSERT_TRUE(Drop(rows, {File(u"dropped.csv"_s)}));
     QTRY_VERIFY_WITH_TIMEOUT(script.Finished(), 5000);
-    EXPECT_EQ(asked, QStringList({kFirstQuestion, kSecondQuestion}));
+    EXPECT_EQ(asked, QStringList{OneQuestion(u"文件“dropped.csv”"_s)});
     EXPECT_EQ(shown, QStringList{u"导入CSV文件成功！导入记录数量：1（跳过 1 条已有姓名的记录）"_s});
     QStringList names = ListedNames();
     names.sort();
@@ -508,15 +512,39 @@ TEST_F(ExcelFlowsTest, SeveralFilesDroppedAtOnceEachSayWhichFileTheyImported)
         cards.write("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:钱七\r\nEND:VCARD\r\n");
     }
     QWidget* rows = Window().通讯录列表框().viewport();
-    ModalScript several({Answer(true), Answer(true), Message(), Message()});
-    ASSERT_TRUE(Drop(rows, {File(u"dropped.csv"_s), File(u"notes.txt"_s), File(u"手机.vcf"_s)}));
-    QTRY_VERIFY_WITH_TIMEOUT(several.Finished(), 5000);
+    {
+        ModalScript several({Answer(true), Message(), Message()});
+        ASSERT_TRUE(
+            Drop(rows, {File(u"dropped.csv"_s), File(u"notes.txt"_s), File(u"手机.vcf"_s)}));
+        QTRY_VERIFY_WITH_TIMEOUT(several.Finished(), 5000);
+    }
     EXPECT_EQ(
         shown,
         QStringList(
             {u"文件“dropped.csv”：导入CSV文件成功！导入记录数量：0（跳过 1 条已有姓名的记录）"_s,
              u"文件“手机.vcf”：导入名片文件成功！导入记录数量：1"_s}));
-    EXPECT_EQ(asked, QStringList({kFirstQuestion, kSecondQuestion})) << "asked once for all";
+    EXPECT_EQ(asked, QStringList{OneQuestion(u"这 2 个文件"_s)}) << "asked once for all";
+
+    // With an Excel 97-2003 file among them, the Excel import's own two questions.
+    asked.clear();
+    shown.clear();
+    {
+        xls::SheetToWrite sheet{u"通讯录"_s, ExchangeHeadings(), {{u"孙八"_s}}};
+        QFile file(File(u"旧.xls"_s));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(xls::WriteWorkbook(file, sheet));
+    }
+    ModalScript excel({Answer(true), Answer(true), Message(), Message()});
+    ASSERT_TRUE(Drop(rows, {File(u"旧.xls"_s), File(u"手机.vcf"_s)}));
+    QTRY_VERIFY_WITH_TIMEOUT(excel.Finished(), 5000);
+    QTest::qWait(50);
+    EXPECT_TRUE(excel.unexpected.isEmpty()) << excel.unexpected.join(u' ').toStdString();
+    EXPECT_EQ(asked, QStringList({kFirstQuestion, kSecondQuestion}));
+    EXPECT_EQ(
+        shown,
+        QStringList(
+            {u"文件“旧.xls”：导入Excel文件成功！导入记录数量：1"_s,
+             u"文件“手机.vcf”：导入名片文件成功！导入记录数量：0（跳过 1 条已有姓名的记录）"_s}));
 }
 
 TEST_F(ExcelFlowsTest, AFileGivenToTheProgramIsOfferedAfterTheLogin)
@@ -532,15 +560,14 @@ TEST_F(ExcelFlowsTest, AFileGivenToTheProgramIsOfferedAfterTheLogin)
 
     {
         Program().LoggedIn = 0;
-        ModalScript script({Answer(true), Answer(true), Answer(true), Message()});
+        ModalScript script({Answer(true), Message()});
         OfferFileImport(arguments[0]);
         QTest::qWait(100);
         EXPECT_TRUE(asked.isEmpty()) << "nothing is asked before the login";
         Program().LoggedIn = 1;
         Window().NotifyLoggedIn();
         QTRY_VERIFY_WITH_TIMEOUT(script.Finished(), 5000);
-        EXPECT_EQ(asked, QStringList({u"是否导入文件“打开的.vcf”中的联系人？"_s, kFirstQuestion,
-                                      kSecondQuestion}));
+        EXPECT_EQ(asked, QStringList{OneQuestion(u"文件“打开的.vcf”"_s)}) << "asked once";
         EXPECT_EQ(shown, QStringList{u"导入名片文件成功！导入记录数量：1"_s});
         EXPECT_EQ(ListedNames(), QStringList{u"钱七"_s});
     }
@@ -548,12 +575,32 @@ TEST_F(ExcelFlowsTest, AFileGivenToTheProgramIsOfferedAfterTheLogin)
     // While logged in, a file handed over is asked about at once; "no" imports nothing.
     asked.clear();
     shown.clear();
-    ModalScript refused({Answer(false)});
-    OfferFileImport(arguments[0]);
-    QTRY_VERIFY_WITH_TIMEOUT(refused.Finished(), 5000);
+    {
+        ModalScript refused({Answer(false)});
+        OfferFileImport(arguments[0]);
+        QTRY_VERIFY_WITH_TIMEOUT(refused.Finished(), 5000);
+        QTest::qWait(50);
+        EXPECT_EQ(asked.size(), 1);
+        EXPECT_TRUE(shown.isEmpty());
+        EXPECT_TRUE(refused.unexpected.isEmpty());
+    }
+
+    // An .xls file is named, then asked about as the Excel import always asks.
+    asked.clear();
+    {
+        xls::SheetToWrite sheet{u"通讯录"_s, ExchangeHeadings(), {{u"孙八"_s}}};
+        QFile file(File(u"旧.xls"_s));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(xls::WriteWorkbook(file, sheet));
+    }
+    ModalScript excel({Answer(true), Answer(true), Answer(true), Message()});
+    OfferFileImport(File(u"旧.xls"_s));
+    QTRY_VERIFY_WITH_TIMEOUT(excel.Finished(), 5000);
     QTest::qWait(50);
-    EXPECT_EQ(asked.size(), 1);
-    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_TRUE(excel.unexpected.isEmpty()) << excel.unexpected.join(u' ').toStdString();
+    EXPECT_EQ(asked, QStringList(
+                         {u"是否导入文件“旧.xls”中的联系人？"_s, kFirstQuestion, kSecondQuestion}));
+    EXPECT_EQ(shown, QStringList{u"导入Excel文件成功！导入记录数量：1"_s});
 }
 
 } // namespace
