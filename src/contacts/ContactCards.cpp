@@ -347,6 +347,15 @@ bool ValidDate(const QDateTime& moment)
 }
 
 // Emails with PREF before the others, each group in card order.
+// The groups a web-mail service puts every contact into, or its starred ones, in its card
+// export: no group of the user's (its CSV export marks them with "* ").
+bool IsServiceGroup(const QString& group)
+{
+    const QString g = group.trimmed();
+    return g.compare(u"myContacts"_s, Qt::CaseInsensitive) == 0 ||
+           g.compare(u"starred"_s, Qt::CaseInsensitive) == 0;
+}
+
 std::vector<const vcard::Property*> PreferredFirst(std::vector<const vcard::Property*> found)
 {
     std::stable_partition(found.begin(), found.end(),
@@ -592,7 +601,8 @@ std::optional<ContactRecord> ContactFromCard(const vcard::Card& card, const QDat
                 collect.Note(u"生日"_s, p.Text());
         } else if (name == u"CATEGORIES"_s) {
             for (const QString& group : p.Values())
-                collect.Put(&ContactRecord::fl, group);
+                if (!IsServiceGroup(group))
+                    collect.Put(&ContactRecord::fl, group);
         } else if (name == u"X-QQ"_s) {
             collect.Put(&ContactRecord::qq, p.Text());
         } else if (name == u"X-MSN"_s) {

@@ -220,6 +220,26 @@ TEST(ContactCards, EveryPropertyInItsColumn)
     EXPECT_EQ(r.bz, u"hello\n分组: Work"_s);
 }
 
+TEST(ContactCards, AWebMailServicesOwnGroupsAreNoGroups)
+{
+    // Its card export puts every contact into "myContacts" and the starred ones into
+    // "starred", beside the user's own groups.
+    const struct {
+        const char* categories;
+        const char16_t* group;
+        const char16_t* note;
+    } cases[] = {
+        {"CATEGORIES:myContacts,朋友\r\n", u"朋友", u""},
+        {"CATEGORIES:starred\r\nCATEGORIES:MYCONTACTS,同事,同学\r\n", u"同事", u"分组: 同学"},
+        {"CATEGORIES:myContacts\r\n", u"", u""},
+    };
+    for (const auto& c : cases) {
+        const ContactRecord r = OneContact("FN:张三\r\n"_ba + c.categories);
+        EXPECT_EQ(r.fl, QString::fromUtf16(c.group)) << c.categories;
+        EXPECT_EQ(r.bz, QString::fromUtf16(c.note)) << c.categories;
+    }
+}
+
 TEST(ContactCards, NothingIsLost)
 {
     const QString longCompany = QString(u"很长的公司名称"_s).repeated(10); // 70 characters
