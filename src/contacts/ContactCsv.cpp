@@ -2,6 +2,7 @@
 
 #include "contacts/ContactCards.h"
 #include "contacts/ContactExchange.h"
+#include "contacts/ContactImport.h"
 #include "contacts/ContactStore.h"
 #include "contacts/DateTimeText.h"
 #include "contacts/PinyinInitials.h"
@@ -584,10 +585,12 @@ CsvContacts ContactsFromCsv(CsvLayout layout, const QStringList& headings,
                     builder.Note(u"第%1列"_s.arg(i + 1), row[i].trimmed());
             contact = ContactFromCard(builder.Finish(), added);
         }
-        if (contact)
-            result.contacts.push_back(std::move(*contact));
-        else
+        if (!contact)
             ++result.nameless;
+        else if (!CanBeStored(*contact))
+            ++result.unreadable;
+        else
+            result.contacts.push_back(std::move(*contact));
     }
     return result;
 }

@@ -29,10 +29,12 @@ QStringList CsvLayoutMarks();
 
 // The contacts of the rows under the headings, each ready to be stored (FitContactToColumns
 // applied; the own layout keeps its 首拼 when it has one that fits). A row without any name,
-// organisation, phone or e-mail gives no contact and is counted in `nameless`.
+// organisation, phone or e-mail gives no contact and is counted in `nameless`; a row with a
+// text the database cannot hold (CanBeStored) is counted in `unreadable`.
 struct CsvContacts {
     std::vector<ContactRecord> contacts;
     int nameless = 0;
+    int unreadable = 0;
 };
 CsvContacts ContactsFromCsv(CsvLayout layout, const QStringList& headings,
                             const std::vector<QStringList>& rows, const QDateTime& added);

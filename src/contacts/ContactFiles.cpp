@@ -190,18 +190,22 @@ std::optional<FileImport> ImportContactFile(AdoConnection& connection, const QSt
     const QDateTime added = Now();
     std::vector<ContactRecord> contacts;
     int nameless = 0;
-    int damaged = 0;
+    FileImport import;
     if (format == ContactFileFormat::VCard) {
         // Each card becomes a contact as it is read: a large file is never held as cards.
         int cards = 0;
-        damaged = vcard::ReadCards(bytes, [&](vcard::Card&& card) {
+        const auto take = [&](vcard::Card&& card) {
             ++cards;
-            if (std::optional<ContactRecord> contact = ContactFromCard(card, added))
-                contacts.push_back(std::move(*contact));
-            else
+            std::optional<ContactRecord> contact = ContactFromCard(card, added);
+            if (!contact)
                 ++nameless;
-        });
-        if (cards == 0 && damaged == 0) {
+            else if (!CanBeStored(*contact))
+                ++import.unreadable;
+            else
+                contacts.push_back(std::move(*contact));
+        };
+        import.damaged = vcard::ReadCards(bytes, take, &import.replaced);
+        if (cards == 0 && import.damaged == 0) {
             Refuse(refusal, ImportRefusal::Why::NotRecognised);
             return std::nullopt;
         }
@@ -212,13 +216,21 @@ std::optional<FileImport> ImportContactFile(AdoConnection& connection, const QSt
         const std::optional<CsvLayout> layout =
             table.rows.empty() ? std::nullopt : RecogniseCsvLayout(table.rows.front());
         if (!layout) {
-            Refuse(refusal, ImportRefusal::Why::NotRecognised);
+            // Say so when the heading row holds bytes no encoding read: that is the fault.
+            const bool unreadable =
+                !table.rows.empty() &&
+                table.rows.front().join(QString()).contains(QChar::ReplacementCharacter);
+            Refuse(refusal, unreadable ? ImportRefusal::Why::UnreadableHeadings
+                                       : ImportRefusal::Why::NotRecognised);
             return std::nullopt;
         }
         const std::vector<QStringList> rows(table.rows.begin() + 1, table.rows.end());
         CsvContacts read = ContactsFromCsv(*layout, table.rows.front(), rows, added);
         contacts = std::move(read.contacts);
         nameless = read.nameless;
+        import.unreadable = read.unreadable;
+        import.replaced = table.replaced;
+        import.rows = true;
     }
     std::optional<ImportTally> tally = ImportRecords(connection, contacts);
     if (!tally) {
@@ -226,7 +238,8 @@ std::optional<FileImport> ImportContactFile(AdoConnection& connection, const QSt
         return std::nullopt;
     }
     tally->nameless += nameless;
-    return FileImport{*tally, damaged};
+    import.tally = *tally;
+    return import;
 }
 
 QString FileImportCountText(const FileImport& import)
@@ -236,5 +249,11 @@ QString FileImportCountText(const FileImport& import)
         text += u"（跳过 %1 条已有姓名的记录）"_s.arg(import.tally.duplicates);
     if (import.damaged > 0)
         text += u"（跳过 %1 张损坏的名片）"_s.arg(import.damaged);
+    if (import.unreadable > 0)
+        text +=
+            (import.rows ? u"（跳过 %1 行无法读取的记录）"_s : u"（跳过 %1 张无法读取的名片）"_s)
+                .arg(import.unreadable);
+    if (import.replaced > 0)
+        text += u"（%1 处无法识别的字符已换成“\uFFFD”）"_s.arg(import.replaced);
     return text;
 }

@@ -30,12 +30,17 @@ bool ExportContactFile(AdoConnection& connection, const QString& path, ContactFi
 
 struct FileImport {
     ImportTally tally;
-    int damaged = 0; // vCards that were broken, skipped
+    int damaged = 0;    // vCards that were broken, skipped
+    int unreadable = 0; // cards or rows holding a text the database cannot hold, skipped
+    int replaced = 0;   // byte sequences valid in no encoding, imported as U+FFFD
+    bool rows = false;  // the file's records are rows (CSV), not cards
 };
 
 // What ImportContactFile reports when it refuses a file.
 struct ImportRefusal {
-    enum class Why { Unreadable, NotRecognised, Refused };
+    // UnreadableHeadings: a CSV file whose first line is no heading row it knows because
+    // bytes in it are valid in no encoding it reads.
+    enum class Why { Unreadable, NotRecognised, UnreadableHeadings, Refused };
     Why why = Why::Unreadable;
 };
 
@@ -47,5 +52,6 @@ std::optional<FileImport> ImportContactFile(AdoConnection& connection, const QSt
                                             ImportRefusal* refusal = nullptr);
 
 // The message an import's success ends with: "导入记录数量：N", then what was skipped and
-// why: nameless rows, names already stored, damaged cards.
+// why: nameless rows, names already stored, damaged cards, cards or rows the database could
+// not hold; and how many bad byte sequences became U+FFFD.
 QString FileImportCountText(const FileImport& import);

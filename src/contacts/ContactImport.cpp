@@ -38,6 +38,14 @@ QHash<QString, QString> ContactColumnTypes(AdoConnection& connection)
 
 } // namespace
 
+bool CanBeStored(const ContactRecord& contact)
+{
+    for (const ContactTextColumn& c : ContactTextColumns())
+        if ((contact.*c.field).contains(QChar(u'\0')))
+            return false;
+    return true;
+}
+
 QString StagedImport::Table()
 {
     return u"hzvtxl_import"_s;

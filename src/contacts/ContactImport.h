@@ -12,12 +12,19 @@
 //   aside ("ABC" is "abc"; Unicode case folding, as the choice lists group names), is
 //   skipped as a duplicate.
 
+#include "contacts/ContactRecord.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 
 class AdoConnection;
+
+// Whether the database can hold every text of the contact: none holds U+0000, which the
+// connection refuses (and would refuse the whole import with it). A card or row that cannot
+// be held is skipped and counted, the rest of the file imported.
+bool CanBeStored(const ContactRecord& contact);
 
 struct ImportTally final {
     int imported = 0;   // rows that became contacts

@@ -26,11 +26,15 @@ QString WithoutLoneSurrogates(QString text)
 
 } // namespace
 
-QString DecodeText(QByteArrayView bytes)
+QString DecodeText(QByteArrayView bytes, int* replaced)
 {
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(bytes.sliced(3));
-    if (bytes.size() >= 2) {
+    int bad = 0;
+    if (replaced != nullptr)
+        *replaced = 0;
+    const bool marked = bytes.startsWith("\xEF\xBB\xBF");
+    if (marked)
+        bytes = bytes.sliced(3);
+    if (!marked && bytes.size() >= 2) {
         const auto b0 = static_cast<unsigned char>(bytes[0]);
         const auto b1 = static_cast<unsigned char>(bytes[1]);
         if ((b0 == 0xFF && b1 == 0xFE) || (b0 == 0xFE && b1 == 0xFF)) {
@@ -39,7 +43,21 @@ QString DecodeText(QByteArrayView bytes)
             return WithoutLoneSurrogates(decoder.decode(bytes.sliced(2)));
         }
     }
-    return charset::DecodeUtf8OrGb18030(bytes);
+    if (charset::IsUtf8(bytes))
+        return charset::Utf8Text(bytes);
+    const charset::FileEncoding encoding(bytes, marked);
+    QString text;
+    text.reserve(bytes.size());
+    // Line by line: a line feed is the same byte in every encoding read here.
+    for (qsizetype start = 0; start < bytes.size();) {
+        qsizetype end = bytes.indexOf('\n', start);
+        end = end < 0 ? bytes.size() : end + 1;
+        text += encoding.Decode(bytes.sliced(start, end - start), bad);
+        start = end;
+    }
+    if (replaced != nullptr)
+        *replaced = bad;
+    return text;
 }
 
 QChar DetectSeparator(QStringView text)
@@ -126,8 +144,8 @@ std::vector<QStringList> ParseRows(QStringView text, QChar separator)
 
 Table ReadTable(QByteArrayView bytes)
 {
-    const QString text = DecodeText(bytes);
     Table table;
+    const QString text = DecodeText(bytes, &table.replaced);
     table.separator = DetectSeparator(text);
     table.rows = ParseRows(text, table.separator);
     return table;

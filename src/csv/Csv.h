@@ -16,11 +16,15 @@ namespace csv {
 struct Table {
     std::vector<QStringList> rows; // in file order; rows with no text at all are left out
     QChar separator = u',';        // the one the file uses
+    int replaced = 0;              // byte sequences valid in no encoding, read as U+FFFD
 };
 
 // The text of a CSV file: UTF-8 with or without its byte order mark, UTF-16 with its mark,
 // otherwise GBK/GB18030 (bytes that are not valid UTF-8, as Chinese Windows programs write).
-QString DecodeText(QByteArrayView bytes);
+// The choice is made on the whole file and each line read by it (charset::FileEncoding): a
+// UTF-8 file keeps its text where a line holds a bad byte, and a GBK row added to a UTF-8
+// file is still read as GBK. Bytes valid in neither become U+FFFD, counted in `replaced`.
+QString DecodeText(QByteArrayView bytes, int* replaced = nullptr);
 
 // The separator of the first record: comma, semicolon or tab, whichever it holds most of
 // outside quotes (a comma when none).

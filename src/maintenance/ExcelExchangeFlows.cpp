@@ -100,6 +100,9 @@ bool ImportFile(const QString& path, ContactFileFormat format, const QString& le
         if (refusal.why == ImportRefusal::Why::NotRecognised && format == ContactFileFormat::Csv)
             message += u"文件的第一行不是可以识别的标题，需要含有以下标题之一："_s +
                        CsvLayoutMarks().join(u"、"_s);
+        else if (refusal.why == ImportRefusal::Why::UnreadableHeadings)
+            message +=
+                u"文件的第一行含有无法识别的字符，请把文件存为 UTF-8 或 GBK 编码后再导入。"_s;
         else if (refusal.why == ImportRefusal::Why::NotRecognised)
             message += u"文件中没有名片。"_s;
         skin::ShowMessage(lead + message);

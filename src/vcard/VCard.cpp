@@ -230,7 +230,8 @@ private:
 };
 
 // One logical line parsed, its ValueColon() given; nothing when it is no property.
-std::optional<Property> ParseProperty(QByteArrayView line, qsizetype colon, HeadCache& heads)
+std::optional<Property> ParseProperty(QByteArrayView line, qsizetype colon, HeadCache& heads,
+                                      const charset::FileEncoding& encoding, int& replaced)
 {
     if (colon <= 0)
         return std::nullopt;
@@ -253,7 +254,7 @@ std::optional<Property> ParseProperty(QByteArrayView line, qsizetype colon, Head
     std::optional<QString> text;
     if (!head->charsetName.isEmpty())
         text = charset::Decode(bytes, head->charsetName);
-    property.raw = text ? *text : charset::DecodeUtf8OrGb18030(bytes);
+    property.raw = text ? *text : encoding.Decode(bytes, replaced);
     return property;
 }
 
@@ -537,7 +538,7 @@ Property& Card::Add(const QString& name)
 
 // ---- reading ----
 
-int ReadCards(QByteArrayView input, const std::function<void(Card&&)>& take)
+int ReadCards(QByteArrayView input, const std::function<void(Card&&)>& take, int* replaced)
 {
     const QByteArray fromUtf16 = Utf16AsUtf8(input);
     QByteArrayView bytes = fromUtf16.isNull() ? input : QByteArrayView(fromUtf16);
@@ -545,6 +546,8 @@ int ReadCards(QByteArrayView input, const std::function<void(Card&&)>& take)
         bytes = bytes.sliced(3);
     const std::vector<QByteArrayView> lines = PhysicalLines(bytes);
     HeadCache heads;
+    const charset::FileEncoding encoding(bytes);
+    int bad = 0;
     int damaged = 0;
     std::optional<Card> card;
     bool broken = false;
@@ -585,7 +588,7 @@ int ReadCards(QByteArrayView input, const std::function<void(Card&&)>& take)
         if (card && afterBinary && colon < 0 && IsBase64Line(line))
             continue;
         afterBinary = false;
-        std::optional<Property> property = ParseProperty(line, colon, heads);
+        std::optional<Property> property = ParseProperty(line, colon, heads, encoding, bad);
         if (property && IsCardLine(*property, u"VCARD")) {
             if (property->name == u"BEGIN"_s) {
                 if (card)
@@ -616,14 +619,17 @@ int ReadCards(QByteArrayView input, const std::function<void(Card&&)>& take)
     }
     if (card)
         ++damaged;
+    if (replaced != nullptr)
+        *replaced = bad;
     return damaged;
 }
 
 ReadResult ReadCards(QByteArrayView bytes)
 {
     ReadResult result;
-    result.damaged =
-        ReadCards(bytes, [&result](Card&& card) { result.cards.push_back(std::move(card)); });
+    result.damaged = ReadCards(
+        bytes, [&result](Card&& card) { result.cards.push_back(std::move(card)); },
+        &result.replaced);
     return result;
 }
 

@@ -6,7 +6,8 @@
 //
 // Reading undoes line folding, quoted-printable (with soft line breaks) and the CHARSET of
 // each property (UTF-8, GB2312/GBK/GB18030 and whatever else ICU knows; without one, UTF-8
-// when the bytes are valid UTF-8 and GB18030 otherwise), and skips base64 values. The
+// when the bytes are valid UTF-8 or the file is overwhelmingly UTF-8, GB18030 otherwise),
+// and skips base64 values. The
 // escapes of a value (\, \; \n) are kept in Property::raw and undone by Text(),
 // Components() and Values(), since only the property knows whether ';' and ',' separate.
 
@@ -79,6 +80,9 @@ struct ReadResult {
     // Cards that were begun but are broken and left out: no END:VCARD before the next
     // BEGIN or the end of the file, or a line inside that is no property.
     int damaged = 0;
+    // Byte sequences in values without a CHARSET that were valid in no encoding, read as
+    // U+FFFD (see charset::FileEncoding: the file's encoding is judged on the whole file).
+    int replaced = 0;
 };
 
 // Every card of the bytes, in file order. LF or CRLF; a UTF-8 byte order mark is skipped
@@ -87,8 +91,10 @@ struct ReadResult {
 ReadResult ReadCards(QByteArrayView bytes);
 ReadResult ReadCards(QIODevice& device);
 // The same, each card handed over as soon as it is read, so that a large file is never held
-// as cards all at once; gives the number of damaged cards.
-int ReadCards(QByteArrayView bytes, const std::function<void(Card&&)>& take);
+// as cards all at once; gives the number of damaged cards (and of replaced sequences in
+// `replaced`).
+int ReadCards(QByteArrayView bytes, const std::function<void(Card&&)>& take,
+              int* replaced = nullptr);
 
 // A card as version 3.0: UTF-8, CRLF, lines folded at 75 octets without splitting a
 // character, BEGIN, VERSION and END added. The properties go in their order.

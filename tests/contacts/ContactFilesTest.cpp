@@ -386,15 +386,12 @@ TEST_F(ContactFilesTest, AnImportThatFailsHalfWayChangesNothing)
     AdoConnection connection;
     OpenFresh(connection, u"atomic.dat"_s);
     ASSERT_TRUE(connection.Execute(u"insert into txlsj (xm) values ('kept')"_s));
-    // 300 cards; the 250th holds a character the database refuses, after the first rows
-    // went in.
+    // 300 cards; the database refuses the 250th, after the first rows went in.
+    ASSERT_TRUE(connection.Execute(u"create trigger refuse before insert on txlsj "
+                                   "when new.xm = 'c249' begin select raise(abort, 'no'); end"_s));
     QByteArray bytes;
-    for (int i = 0; i < 300; ++i) {
-        bytes += "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:c" + QByteArray::number(i) + "\r\n";
-        if (i == 249)
-            bytes += QByteArray("NOTE:nul\0here\r\n", 15);
-        bytes += "END:VCARD\r\n";
-    }
+    for (int i = 0; i < 300; ++i)
+        bytes += "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:c" + QByteArray::number(i) + "\r\nEND:VCARD\r\n";
     ImportRefusal refusal;
     EXPECT_FALSE(ImportContactFile(connection, WriteFile(u"nul.vcf"_s, bytes),
                                    ContactFileFormat::VCard, &refusal));
@@ -402,10 +399,94 @@ TEST_F(ContactFilesTest, AnImportThatFailsHalfWayChangesNothing)
     const std::vector<QStringList> contacts = Contacts(connection);
     ASSERT_EQ(contacts.size(), 1u);
     EXPECT_EQ(contacts[0][0], u"'kept'"_s);
+    ASSERT_TRUE(connection.Execute(u"drop trigger refuse"_s));
     // The connection is usable afterwards and a good file imports.
     EXPECT_TRUE(ImportContactFile(connection, kVcardFixtures + u"/vobject.vcf"_s,
                                   ContactFileFormat::VCard));
     EXPECT_EQ(Contacts(connection).size(), 2u);
+}
+
+TEST_F(ContactFilesTest, ACardOrRowTheBookCannotHoldIsSkippedAlone)
+{
+    // A NUL byte, which the database refuses, among good cards or rows: the one that holds
+    // it is left out and counted, the others come in.
+    const struct {
+        const char* file;
+        ContactFileFormat format;
+        QByteArray bytes;
+        const char16_t* message;
+    } files[] = {
+        {"nul.vcf", ContactFileFormat::VCard,
+         "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:张三\r\nEND:VCARD\r\n"
+         "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:李四\r\nNOTE:a\0b\r\nEND:VCARD\r\n"
+         "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:王五\r\nEND:VCARD\r\n"_ba,
+         u"导入记录数量：2（跳过 1 张无法读取的名片）"},
+        {"nul.csv", ContactFileFormat::Csv, "姓名,备注\r\n张三,\r\n李四,a\0b\r\n王五,\r\n"_ba,
+         u"导入记录数量：2（跳过 1 行无法读取的记录）"},
+        {"nul-web.csv", ContactFileFormat::Csv,
+         "First Name,Last Name,Notes\r\n三,张,\r\n四,李,a\0b\r\n五,王,\r\n"_ba,
+         u"导入记录数量：2（跳过 1 行无法读取的记录）"},
+    };
+    for (const auto& [file, format, bytes, message] : files) {
+        SCOPED_TRACE(file);
+        AdoConnection connection;
+        OpenFresh(connection, QString::fromLatin1(file) + u".dat"_s);
+        ImportRefusal refusal;
+        const std::optional<FileImport> import = ImportContactFile(
+            connection, WriteFile(QString::fromLatin1(file), bytes), format, &refusal);
+        ASSERT_TRUE(import) << int(refusal.why);
+        EXPECT_EQ(import->unreadable, 1);
+        EXPECT_EQ(FileImportCountText(*import), QString::fromUtf16(message));
+        QStringList names;
+        for (const QStringList& row : Contacts(connection))
+            names.append(row[0]);
+        EXPECT_EQ(names, (QStringList{u"'张三'"_s, u"'王五'"_s}));
+    }
+}
+
+TEST_F(ContactFilesTest, AFilesEncodingIsJudgedOnTheWholeFile)
+{
+    AdoConnection connection;
+    OpenFresh(connection, u"encoding.dat"_s);
+    // A UTF-8 file with one damaged sequence keeps its Chinese text; the sequence is counted.
+    const std::optional<FileImport> damaged = ImportContactFile(
+        connection, kCsvFixtures + u"/utf8-one-bad-sequence.csv"_s, ContactFileFormat::Csv);
+    ASSERT_TRUE(damaged);
+    EXPECT_EQ(FileImportCountText(*damaged),
+              u"导入记录数量：3（1 处无法识别的字符已换成“\uFFFD”）"_s);
+    EXPECT_EQ(Column(connection, u"李四"_s, u"bz"_s), u"\uFFFD坏了一个字"_s);
+    EXPECT_EQ(Column(connection, u"王五"_s, u"bz"_s), u"同事"_s);
+
+    // A row in GBK after a UTF-8 heading row is read as GBK, and the heading still counts.
+    const std::optional<FileImport> mixed = ImportContactFile(
+        connection, kCsvFixtures + u"/utf8-with-gbk-row.csv"_s, ContactFileFormat::Csv);
+    ASSERT_TRUE(mixed);
+    EXPECT_EQ(FileImportCountText(*mixed), u"导入记录数量：2"_s);
+    EXPECT_EQ(Column(connection, u"赵六"_s, u"zz"_s), u"上海市徐汇区"_s);
+    EXPECT_EQ(Column(connection, u"孙七"_s, u"zz"_s), u"北京市海淀区"_s);
+
+    // A heading row with bytes of no encoding the import reads is refused for that reason.
+    ImportRefusal refusal;
+    EXPECT_FALSE(ImportContactFile(connection,
+                                   WriteFile(u"bad-heading.csv"_s,
+                                             "\xE5\xA7\x93\xE5\x90,\xE6\x89\x8B\xE6\x9C\xBA\r\n"
+                                             "\xE5\xBC\xA0\xE4\xB8\x89,139\r\n"),
+                                   ContactFileFormat::Csv, &refusal));
+    EXPECT_EQ(refusal.why, ImportRefusal::Why::UnreadableHeadings);
+    EXPECT_FALSE(ImportContactFile(connection, kCsvFixtures + u"/unknown.csv"_s,
+                                   ContactFileFormat::Csv, &refusal));
+    EXPECT_EQ(refusal.why, ImportRefusal::Why::NotRecognised);
+
+    // A card file alike: one damaged value stays UTF-8.
+    const std::optional<FileImport> card = ImportContactFile(
+        connection,
+        WriteFile(u"damaged.vcf"_s, "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:欧阳娜娜\r\n"
+                                    "ADR;TYPE=HOME:;;北京市海淀区中关村大街\xE4\xB8号;;;;\r\n"
+                                    "NOTE:大学同学，现在在岚舟科技工作\r\nEND:VCARD\r\n"_ba),
+        ContactFileFormat::VCard);
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->replaced, 1);
+    EXPECT_EQ(Column(connection, u"欧阳娜娜"_s, u"zz"_s), u"北京市海淀区中关村大街\uFFFD号"_s);
 }
 
 TEST_F(ContactFilesTest, TextOutsideGbkSurvivesByteForByte)

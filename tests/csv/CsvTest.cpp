@@ -49,6 +49,42 @@ TEST(CsvText, EveryEncodingAProgramWrites)
     EXPECT_EQ(csv::DecodeText("\xD0\xD5\xC3\xFB,\xB1\xB8\xD7\xA2\r\n"), u"姓名,备注\r\n"_s);
 }
 
+TEST(CsvText, TheEncodingIsJudgedOnTheWholeFile)
+{
+    const QByteArray heading = u"姓名,备注\r\n"_s.toUtf8();
+    const QByteArray gbkRow = "\xD5\xC5\xC8\xFD,\xB1\xB8\xD7\xA2\r\n"; // 张三,备注
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QString text;
+        int replaced;
+    } cases[] = {
+        // One damaged sequence in a UTF-8 file read it all as GB18030 before.
+        {"a cut UTF-8 sequence", heading + "\xE5\xBC\xA0\xE4\xB8,\xE5\xA5\xBD\r\n",
+         u"姓名,备注\r\n张\uFFFD,好\r\n"_s, 1},
+        {"a stray byte among Latin letters", heading + "Caf\xE9s,ok\r\n",
+         u"姓名,备注\r\nCaf\uFFFDs,ok\r\n"_s, 1},
+        {"stray continuation bytes make one",
+         heading + "a\x80\x80\x80"
+                   "b,\r\n",
+         u"姓名,备注\r\na\uFFFDb,\r\n"_s, 1},
+        // A GBK row that a Windows program added to a UTF-8 file.
+        {"a GBK row in a UTF-8 file", heading + gbkRow, u"姓名,备注\r\n张三,备注\r\n"_s, 0},
+        {"a GBK row after the mark", "\xEF\xBB\xBF" + heading + gbkRow,
+         u"姓名,备注\r\n张三,备注\r\n"_s, 0},
+        // A GBK file stays GBK, a bad byte in it counted as well.
+        {"GBK", "\xD0\xD5\xC3\xFB\r\n" + gbkRow, u"姓名\r\n张三,备注\r\n"_s, 0},
+        {"GBK with a bad byte", "\xD0\xD5\xC3\xFB\r\n" + gbkRow + "\x80\r\n",
+         u"姓名\r\n张三,备注\r\n\uFFFD\r\n"_s, 1},
+    };
+    for (const auto& c : cases) {
+        int replaced = -1;
+        EXPECT_EQ(csv::DecodeText(c.bytes, &replaced), c.text) << c.what;
+        EXPECT_EQ(replaced, c.replaced) << c.what;
+        EXPECT_EQ(csv::ReadTable(c.bytes).replaced, c.replaced) << c.what;
+    }
+}
+
 TEST(CsvSeparator, TheOneTheFirstRecordHoldsMost)
 {
     const std::pair<const char16_t*, char16_t> cases[] = {

@@ -8,6 +8,7 @@
 #include "contacts/ContactCards.h"
 #include "contacts/ContactCsv.h"
 #include "contacts/ContactExchange.h"
+#include "contacts/ContactImport.h"
 #include "contacts/ContactRecord.h"
 #include "contacts/DateTimeText.h"
 #include "contacts/Schema.h"
@@ -50,7 +51,7 @@ bool ValidUtf16(const QString& text)
 // What every contact the mapping hands to the store must be.
 void CheckStorable(const ContactRecord& contact)
 {
-    Require(!contact.xm.trimmed().isEmpty());
+    Require(!contact.xm.trimmed().isEmpty() && CanBeStored(contact));
     for (const ContactTextColumn& c : ContactTextColumns()) {
         const QString& text = contact.*c.field;
         Require(ValidUtf16(text));
@@ -210,7 +211,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QDateTime added(QDate(2026, 12, 25), QTime(9, 30), Qt::UTC);
 
     (void)vcard::ReadCards(bytes, [&](vcard::Card&& card) {
-        if (const std::optional<ContactRecord> contact = ContactFromCard(card, added)) {
+        // The import skips a card the database cannot hold (U+0000), as the CSV mapping does.
+        if (const std::optional<ContactRecord> contact = ContactFromCard(card, added);
+            contact && CanBeStored(*contact)) {
             CheckStorable(*contact);
             CheckCardKept(card, *contact);
             CheckRoundTrips(*contact, added);
@@ -228,7 +231,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // The import maps only under the layout it recognises; the others still must hold
         // for any headings.
         const CsvContacts read = ContactsFromCsv(layout, headings, rows, added);
-        Require(read.contacts.size() + std::size_t(read.nameless) == rows.size());
+        Require(read.contacts.size() + std::size_t(read.nameless) + std::size_t(read.unreadable) ==
+                rows.size());
         for (const ContactRecord& contact : read.contacts) {
             CheckStorable(contact);
             CheckRoundTrips(contact, added);
