@@ -104,7 +104,7 @@ bool AdoConnection::OpenAccess(const QString& filePath, const QString& password)
     if (!handle_->Open(filePath, gbk::Encode(password), readOnly,
                        BusyMilliseconds(connectionTimeout_)))
         return Fail(handle_->Error());
-    sqlite3_busy_timeout(handle_->Db(), BusyMilliseconds(commandTimeout_));
+    handle_->SetBusyTimeout(BusyMilliseconds(commandTimeout_));
     lastError_.clear();
     return true;
 }
@@ -310,8 +310,7 @@ bool AdoConnection::SetTimeout(int seconds, bool command)
         return Fail(u"Invalid timeout"_s);
     if (command) {
         commandTimeout_ = seconds;
-        if (handle_->IsOpen())
-            sqlite3_busy_timeout(handle_->Db(), BusyMilliseconds(seconds));
+        handle_->SetBusyTimeout(BusyMilliseconds(seconds));
     } else {
         connectionTimeout_ = seconds;
     }

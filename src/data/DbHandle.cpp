@@ -57,6 +57,7 @@ bool DbHandle::Open(const QString& path, const QByteArray& key, bool readOnly, i
         rc = sqlite3_key(db, key.constData(), static_cast<int>(key.size()));
     if (rc == SQLITE_OK) {
         sqlite3_busy_timeout(db, busyMilliseconds);
+        busyMilliseconds_ = busyMilliseconds;
         if (!RegisterZhCollation(db) || !RegisterLikeFunction(db)) {
             error_ = u"The Chinese collation or the LIKE matching could not be set up"_s;
             errorCode_ = SQLITE_ERROR;
@@ -109,15 +110,26 @@ void DbHandle::OnRowChange(void* handle, int, const char* database, const char* 
         self->changes_.rowids.push_back(rowid);
 }
 
+void DbHandle::SetBusyTimeout(int milliseconds)
+{
+    busyMilliseconds_ = milliseconds;
+    if (db_ != nullptr)
+        sqlite3_busy_timeout(db_, milliseconds);
+}
+
 std::int64_t DbHandle::DataVersion() const
 {
-    // Changes when another connection commits to the file.
+    // Changes when another connection commits to the file. Asked without waiting for a lock:
+    // a file another program holds counts as changed, and the statement that follows waits
+    // for it once, instead of this question waiting first.
+    sqlite3_busy_timeout(db_, 0);
     sqlite3_stmt* statement = nullptr;
     std::int64_t version = -1;
     if (sqlite3_prepare_v2(db_, "pragma data_version", -1, &statement, nullptr) == SQLITE_OK &&
         sqlite3_step(statement) == SQLITE_ROW)
         version = sqlite3_column_int64(statement, 0);
     sqlite3_finalize(statement);
+    sqlite3_busy_timeout(db_, busyMilliseconds_);
     return version;
 }
 

@@ -31,6 +31,8 @@ public:
     // closed, and Error/ErrorCode say why (SQLITE_BUSY when another connection locks it).
     bool Open(const QString& path, const QByteArray& key, bool readOnly, int busyMilliseconds);
     void Close();
+    // How long a statement waits for a lock that another connection holds.
+    void SetBusyTimeout(int milliseconds);
 
     // Changes each time the connection closes, so results opened on it can tell they
     // belong to a connection that is gone.
@@ -69,6 +71,7 @@ private:
     std::int64_t reportedChanges_ = 0; // row changes of any table the hook saw
     std::int64_t totalChanges_ = 0;    // the engine's count when watching began
     std::int64_t dataVersion_ = 0;
+    int busyMilliseconds_ = 0;
     QString path_;
     QString error_;
     int errorCode_ = 0;

@@ -127,7 +127,7 @@ TEST_F(MainSearchTest, ABookLockedByAnotherProgramIsSaidToBeBusyNotEmpty)
     QStringList shown;
     const qint64 waited = tests::MillisecondsOf([&] { shown = Search(u"李四"_s); });
     EXPECT_EQ(shown, QStringList{DatabaseBusyMessage()});
-    EXPECT_LT(waited, 6000); // the window waits a couple of seconds, not half a minute
+    EXPECT_LT(waited, 3000); // one wait of about 2 s, not one per statement
     EXPECT_EQ(ListedNames(), QStringList{u"张三"_s});
 
     // A lock that another program lets go of within the wait costs nothing.

@@ -778,12 +778,15 @@ TEST_F(QueryWindowTest, ABookLockedByAnotherProgramIsSaidToBeBusyNotEmpty)
 {
     LogIn();
     AddContact(u"张三"_s, u"朋友"_s);
+    // Once before the lock, so the search has its copy of the book to ask about first.
+    ASSERT_EQ(Search(u"张"_s), QStringList{});
+    Query().CollapseToStrip();
     tests::ExclusiveDatabaseLock lock(Program().DataFilePath, Program().DatabasePassword);
     ASSERT_TRUE(lock.IsHeld());
     QStringList shown;
     const qint64 waited = tests::MillisecondsOf([&] { shown = Search(u"张"_s); });
     EXPECT_EQ(shown, QStringList{DatabaseBusyMessage()});
-    EXPECT_LT(waited, 6000);
+    EXPECT_LT(waited, 3000); // one wait of about 2 s, not one per statement
     EXPECT_FALSE(Query().IsExpanded());
 }
 
