@@ -100,15 +100,29 @@ void CompactContacts(MainWindow& window)
         const tk::BusyCursor busy;
         return connection.CompactDatabase(Program().DataFilePath, Program().DatabasePassword);
     }();
-    if (result == data::CompactResult::Ok) {
+    switch (result) {
+    case data::CompactResult::Ok:
         window.通讯录列表框().Clear();
         skin::ShowMessage(u"压缩数据库成功!"_s);
-    } else {
+        break;
+    case data::CompactResult::NotReplaced:
         skin::ShowMessage(u"压缩数据库失败!请关闭所有正在使用该数据库的程序。"_s);
+        break;
+    case data::CompactResult::CannotSetUp:
+        skin::ShowMessage(u"压缩数据库失败！无法在数据库所在的文件夹中写入临时文件。"_s);
+        break;
+    case data::CompactResult::Failed:
+        // Nobody else holds it: the file itself cannot be read, and the list shows nothing
+        // of it (the list's own complaint would only say the same again).
+        window.通讯录列表框().Clear();
+        skin::ShowMessage(
+            u"压缩数据库失败！数据库文件是空的或已损坏，请在“备份”面板中用“恢复”从备份文件恢复。"_s);
+        break;
     }
     if (connection.OpenAccess(Program().DataFilePath, Program().DatabasePassword)) {
         MainRecordset().Attach(connection);
-        FillContactList(window);
+        if (result != data::CompactResult::Failed)
+            FillContactList(window);
     }
 }
 

@@ -288,6 +288,32 @@ TEST_F(MaintenanceFlowsTest, CompactWhileAnotherProgramHoldsTheFileFailsAndReope
     EXPECT_EQ(ListedNames(), (QStringList{u"李四"_s, u"张三"_s}));
 }
 
+TEST_F(MaintenanceFlowsTest, CompactOfAnEmptyOrDamagedFileSaysSoAndPointsToRestore)
+{
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"zero length", QByteArray()},
+        {"no database at all", QByteArray(8192, '\x5a')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MainConnection().Close();
+        QFile file(DataFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.bytes);
+        file.close();
+        EXPECT_EQ(
+            Run(u"压缩按钮"_s, {{Answer::Yes}, {Answer::Yes}}),
+            (QStringList{
+                u"是否真的要压缩通讯录数据库？"_s,
+                u"压缩数据库失败！数据库文件是空的或已损坏，请在“备份”面板中用“恢复”从备份文件恢复。"_s}));
+        EXPECT_EQ(testdb::FileBytes(DataFile()), c.bytes);
+        EXPECT_EQ(ListedNames(), QStringList{});
+    }
+}
+
 TEST_F(MaintenanceFlowsTest, ClearDeletesEveryContactButKeepsThePassword)
 {
     EXPECT_EQ(Run(u"清空按钮"_s, {{Answer::No}}),
