@@ -83,3 +83,13 @@ void FillCompanyTypeList(ChoiceList& box)
 {
     FillDistinctMain(box, ContactColumn::gslx, QString(), QString());
 }
+
+void OfferDefaultChoices(ChoiceList& filter, ChoiceList& group, ChoiceList& idType)
+{
+    if (filter.Count() == 0)
+        FillItems(filter, {}, u"全部"_s, u"朋友"_s);
+    if (group.Count() == 0)
+        FillItems(group, {}, QString(), u"朋友"_s);
+    if (idType.Count() == 0)
+        FillItems(idType, {}, QString(), u"身份证"_s);
+}

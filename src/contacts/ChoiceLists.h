@@ -20,3 +20,8 @@ void FillCompanyTypeList(AdoRecordset& recordset, ChoiceList& box);
 void FillGroupList(ChoiceList& box, bool withAll);
 void FillIdTypeList(ChoiceList& box);
 void FillCompanyTypeList(ChoiceList& box);
+
+// The lists as an empty book gives them, without a query: for a box still empty when the
+// book cannot be read (another program holds it), so a new contact starts in "朋友" as
+// always. A box that has items already is left as it is.
+void OfferDefaultChoices(ChoiceList& filter, ChoiceList& group, ChoiceList& idType);

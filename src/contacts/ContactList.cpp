@@ -87,17 +87,19 @@ void FillContactList(MainWindow& window)
     const bool opened = rs.OpenSql(u"select "_s + ContactIndex::SelectList() + u" from txlsj"_s);
     if (!opened)
         AllContactsChanged();
-    if (!QueryOrSay(window.通讯录列表框(), opened))
+    ComboChoiceList filter(window.分类选择框());
+    ComboChoiceList group(window.添加通讯录框().分组组合框());
+    ComboChoiceList idType(window.添加通讯录框().证件类型组合框());
+    if (!QueryOrSay(window.通讯录列表框(), opened)) {
+        OfferDefaultChoices(filter, group, idType);
         return;
+    }
     rs.MoveFirst();
     LoadMainContacts(rs);
     ShowContactRows(window.通讯录列表框(), LoadedContacts().IdsInNameOrder());
 
-    ComboChoiceList filter(window.分类选择框());
     FillGroupList(filter, true);
-    ComboChoiceList group(window.添加通讯录框().分组组合框());
     FillGroupList(group, false);
-    ComboChoiceList idType(window.添加通讯录框().证件类型组合框());
     FillIdTypeList(idType);
     ComboChoiceList companyType(window.添加通讯录框().公司类型组合框());
     FillCompanyTypeList(companyType);

@@ -804,4 +804,32 @@ TEST_F(ContactEditorTest, SavingIntoABookLockedByAnotherProgramFailsWithinSecond
     EXPECT_EQ(Count(u"dh = ?"_s, {u"010"_s}), 0);
 }
 
+TEST_F(ContactEditorTest, ABookLockedAtTheFirstFillStillOffersTheDefaultChoices)
+{
+    // A main window made while another program holds the book (opened from the tray after
+    // the quick-query window logged in): its first fill cannot read anything.
+    AddContact(u"甲"_s, u"同事"_s);
+    Recreate();
+    tests::ExclusiveDatabaseLock lock(Program().DataFilePath, Program().DatabasePassword);
+    ASSERT_TRUE(lock.IsHeld());
+    EXPECT_EQ(MessagesOf([&] { FillContactList(Window()); }), QStringList{DatabaseBusyMessage()});
+    StartAdding();
+    EXPECT_EQ(Box(u"分组框")->Text(), u"朋友"_s);
+    const auto items = [this](QStringView name) {
+        QStringList texts;
+        for (int i = 0; i < Combo(name)->Count(); ++i)
+            texts << Combo(name)->ItemText(i);
+        return texts;
+    };
+    EXPECT_EQ(items(u"分组组合框"), QStringList{u"朋友"_s});
+    EXPECT_EQ(items(u"证件类型组合框"), QStringList{u"身份证"_s});
+    Q_EMIT Combo(u"分组组合框")->itemChosen(0);
+    EXPECT_EQ(Box(u"分组框")->Text(), u"朋友"_s);
+
+    // Once the book can be read, its own groups take their place.
+    lock.Release();
+    FillContactList(Window());
+    EXPECT_EQ(items(u"分组组合框"), QStringList{u"同事"_s});
+}
+
 } // namespace
