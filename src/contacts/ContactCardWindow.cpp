@@ -22,6 +22,7 @@
 #include "toolkit/EditBox.h"
 #include "toolkit/ListView.h"
 #include "toolkit/PictureButton.h"
+#include "toolkit/TrayIcon.h"
 
 using namespace Qt::StringLiterals;
 
@@ -107,7 +108,13 @@ void ContactCardWindow::PlaceBesideMainWindow()
         addShown(button);
     for (const tk::EditBox* box : main->findChildren<tk::EditBox*>())
         addShown(box);
-    const QPoint at = CardPlacement(area, main->geometry(), size(), controls);
+    // Nor should the card hide the program's other windows (the quick-query strip) or
+    // the tray icon.
+    QList<QRect> others = tk::TrayIcon::ShownAreas();
+    for (const tk::Window* window : tk::Window::All())
+        if (window != this && window != main && window->isVisible())
+            others.append(window->frameGeometry());
+    const QPoint at = CardPlacement(area, main->geometry(), size(), controls, others);
     Move(at.x(), at.y());
 }
 

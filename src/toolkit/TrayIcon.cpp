@@ -8,10 +8,17 @@ namespace {
 
 std::optional<bool> availableOverride;
 
+QList<QSystemTrayIcon*>& LiveIcons()
+{
+    static QList<QSystemTrayIcon*> icons;
+    return icons;
+}
+
 } // namespace
 
 TrayIcon::TrayIcon(QObject* parent) : QObject(parent), icon_(new QSystemTrayIcon(this))
 {
+    LiveIcons().append(icon_);
     connect(icon_, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
                 switch (reason) {
@@ -32,6 +39,7 @@ TrayIcon::TrayIcon(QObject* parent) : QObject(parent), icon_(new QSystemTrayIcon
 
 TrayIcon::~TrayIcon()
 {
+    LiveIcons().removeAll(icon_);
     icon_->hide();
 }
 
@@ -73,6 +81,15 @@ bool TrayIcon::IsShown() const
 bool TrayIcon::Available()
 {
     return availableOverride.value_or(QSystemTrayIcon::isSystemTrayAvailable());
+}
+
+QList<QRect> TrayIcon::ShownAreas()
+{
+    QList<QRect> areas;
+    for (const QSystemTrayIcon* icon : LiveIcons())
+        if (icon->isVisible() && icon->geometry().isValid())
+            areas.append(icon->geometry());
+    return areas;
 }
 
 void TrayIcon::OverrideAvailable(std::optional<bool> available)

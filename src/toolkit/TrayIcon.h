@@ -4,7 +4,9 @@
 // 1 left button released, 2 left double-click, 3 right button released / context menu.
 
 #include <QIcon>
+#include <QList>
 #include <QObject>
+#include <QRect>
 
 #include <optional>
 
@@ -37,6 +39,9 @@ public:
     static bool Available();
     // Fixes the answer of Available() for tests; std::nullopt asks the desktop again.
     static void OverrideAvailable(std::optional<bool> available);
+    // Where the shown icons of the program sit on the screen, as far as the desktop says
+    // (an icon it does not place is left out): windows the program opens keep clear of them.
+    static QList<QRect> ShownAreas();
 
 Q_SIGNALS:
     void notified(int kind);

@@ -64,4 +64,66 @@ TEST(CardPlacement, BesideTheMainWindowElseCoveringTheFewestControlsInsideTheAre
     }
 }
 
+// The quick-query strip as it first stands: at the right of the screen, above the taskbar.
+QRect QueryStrip(const QRect& area)
+{
+    return {area.left() + area.width() - 326 - 10, area.top() + area.height() - 32, 326, 32};
+}
+
+TEST(CardPlacement, KeepsClearOfTheProgramsOtherWindowsFirst)
+{
+    const struct {
+        const char* what;
+        QRect area;
+        QPoint main;
+        QList<QRect> others;
+        QPoint want;
+    } cases[] = {
+        // The card of the last row on a 1280 x 800 screen went to the bottom right, over the
+        // strip; it now stops above it.
+        {"main window at the top left, strip below",
+         {0, 0, 1280, 800},
+         {0, 0},
+         {QueryStrip({0, 0, 1280, 800})},
+         {750, 176}},
+        {"main window centred, strip below",
+         {0, 0, 1280, 800},
+         {260, 169},
+         {QueryStrip({0, 0, 1280, 800})},
+         {414, 208}},
+        // Beside the main window would cover the strip: the other side instead.
+        {"right of the main window is over the strip",
+         {0, 0, 1920, 1050},
+         {600, 500},
+         {QueryStrip({0, 0, 1920, 1050})},
+         {62, 458}},
+        // The strip moved to the top right and expanded; a taskbar takes the bottom 40
+        // pixels, the tray icon on it.
+        {"expanded query window and the tray icon",
+         {0, 0, 1280, 760},
+         {0, 0},
+         {QRect(944, 0, 326, 400), QRect(1250, 770, 24, 24)},
+         {414, 168}},
+        // Nowhere misses both: the strip goes under rather than a title button.
+        {"no room for both", {0, 0, 800, 600}, {40, 0}, {QRect(0, 0, 800, 600)}, {177, 8}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QList<QRect> controls = MainControls(c.main);
+        const QPoint at = CardPlacement(c.area, QRect(c.main, kMain), kCard, controls, c.others);
+        EXPECT_EQ(at, c.want);
+        const QRect card(at, kCard);
+        EXPECT_TRUE(c.area.contains(card));
+        const bool roomForBoth = c.others.first() != c.area;
+        if (roomForBoth) {
+            for (const QRect& other : c.others)
+                EXPECT_FALSE(card.intersects(other));
+        }
+        const auto covered =
+            std::count_if(controls.begin(), controls.end(),
+                          [&](const QRect& control) { return card.intersects(control); });
+        EXPECT_EQ(covered, 0);
+    }
+}
+
 } // namespace

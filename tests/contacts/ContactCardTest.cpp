@@ -256,6 +256,31 @@ TEST_F(ContactCardTest, OpensInsideTheScreenAndOffTheTitleButtons)
     }
 }
 
+TEST_F(ContactCardTest, OpensOffTheProgramsOtherWindows)
+{
+    AddContact(u"甲"_s, u"朋友"_s);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    Window().Move(area.left(), area.top());
+    QPointer<ContactCardWindow> card = Activate(u"甲"_s);
+    ASSERT_TRUE(card);
+    const QRect first = card->geometry();
+    card->Destroy();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(card.isNull());
+
+    // Another window of the program (the quick-query strip, say) now stands in the card's
+    // bottom-right corner: the next card keeps clear of it.
+    auto* other = new tk::Window;
+    other->setGeometry(QRect(first.bottomRight() - QPoint(60, 32), QSize(60, 32)));
+    other->LoadModeless();
+    card = Activate(u"甲"_s);
+    ASSERT_TRUE(card);
+    EXPECT_TRUE(area.contains(card->geometry()));
+    EXPECT_FALSE(card->geometry().intersects(other->frameGeometry()))
+        << card->geometry().x() << "," << card->geometry().y();
+    other->Destroy();
+}
+
 TEST_F(ContactCardTest, EscClosesTheCard)
 {
     AddContact(u"甲"_s, u"朋友"_s);
