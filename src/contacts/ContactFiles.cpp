@@ -10,6 +10,7 @@
 #include "csv/Csv.h"
 #include "data/AdoConnection.h"
 #include "data/AdoRecordset.h"
+#include "data/ExcelExchange.h"
 #include "vcard/VCard.h"
 
 #include <QFile>
@@ -115,6 +116,70 @@ void Refuse(ImportRefusal* refusal, ImportRefusal::Why why)
         refusal->why = why;
 }
 
+// Whether a heading row holds every exchange heading, as the sheet import finds them.
+bool HasExchangeHeadings(const QStringList& row)
+{
+    QStringList found;
+    for (const QString& cell : row)
+        found.append(cell.trimmed());
+    const QStringList headings = ExchangeHeadings();
+    return std::all_of(headings.begin(), headings.end(), [&](const QString& heading) {
+        return found.contains(heading, Qt::CaseInsensitive);
+    });
+}
+
+// A workbook: its 通讯录 sheet of the exchange headings as ever; failing that, why, or the
+// contacts of the first sheet whose heading row the CSV layouts know (another program's
+// export, saved as a workbook).
+std::optional<FileImport> ImportWorkbook(AdoConnection& connection, const QString& path,
+                                         const QDateTime& added, ImportRefusal* refusal)
+{
+    if (const std::optional<ImportTally> tally = ImportContacts(connection, path))
+        return FileImport{*tally, 0};
+    if (!QFile(path).open(QIODevice::ReadOnly)) {
+        Refuse(refusal, ImportRefusal::Why::Unreadable);
+        return std::nullopt;
+    }
+    QString error;
+    const std::optional<std::vector<data::SheetTexts>> sheets =
+        data::ReadWorkbookTexts(path, error);
+    if (!sheets) {
+        Refuse(refusal, ImportRefusal::Why::NotAWorkbook);
+        return std::nullopt;
+    }
+    for (const data::SheetTexts& sheet : *sheets)
+        if (sheet.name.compare(ExchangeSheetName(), Qt::CaseInsensitive) == 0 &&
+            !sheet.rows.empty() && HasExchangeHeadings(sheet.rows.front())) {
+            // The sheet was there with its headings, so a value stopped it; unless the name
+            // held what the sheet import has always refused in a workbook's name.
+            const bool badName = path.contains(u']') || path.contains(u';');
+            Refuse(refusal, badName ? ImportRefusal::Why::Refused : ImportRefusal::Why::BadValue);
+            return std::nullopt;
+        }
+    for (const data::SheetTexts& sheet : *sheets) {
+        if (sheet.rows.empty())
+            continue;
+        const std::optional<CsvLayout> layout = RecogniseCsvLayout(sheet.rows.front());
+        if (!layout)
+            continue;
+        const std::vector<QStringList> rows(sheet.rows.begin() + 1, sheet.rows.end());
+        const CsvContacts read = ContactsFromCsv(*layout, sheet.rows.front(), rows, added);
+        std::optional<ImportTally> tally = ImportRecords(connection, read.contacts);
+        if (!tally) {
+            Refuse(refusal, ImportRefusal::Why::Refused);
+            return std::nullopt;
+        }
+        tally->nameless += read.nameless;
+        FileImport import;
+        import.tally = *tally;
+        import.unreadable = read.unreadable;
+        import.rows = true;
+        return import;
+    }
+    Refuse(refusal, ImportRefusal::Why::NotRecognised);
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<ContactFileFormat> FormatOfPath(const QString& path)
@@ -173,14 +238,8 @@ bool ExportContactFile(AdoConnection& connection, const QString& path, ContactFi
 std::optional<FileImport> ImportContactFile(AdoConnection& connection, const QString& path,
                                             ContactFileFormat format, ImportRefusal* refusal)
 {
-    if (format == ContactFileFormat::Xls || format == ContactFileFormat::Xlsx) {
-        const std::optional<ImportTally> tally = ImportContacts(connection, path);
-        if (!tally) {
-            Refuse(refusal, ImportRefusal::Why::Refused);
-            return std::nullopt;
-        }
-        return FileImport{*tally, 0};
-    }
+    if (format == ContactFileFormat::Xls || format == ContactFileFormat::Xlsx)
+        return ImportWorkbook(connection, path, Now(), refusal);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         Refuse(refusal, ImportRefusal::Why::Unreadable);

@@ -38,15 +38,25 @@ struct FileImport {
 
 // What ImportContactFile reports when it refuses a file.
 struct ImportRefusal {
-    // UnreadableHeadings: a CSV file whose first line is no heading row it knows because
-    // bytes in it are valid in no encoding it reads.
-    enum class Why { Unreadable, NotRecognised, UnreadableHeadings, Refused };
+    enum class Why {
+        Unreadable,    // the file cannot be opened
+        NotRecognised, // no cards; no heading row the CSV layouts know (CSV, and workbooks)
+        // A CSV file whose first line is no heading row it knows because bytes in it are
+        // valid in no encoding it reads.
+        UnreadableHeadings,
+        NotAWorkbook, // Excel: damaged, too large or no workbook at all
+        BadValue,     // Excel: the 通讯录 sheet holds a value its column cannot take
+        Refused,      // the database refused the rows
+    };
     Why why = Why::Unreadable;
 };
 
 // The file's contacts into txlsj, all or nothing. Nothing when the file cannot be read, is
 // no file of that format, a CSV file has none of the known heading rows
-// (RecogniseCsvLayout), or the database refuses a value.
+// (RecogniseCsvLayout), or the database refuses a value. A workbook is read from its sheet
+// 通讯录 with the 28 exchange headings (ImportContacts); a workbook without one, exported by
+// another program, from its first sheet whose first row the CSV layouts recognise, mapped as
+// that CSV file would be.
 std::optional<FileImport> ImportContactFile(AdoConnection& connection, const QString& path,
                                             ContactFileFormat format,
                                             ImportRefusal* refusal = nullptr);

@@ -385,6 +385,34 @@ bool ExportQueryToWorkbook(sqlite3* db, const QString& query, const QString& she
     return true;
 }
 
+std::optional<std::vector<SheetTexts>> ReadWorkbookTexts(const QString& path, QString& error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = u"The workbook cannot be opened"_s;
+        return std::nullopt;
+    }
+    const std::optional<xls::Workbook> workbook = xls::ReadAnyWorkbook(file.readAll(), &error);
+    if (!workbook)
+        return std::nullopt;
+    std::vector<SheetTexts> sheets;
+    sheets.reserve(workbook->sheets.size());
+    for (const xls::Sheet& sheet : workbook->sheets) {
+        SheetTexts texts{sheet.name, {}};
+        for (const std::vector<xls::Cell>& row : sheet.rows) {
+            if (std::all_of(row.begin(), row.end(), IsBlank))
+                continue;
+            QStringList cells;
+            cells.reserve(qsizetype(row.size()));
+            for (const xls::Cell& cell : row)
+                cells.append(CellAsText(*workbook, cell));
+            texts.rows.push_back(std::move(cells));
+        }
+        sheets.push_back(std::move(texts));
+    }
+    return sheets;
+}
+
 bool ImportWorkbookSheet(sqlite3* db, const QString& path, const SheetImport& import,
                          QString& error)
 {

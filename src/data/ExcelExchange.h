@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 struct sqlite3;
 
@@ -51,5 +52,17 @@ struct SheetImport {
 // not fit its column; the table is then unchanged.
 bool ImportWorkbookSheet(sqlite3* db, const QString& path, const SheetImport& import,
                          QString& error);
+
+// A worksheet as texts: its rows that hold anything, each cell as a text column takes it
+// (a number as its plain decimal text, a date as its date text, nothing as an empty text).
+struct SheetTexts {
+    QString name;
+    std::vector<QStringList> rows;
+};
+
+// The worksheets of the workbook at path (either Excel, whatever the name says), in tab
+// order. Nothing when the file cannot be read or is no workbook this reader takes (damaged,
+// too large, another format); error then says why.
+std::optional<std::vector<SheetTexts>> ReadWorkbookTexts(const QString& path, QString& error);
 
 } // namespace data

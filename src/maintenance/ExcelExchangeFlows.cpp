@@ -83,6 +83,33 @@ bool AskBeforeImport(const QStringList& paths)
     return excel ? AskBeforeExcelImport() : AskToImport(paths);
 }
 
+// What a refused import's message says after "导入…失败！".
+QString WhyRefused(ContactFileFormat format, ImportRefusal::Why why)
+{
+    const bool excel = format == ContactFileFormat::Xls || format == ContactFileFormat::Xlsx;
+    const QString marks = CsvLayoutMarks().join(u"、"_s);
+    switch (why) {
+    case ImportRefusal::Why::Unreadable:
+        return u"无法读取该文件。"_s;
+    case ImportRefusal::Why::NotRecognised:
+        if (excel)
+            return u"工作簿中没有可以导入的工作表：需要名为“通讯录”、含有全部 28 个导出标题的工作表，或第一行含有以下标题之一的工作表："_s +
+                   marks;
+        if (format == ContactFileFormat::Csv)
+            return u"文件的第一行不是可以识别的标题，需要含有以下标题之一："_s + marks;
+        return u"文件中没有名片。"_s;
+    case ImportRefusal::Why::UnreadableHeadings:
+        return u"文件的第一行含有无法识别的字符，请把文件存为 UTF-8 或 GBK 编码后再导入。"_s;
+    case ImportRefusal::Why::NotAWorkbook:
+        return u"文件已损坏、过大，或不是Excel工作簿。"_s;
+    case ImportRefusal::Why::BadValue:
+        return u"工作表“通讯录”中有无法导入的值（超过长度的文字，或不是日期的生日、创建时间）。"_s;
+    case ImportRefusal::Why::Refused:
+        break;
+    }
+    return QString();
+}
+
 // Imports one file and says how it went, after the lead given; true when something may
 // have changed.
 bool ImportFile(const QString& path, ContactFileFormat format, const QString& lead = QString())
@@ -96,16 +123,7 @@ bool ImportFile(const QString& path, ContactFileFormat format, const QString& le
     }
     const QString name = FormatName(format);
     if (!import) {
-        QString message = u"导入"_s + name + u"失败！"_s;
-        if (refusal.why == ImportRefusal::Why::NotRecognised && format == ContactFileFormat::Csv)
-            message += u"文件的第一行不是可以识别的标题，需要含有以下标题之一："_s +
-                       CsvLayoutMarks().join(u"、"_s);
-        else if (refusal.why == ImportRefusal::Why::UnreadableHeadings)
-            message +=
-                u"文件的第一行含有无法识别的字符，请把文件存为 UTF-8 或 GBK 编码后再导入。"_s;
-        else if (refusal.why == ImportRefusal::Why::NotRecognised)
-            message += u"文件中没有名片。"_s;
-        skin::ShowMessage(lead + message);
+        skin::ShowMessage(lead + u"导入"_s + name + u"失败！"_s + WhyRefused(format, refusal.why));
         return false;
     }
     // The .xls message stays as it always was; the newer kinds say what they skipped.

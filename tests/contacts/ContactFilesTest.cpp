@@ -10,9 +10,11 @@
 #include "data/AdoConnection.h"
 #include "data/AdoRecordset.h"
 #include "data/TestDatabase.h"
+#include "xls/Workbook.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -27,6 +29,7 @@ namespace {
 
 const QString kCsvFixtures = QStringLiteral(HZVTXL_CSV_FIXTURES);
 const QString kVcardFixtures = QStringLiteral(HZVTXL_VCARD_FIXTURES);
+const QString kXlsFixtures = QStringLiteral(HZVTXL_XLS_FIXTURES);
 
 class ContactFilesTest : public tests::ExchangeDatabases {
 protected:
@@ -620,6 +623,154 @@ sys.stdout.write(json.dumps(rows))
                   u"'"_s + QString::fromUtf16(c.name));
         EXPECT_EQ(row[headings.indexOf(u"手机"_s)].toArray()[1].toString(),
                   u"'"_s + QString::fromUtf16(c.mobile));
+    }
+}
+
+// The exchanged columns of every contact but the one named.
+std::vector<QStringList> Without(const QString& column, std::vector<QStringList> contacts)
+{
+    const qsizetype at = ExchangeColumns().indexOf(column);
+    for (QStringList& contact : contacts)
+        contact.removeAt(at);
+    return contacts;
+}
+
+// A workbook another program exported (any sheet name, headings the CSV layouts know, numbers
+// and dates among the texts) gives the contacts its cells give as a CSV file; our headings
+// in another sheet, or some of them in 通讯录, map as our CSV layout does.
+TEST_F(ContactFilesTest, WorkbooksOfOtherProgramsImportAsTheirCsvFilesWould)
+{
+    const struct {
+        const char16_t* workbook;
+        const char16_t* csv; // its cells as a CSV file
+        ImportTally tally;
+    } cases[] = {
+        {u"openpyxl-web-mail.xlsx", u"openpyxl-web-mail.csv", {2, 1, 0}},
+        {u"xlwt-mail-program.xls", u"xlwt-mail-program.csv", {2, 0, 0}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString workbook = kXlsFixtures + u'/' + QString::fromUtf16(c.workbook);
+        const QString csv = kXlsFixtures + u'/' + QString::fromUtf16(c.csv);
+        SCOPED_TRACE(workbook.toStdString());
+        AdoConnection fromWorkbook;
+        OpenFresh(fromWorkbook, u"workbook%1.dat"_s.arg(++n));
+        ImportRefusal refusal;
+        const std::optional<FileImport> imported =
+            ImportContactFile(fromWorkbook, workbook, *FormatOfPath(workbook), &refusal);
+        ASSERT_TRUE(imported) << int(refusal.why);
+        EXPECT_EQ(imported->tally, c.tally);
+        AdoConnection fromCsv;
+        OpenFresh(fromCsv, u"csv%1.dat"_s.arg(n));
+        const std::optional<FileImport> twin =
+            ImportContactFile(fromCsv, csv, ContactFileFormat::Csv);
+        ASSERT_TRUE(twin);
+        EXPECT_EQ(twin->tally, c.tally);
+        // Both were added now, so their creation times are the import's.
+        EXPECT_EQ(Without(u"[time]"_s, Contacts(fromWorkbook)),
+                  Without(u"[time]"_s, Contacts(fromCsv)));
+    }
+
+    // Our headings in a sheet of another name: what our own sheet gives, creation times too,
+    // but for an empty age, which the CSV layout stores as "0" as the editor does.
+    AdoConnection ours;
+    OpenFresh(ours, u"ours.dat"_s);
+    const std::optional<FileImport> own =
+        ImportContactFile(ours, kXlsFixtures + u"/xlwt-contacts.xls"_s, ContactFileFormat::Xls);
+    ASSERT_TRUE(own);
+    AdoConnection other;
+    OpenFresh(other, u"other.dat"_s);
+    const std::optional<FileImport> renamed =
+        ImportContactFile(other, kXlsFixtures + u"/xlwt-other-sheet.xls"_s, ContactFileFormat::Xls);
+    ASSERT_TRUE(renamed);
+    EXPECT_EQ(renamed->tally, own->tally);
+    EXPECT_EQ(Without(u"nl"_s, Contacts(other)), Without(u"nl"_s, Contacts(ours)));
+
+    // The cells that were numbers and dates, in their columns.
+    AdoConnection connection;
+    OpenFresh(connection, u"cells.dat"_s);
+    ASSERT_TRUE(ImportContactFile(connection, kXlsFixtures + u"/openpyxl-web-mail.xlsx"_s,
+                                  ContactFileFormat::Xlsx));
+    EXPECT_EQ(Column(connection, u"Lei Li"_s, u"sj"_s), u"13900001111"_s);
+    EXPECT_EQ(Column(connection, u"Lei Li"_s, u"yb"_s), u"510000"_s);
+    EXPECT_EQ(Column(connection, u"Lei Li"_s, u"srdate"_s), u"1990-01-02 00:00:00"_s);
+    EXPECT_EQ(Column(connection, u"Lei Li"_s, u"bz"_s), u"第一行\n第二行"_s);
+    EXPECT_EQ(Column(connection, u"欧阳娜"_s, u"sj"_s), u"+86 139 0000 2222"_s);
+    ASSERT_TRUE(ImportContactFile(connection, kXlsFixtures + u"/xlwt-mail-program.xls"_s,
+                                  ContactFileFormat::Xls));
+    EXPECT_EQ(Column(connection, u"张三"_s, u"sj"_s), u"13800138000"_s);
+    EXPECT_EQ(Column(connection, u"张三"_s, u"srdate"_s), u"1985-04-12 00:00:00"_s);
+    EXPECT_EQ(Column(connection, u"张三"_s, u"gsmc"_s), u"岚舟科技"_s);
+    // Some of our headings in 通讯录: the sheet maps as our CSV layout does.
+    ASSERT_TRUE(ImportContactFile(connection, kXlsFixtures + u"/xlwt-missing-heading.xls"_s,
+                                  ContactFileFormat::Xls));
+    EXPECT_EQ(Column(connection, u"王小明"_s, u"kjj"_s), u"wxm"_s);
+    EXPECT_EQ(Column(connection, u"王小明"_s, u"sj"_s), u"13912345678"_s);
+}
+
+// A workbook it cannot import says why, and changes nothing.
+TEST_F(ContactFilesTest, AWorkbookItCannotImportSaysWhy)
+{
+    AdoConnection connection;
+    OpenFresh(connection, u"txl.dat"_s);
+    ASSERT_TRUE(connection.Execute(u"insert into txlsj (xm, dh) values ('张三', '1')"_s));
+    const std::vector<QStringList> before = Contacts(connection);
+
+    // A sheet part that inflates past what the reader takes, from a few hundred kilobytes.
+    const QString bomb = dir.filePath(u"bomb.xlsx"_s);
+    QProcess python;
+    python.start(u"/usr/bin/python3"_s, {u"-c"_s, uR"(
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
+    z.writestr("xl/workbook.xml", '<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheets><sheet name="Sheet1" sheetId="1"/></sheets></workbook>')
+    with z.open("xl/worksheets/sheet1.xml", "w", force_zip64=True) as part:
+        part.write(b'<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>')
+        chunk = b" " * (1 << 20)
+        for _ in range(600):
+            part.write(chunk)
+        part.write(b"</sheetData></worksheet>")
+)"_s,
+                                         bomb});
+    ASSERT_TRUE(python.waitForFinished(120000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    ASSERT_LT(QFileInfo(bomb).size(), 2 << 20);
+
+    const QByteArray good = testdb::FileBytes(kXlsFixtures + u"/libreoffice-contacts.xlsx"_s);
+    const std::pair<const char16_t*, QByteArray> made[] = {
+        {u"garbage.xlsx", QByteArray("PK\x03\x04 not really a zip file")},
+        {u"cut.xlsx", good.left(good.size() / 2)},
+        {u"text.xls", QByteArray("姓名,电话\n张三,138\n")},
+        {u"empty.xlsx", QByteArray()},
+        {u"long-name.xls",
+         xls::WorkbookBytes(
+             {ExchangeSheetName(), ExchangeHeadings(), {{u"甲"_s}, {QString(21, u'名')}}})},
+        {u"bad-birthday.xlsx",
+         xls::XlsxWorkbookBytes(
+             {ExchangeSheetName(),
+              ExchangeHeadings(),
+              {{u"甲"_s, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {},
+                {},      {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, u"下周二"_s}}})},
+    };
+    for (const auto& [name, bytes] : made)
+        WriteFile(QString::fromUtf16(name), bytes);
+    using Why = ImportRefusal::Why;
+    const std::pair<QString, Why> cases[] = {
+        {kXlsFixtures + u"/openpyxl-unknown-headings.xlsx"_s, Why::NotRecognised},
+        {dir.filePath(u"garbage.xlsx"_s), Why::NotAWorkbook},
+        {dir.filePath(u"cut.xlsx"_s), Why::NotAWorkbook},
+        {dir.filePath(u"text.xls"_s), Why::NotAWorkbook},
+        {dir.filePath(u"empty.xlsx"_s), Why::NotAWorkbook},
+        {bomb, Why::NotAWorkbook},
+        {dir.filePath(u"long-name.xls"_s), Why::BadValue},
+        {dir.filePath(u"bad-birthday.xlsx"_s), Why::BadValue},
+        {dir.filePath(u"missing.xlsx"_s), Why::Unreadable},
+    };
+    for (const auto& [path, why] : cases) {
+        SCOPED_TRACE(path.toStdString());
+        ImportRefusal refusal;
+        EXPECT_FALSE(ImportContactFile(connection, path, *FormatOfPath(path), &refusal));
+        EXPECT_EQ(refusal.why, why);
+        EXPECT_EQ(Contacts(connection), before);
     }
 }
 

@@ -304,7 +304,7 @@ TEST_F(ExcelFlowsTest, ImportStopsQuietlyOnNoOrCancelAndSaysSoWhenTheFileFails)
     EXPECT_TRUE(shown.isEmpty());
 
     Run(u"导入按钮", {Dialog(File(u"not.xls"_s)), Answer(true), Answer(true), Message()});
-    EXPECT_EQ(shown, QStringList{u"导入Excel文件失败！"_s});
+    EXPECT_EQ(shown, QStringList{u"导入Excel文件失败！文件已损坏、过大，或不是Excel工作簿。"_s});
     EXPECT_EQ(Window().CurrentPanel(), u"备份"_s); // no reload, no view panel
     EXPECT_EQ(ListedNames(), QStringList{u"张三"_s});
 }
@@ -393,6 +393,55 @@ TEST_F(ExcelFlowsTest, AnXlsxImportSaysHowManyNamesWereAlreadyStored)
     EXPECT_EQ(asked, QStringList{OneQuestion(u"文件“表.xlsx”"_s)});
     EXPECT_EQ(shown,
               QStringList{u"导入Excel文件成功！导入记录数量：0（跳过 2 条已有姓名的记录）"_s});
+}
+
+// A workbook of another program imports by its headings; one it cannot import says why.
+TEST_F(ExcelFlowsTest, AnExcelImportOfAnotherProgramsWorkbookOrSaysWhyItCannot)
+{
+    const QString fixtures = QStringLiteral(HZVTXL_XLS_FIXTURES);
+    const auto copy = [this, &fixtures](const QString& name) {
+        QFile::copy(fixtures + u'/' + name, File(name));
+        return File(name);
+    };
+    {
+        QFile garbage(File(u"坏的.xlsx"_s));
+        ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+        garbage.write("PK\x03\x04 no zip file");
+        QFile long28(File(u"长名.xls"_s));
+        ASSERT_TRUE(long28.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(
+            xls::WriteWorkbook(long28, {u"通讯录"_s, ExchangeHeadings(), {{QString(21, u'名')}}}));
+    }
+    const QString marks = u"姓名、First Name、Last Name、姓、名"_s;
+    const struct {
+        QString path;
+        QString message;
+    } cases[] = {
+        {copy(u"openpyxl-web-mail.xlsx"_s),
+         u"导入Excel文件成功！导入记录数量：2（跳过 1 条无姓名记录）"_s},
+        {copy(u"openpyxl-unknown-headings.xlsx"_s),
+         u"导入Excel文件失败！工作簿中没有可以导入的工作表：需要名为“通讯录”、含有全部 28 个导出标题的工作表，或第一行含有以下标题之一的工作表："_s +
+             marks},
+        {File(u"坏的.xlsx"_s), u"导入Excel文件失败！文件已损坏、过大，或不是Excel工作簿。"_s},
+        {File(u"长名.xls"_s),
+         u"导入Excel文件失败！工作表“通讯录”中有无法导入的值（超过长度的文字，或不是日期的生日、创建时间）。"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        shown.clear();
+        Window().SwitchPanel(u"备份"_s);
+        // The dialog would offer the file chosen last, which a name set here does not replace.
+        Window().备份外形框().通用对话框2().fileName.clear();
+        std::vector<ModalScript::Step> steps{Dialog(c.path), Answer(true)};
+        if (c.path.endsWith(u".xls"_s))
+            steps.push_back(Answer(true));
+        steps.push_back(Message());
+        Run(u"导入按钮", std::move(steps));
+        EXPECT_EQ(shown, QStringList{c.message});
+    }
+    QStringList names = ListedNames();
+    names.sort();
+    EXPECT_EQ(names, QStringList({u"Lei Li"_s, u"欧阳娜"_s}));
 }
 
 TEST_F(ExcelFlowsTest, TheListsMenuExportsTheSelectedRowsAsOneCardFile)
