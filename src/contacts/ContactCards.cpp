@@ -60,21 +60,28 @@ const char16_t* const kCompoundSurnames[] = {
     u"慕容", u"长孙", u"宇文", u"司徒", u"夏侯", u"轩辕", u"令狐",
 };
 
-// Transliterators are costly to make and the program has one thread: one of each.
+std::unique_ptr<icu::Transliterator> MakeTransliterator(const char* id)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Transliterator> made(
+        icu::Transliterator::createInstance(id, UTRANS_FORWARD, status));
+    if (U_FAILURE(status))
+        return nullptr;
+    return made;
+}
+
+// Transliterators are costly to make, so each thread keeps one of each: a sync pass maps cards
+// on its own thread while the window thread may export, and an ICU transliterator is not
+// safe to share (transliterate() changes its state).
 icu::Transliterator* Transliterator(bool familyName)
 {
-    static std::unique_ptr<icu::Transliterator> names;
-    static std::unique_ptr<icu::Transliterator> plain;
-    std::unique_ptr<icu::Transliterator>& slot = familyName ? names : plain;
-    if (!slot) {
-        UErrorCode status = U_ZERO_ERROR;
-        slot.reset(icu::Transliterator::createInstance(familyName ? "Han-Latin/Names; Latin-ASCII"
-                                                                  : "Han-Latin; Latin-ASCII",
-                                                       UTRANS_FORWARD, status));
-        if (U_FAILURE(status))
-            slot.reset();
-    }
-    return slot.get();
+    struct Transliterators final {
+        std::unique_ptr<icu::Transliterator> names =
+            MakeTransliterator("Han-Latin/Names; Latin-ASCII");
+        std::unique_ptr<icu::Transliterator> plain = MakeTransliterator("Han-Latin; Latin-ASCII");
+    };
+    thread_local const Transliterators made;
+    return (familyName ? made.names : made.plain).get();
 }
 
 QString Capitalised(const QString& text)
@@ -401,8 +408,9 @@ QString NamePinyin(const QString& text, bool familyName)
     if (transliterator == nullptr || !HoldsHan(text))
         return text;
     // The transliterator reads a character at a time; its reading of each is kept, since an
-    // export of many contacts meets the same characters again and again.
-    static QHash<char32_t, QString> readings[2];
+    // export of many contacts meets the same characters again and again. Per thread, like the
+    // transliterator.
+    thread_local QHash<char32_t, QString> readings[2];
     QHash<char32_t, QString>& known = readings[familyName ? 1 : 0];
     QStringList words;
     QString other;

@@ -10,16 +10,24 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <mutex>
+
 using namespace Qt::StringLiterals;
 
 namespace data {
 namespace {
 
-// Canonical paths of the files open in this process, with their connection counts.
+// Canonical paths of the files open in this process, with their connection counts. A sync
+// pass opens and closes its connection on its own thread, so every use holds the lock.
 // Never destroyed: program-wide connections close during static destruction.
-QHash<QString, int>& OpenFiles()
+struct OpenFileCounts final {
+    std::mutex lock;
+    QHash<QString, int> counts;
+};
+
+OpenFileCounts& OpenFiles()
 {
-    static auto* files = new QHash<QString, int>;
+    static auto* files = new OpenFileCounts;
     return *files;
 }
 
@@ -79,7 +87,9 @@ bool DbHandle::Open(const QString& path, const QByteArray& key, bool readOnly, i
     sqlite3_exec(db, "pragma cache_size = -65536", nullptr, nullptr, nullptr);
     db_ = db;
     path_ = CanonicalPath(path);
-    ++OpenFiles()[path_];
+    OpenFileCounts& files = OpenFiles();
+    const std::lock_guard held(files.lock);
+    ++files.counts[path_];
     return true;
 }
 
@@ -95,9 +105,13 @@ void DbHandle::Close()
     changes_ = RowChanges();
     transactionLevel_ = 0;
     ++generation_;
-    auto it = OpenFiles().find(path_);
-    if (it != OpenFiles().end() && --it.value() <= 0)
-        OpenFiles().erase(it);
+    {
+        OpenFileCounts& files = OpenFiles();
+        const std::lock_guard held(files.lock);
+        auto it = files.counts.find(path_);
+        if (it != files.counts.end() && --it.value() <= 0)
+            files.counts.erase(it);
+    }
     path_.clear();
 }
 
@@ -165,7 +179,10 @@ DbHandle::RowChanges DbHandle::TakeRowChanges()
 
 bool DbHandle::IsFileOpenInProcess(const QString& path)
 {
-    return OpenFiles().contains(CanonicalPath(path));
+    const QString canonical = CanonicalPath(path);
+    OpenFileCounts& files = OpenFiles();
+    const std::lock_guard held(files.lock);
+    return files.counts.contains(canonical);
 }
 
 } // namespace data

@@ -3,6 +3,7 @@
 // files, and that an import is one transaction.
 #include "contacts/ContactFiles.h"
 #include "ExchangeDatabases.h"
+#include "contacts/ContactCards.h"
 #include "contacts/ContactExchange.h"
 #include "contacts/PinyinInitials.h"
 #include "contacts/Schema.h"
@@ -22,6 +23,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -172,6 +175,60 @@ TEST_F(ContactFilesTest, SelectedContactsToOneCardFile)
     const QByteArray bytes = testdb::FileBytes(path);
     EXPECT_EQ(bytes.count("BEGIN:VCARD\r\n"), 2);
     EXPECT_LT(bytes.indexOf("FN:𠀀丂3"), bytes.indexOf("FN:O'Neil"));
+}
+
+TEST_F(ContactFilesTest, AVcardExportWhileAnotherThreadMapsCards)
+{
+    // A sync pass maps cards on its own thread, with a connection of its own, while the
+    // window thread may export: the two meet every Chinese character for the first time
+    // together, so shared pinyin state would be written from both at once (ThreadSanitizer
+    // reports it; without it the cards come out wrong or the run crashes).
+    constexpr int kCount = 400;
+    const auto nameOf = [](int i) {
+        const char32_t han[] = {char32_t(0x4E00 + (i * 37) % 20000),
+                                char32_t(0x4E00 + (i * 101 + 7) % 20000)};
+        return QString::fromUcs4(han, 2);
+    };
+    AdoConnection source;
+    OpenFresh(source, u"source.dat"_s);
+    ASSERT_EQ(source.BeginTrans(), 1);
+    for (int i = 0; i < kCount; ++i)
+        ASSERT_TRUE(source.Execute(u"insert into txlsj (xm, kjj) values (?, ?)"_s,
+                                   {nameOf(i), PinyinInitials(nameOf(i))}));
+    ASSERT_TRUE(source.CommitTrans());
+
+    std::vector<ContactRecord> mapped(kCount);
+    std::vector<vcard::Card> cards(kCount);
+    const QString sourcePath = dir.filePath(u"source.dat"_s);
+    std::thread pass([&] {
+        AdoConnection own;
+        if (!own.OpenAccess(sourcePath, u"key"_s))
+            return;
+        for (int i = kCount - 1; i >= 0; --i) {
+            mapped[i].xm = nameOf(i);
+            cards[i] = CardFromContact(mapped[i]);
+        }
+    });
+    // The window's export, through a connection opened meanwhile, as after a login.
+    const QString during = dir.filePath(u"during.vcf"_s);
+    AdoConnection window;
+    const bool exported = window.OpenAccess(sourcePath, u"key"_s) &&
+                          ExportContactFile(window, during, ContactFileFormat::VCard);
+    pass.join();
+    ASSERT_TRUE(exported) << window.LastErrorText().toStdString();
+
+    // The same as each makes alone.
+    const QString after = dir.filePath(u"after.vcf"_s);
+    ASSERT_TRUE(ExportContactFile(source, after, ContactFileFormat::VCard));
+    EXPECT_EQ(testdb::FileBytes(during), testdb::FileBytes(after));
+    for (int i = 0; i < kCount; ++i) {
+        const vcard::Card alone = CardFromContact(mapped[i]);
+        for (const char16_t* name : {u"X-PHONETIC-LAST-NAME", u"X-PHONETIC-FIRST-NAME"}) {
+            const vcard::Property* was = cards[i].Find(name);
+            ASSERT_NE(was, nullptr) << i;
+            EXPECT_EQ(was->Text(), alone.Find(name)->Text()) << i;
+        }
+    }
 }
 
 TEST_F(ContactFilesTest, CsvFilesOfOtherPrograms)

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include <sys/stat.h>
 
 #include "support/OrdinaryUser.h"
@@ -205,6 +208,28 @@ TEST_F(CompactionTest, RefusedWhileAnotherConnectionHoldsALock)
     ASSERT_TRUE(open.OpenAccess(path, password));
     EXPECT_EQ(connection.CompactDatabase(path, password), CompactResult::NotReplaced);
     open.Close();
+    EXPECT_EQ(testdb::FileBytes(path), before);
+    EXPECT_EQ(connection.CompactDatabase(path, password), CompactResult::Ok);
+}
+
+TEST_F(CompactionTest, RefusedWhileAConnectionOnAnotherThreadHoldsTheFile)
+{
+    // A sync pass opens its own connection on its own thread, and nothing else ties it to
+    // the window thread (hence the relaxed flags): the count of open files is shared by both.
+    std::atomic<bool> opened = false;
+    std::atomic<bool> done = false;
+    std::thread pass([&] {
+        AdoConnection own;
+        const bool open = own.OpenAccess(path, password);
+        opened.store(true, std::memory_order_relaxed);
+        while (open && !done.load(std::memory_order_relaxed))
+            std::this_thread::yield();
+    });
+    while (!opened.load(std::memory_order_relaxed))
+        std::this_thread::yield();
+    EXPECT_EQ(connection.CompactDatabase(path, password), CompactResult::NotReplaced);
+    done.store(true, std::memory_order_relaxed);
+    pass.join();
     EXPECT_EQ(testdb::FileBytes(path), before);
     EXPECT_EQ(connection.CompactDatabase(path, password), CompactResult::Ok);
 }
