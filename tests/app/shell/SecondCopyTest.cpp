@@ -47,6 +47,17 @@ TEST_F(SecondCopy, HandsOverToTheRunningCopyAndEnds)
     EXPECT_EQ(MainWindow::Instance(), window);
 }
 
+// The lines the program itself wrote to its standard error. A child built with the sanitizers
+// may add their own summary there, which is no part of what the program says.
+QString OwnLines(const QByteArray& standardError)
+{
+    QStringList own;
+    for (const QString& line : QString::fromUtf8(standardError).split(u'\n'))
+        if (line.startsWith(u"hzvtxl: "_s))
+            own.append(line + u'\n');
+    return own.join(QString());
+}
+
 TEST_F(SecondCopy, SaysWhichFileItWasGivenIsNotThere)
 {
     Start({u"aa"_s});
@@ -61,7 +72,7 @@ TEST_F(SecondCopy, SaysWhichFileItWasGivenIsNotThere)
     ASSERT_TRUE(copy.waitForStarted(10000));
     ASSERT_TRUE(WaitFor([&] { return copy.state() == QProcess::NotRunning; }));
     EXPECT_EQ(copy.exitCode(), 0);
-    EXPECT_EQ(QString::fromUtf8(copy.readAllStandardError()),
+    EXPECT_EQ(OwnLines(copy.readAllStandardError()),
               u"hzvtxl: 找不到文件 / no such file: "_s + gone + u'\n');
 }
 
