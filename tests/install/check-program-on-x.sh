@@ -63,18 +63,31 @@ env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM HOME="$work/home" XDG_RUNTIME_DIR="$wo
   "$build/run/hzvtxl" 2>"$work/stderr" &
 program=$!
 
-# The splash, then the main window ("岚舟通讯录") beside the quick-query window.
+# The splash, then the main window ("岚舟通讯录") beside the quick-query window. The title is
+# compared as bytes: xwininfo and xprop print it in the locale's character set, which in the
+# C locale of a build chroot has no Chinese.
+title=$(printf '岚舟通讯录' | od -An -tx1 | tr -d ' \n')
+main_window_shown() {
+  for window in $(xwininfo -root -children | awk '/^ +0x/ {print $1}'); do
+    xprop -id "$window" _NET_WM_PID | grep -qx "_NET_WM_PID(CARDINAL) = $program" || continue
+    xwininfo -id "$window" | grep -q 'Map State: IsViewable' || continue
+    name=$(xprop -id "$window" -f _NET_WM_NAME 8x _NET_WM_NAME |
+           sed -n 's/^_NET_WM_NAME([A-Z0-9_]*) = //p' | sed 's/0x//g; s/, //g')
+    [ "$name" = "$title" ] && return 0
+  done
+  return 1
+}
 classes() {
   for window in $(xwininfo -root -children | awk '/^ +0x/ {print $1}'); do
     xprop -id "$window" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = //p'
   done
 }
 for _ in $(seq 200); do
-  xwininfo -root -children | grep -q '"岚舟通讯录": (' && break
+  main_window_shown && break
   kill -0 "$program" 2>/dev/null || fail "the program ended: $(cat "$work/stderr")"
   sleep 0.1
 done
-xwininfo -root -children | grep -q '"岚舟通讯录": (' || fail "no main window after 20 s"
+main_window_shown || fail "no main window after 20 s"
 found=$(classes)
 sleep 1 # the windows paint: fonts and translations load
 
