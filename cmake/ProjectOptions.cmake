@@ -25,7 +25,12 @@ if(HZVTXL_WERROR)
   endif()
 endif()
 
-set(HZVTXL_SANITIZE "" CACHE STRING "Sanitizers to build with, e.g. address,undefined")
+set(HZVTXL_SANITIZE "" CACHE STRING
+  "Sanitizers to build with, e.g. address,undefined, or thread (alone)")
+if(HZVTXL_SANITIZE MATCHES "thread" AND HZVTXL_SANITIZE MATCHES "address|leak|memory")
+  message(FATAL_ERROR "HZVTXL_SANITIZE: ThreadSanitizer cannot be combined with "
+    "AddressSanitizer, LeakSanitizer or MemorySanitizer; build them in separate folders")
+endif()
 if(HZVTXL_SANITIZE)
   # A finding stops the test that made it, so the suite fails instead of printing a line
   # that nobody reads.
