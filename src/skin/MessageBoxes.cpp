@@ -1,5 +1,6 @@
 #include "skin/MessageBoxes.h"
 
+#include "skin/ChoiceWindow.h"
 #include "skin/ConfirmWindow.h"
 #include "skin/MessageWindow.h"
 #include "toolkit/Window.h"
@@ -38,6 +39,18 @@ bool AskConfirm(const QString& question, const QString& title)
     ConfirmAnswer = 0;
     AboveStayOnTopWindows(new ConfirmWindow)->LoadModal();
     return ConfirmAnswer == 1;
+}
+
+int AskChoice(const QString& question, const QStringList& choices, int preferred,
+              const QString& title)
+{
+    PendingText = question;
+    PendingTitle = title;
+    PendingChoices = choices;
+    PendingPreferred = preferred;
+    ChoiceAnswer = -1;
+    AboveStayOnTopWindows(new ChoiceWindow)->LoadModal();
+    return ChoiceAnswer;
 }
 
 } // namespace skin

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "skin/BuiltinSkins.h"
+#include "skin/ChoiceWindow.h"
 #include "skin/ConfirmWindow.h"
 #include "skin/MessageBoxes.h"
 #include "skin/MessageWindow.h"
@@ -274,6 +275,76 @@ TEST_F(MessageWindowTest, ConfirmAnswersByKeysAndButtons)
         EXPECT_EQ(skin::ConfirmAnswer, c.answer ? 1 : 0) << c.name;
         EXPECT_TRUE(tk::Window::All().isEmpty()) << c.name;
     }
+}
+
+TEST_F(MessageWindowTest, ChoiceAnswersByKeysAndButtonsStartingOnThePreferredOne)
+{
+    struct Case {
+        const char* name;
+        int count, preferred;
+        std::function<void(skin::ChoiceWindow*)> act;
+        int answer;
+    };
+    auto keys = [](QList<Qt::Key> k) { return [k](skin::ChoiceWindow* w) { PressKeys(w, k); }; };
+    auto click = [](int index) {
+        return [index](skin::ChoiceWindow* w) {
+            QTest::mouseClick(w->ControlNamed<QAbstractButton>(u"选择按钮%1"_s.arg(index)),
+                              Qt::LeftButton);
+        };
+    };
+    const QList<Case> cases = {
+        {"Enter", 3, 0, keys({Qt::Key_Return}), 0},
+        {"Enter, the safe one last", 2, 1, keys({Qt::Key_Return}), 1},
+        {"Right, Enter", 3, 0, keys({Qt::Key_Right, Qt::Key_Return}), 1},
+        {"Right past the end", 3, 1, keys({Qt::Key_Right, Qt::Key_Right, Qt::Key_Return}), 2},
+        {"Left past the start", 2, 1, keys({Qt::Key_Left, Qt::Key_Left, Qt::Key_Return}), 0},
+        {"Escape", 3, 0, keys({Qt::Key_Escape}), -1},
+        {"third button", 3, 0, click(2), 2},
+        {"first button", 2, 1, click(0), 0},
+        {"close", 3, 0,
+         [](skin::ChoiceWindow* w) {
+             QTest::mouseClick(w->ControlNamed<QAbstractButton>(u"关闭按钮"_s), Qt::LeftButton);
+         },
+         -1},
+        {"window manager close", 2, 0, [](skin::ChoiceWindow* w) { w->close(); }, -1},
+    };
+    const QStringList three = {u"仅清空本机"_s, u"连同服务器"_s, u"取消"_s};
+    for (const Case& c : cases) {
+        WhenShown<skin::ChoiceWindow>(c.act);
+        EXPECT_EQ(skin::AskChoice(u"要删除什么？"_s, three.mid(0, c.count), c.preferred), c.answer)
+            << c.name;
+        EXPECT_TRUE(tk::Window::All().isEmpty()) << c.name;
+    }
+}
+
+TEST_F(MessageWindowTest, ChoiceShowsEveryLineAndEveryAnswerSideBySide)
+{
+    const QString text = u"将从服务器和其他设备上删除 3000 个联系人（服务器上共 3000 个）！\n"
+                         "保留：它们留在服务器上。"_s;
+    WhenShown<skin::ChoiceWindow>([&](skin::ChoiceWindow* w) {
+        const auto* label = w->ControlNamed<tk::TransparentLabel>(u"提示标签"_s);
+        const QFontMetrics metrics(label->font());
+        EXPECT_GE(label->width(), metrics.horizontalAdvance(text.section(u'\n', 0, 0)));
+        EXPECT_GE(label->height(), 2 * metrics.lineSpacing());
+        EXPECT_TRUE(w->rect().contains(label->geometry()));
+        QRect previous;
+        for (int i = 0; i < 3; ++i) {
+            const auto* button = w->ControlNamed<tk::PictureButton>(u"选择按钮%1"_s.arg(i));
+            ASSERT_TRUE(button->isVisible());
+            EXPECT_GE(button->width(), metrics.horizontalAdvance(button->Tag()));
+            EXPECT_TRUE(w->rect().contains(button->geometry()));
+            EXPECT_GT(button->y(), label->geometry().bottom());
+            if (i > 0) {
+                EXPECT_GT(button->x(), previous.right());
+            }
+            previous = button->geometry();
+        }
+        // The frame marks the preferred answer.
+        const QRect frame = w->ControlNamed<tk::ShapeBox>(u"焦点框"_s)->geometry();
+        EXPECT_TRUE(frame.contains(w->ControlNamed<tk::PictureButton>(u"选择按钮1"_s)->geometry()));
+        w->close();
+    });
+    skin::AskChoice(text, {u"保留联系人"_s, u"从服务器删除"_s, u"取消"_s}, 1);
 }
 
 TEST_F(MessageWindowTest, SecondQuestionGivesItsOwnAnswer)
