@@ -30,11 +30,17 @@ MainWindow& LoadMainWindow(bool visible)
     AttachContactEditor(*window);
     AttachMaintenance(*window);
     AttachExcelExchange(*window);
-    AttachSync(*window, [](const QString& progress) {
-        if (HostWindow* host = HostWindow::Instance())
-            host->Tray().SetTip(progress.isEmpty() ? u"岚舟通讯录"_s
-                                                   : u"岚舟通讯录\n"_s + progress);
-    });
+    AttachSync(
+        *window,
+        [](const QString& progress) {
+            if (HostWindow* host = HostWindow::Instance())
+                host->Tray().SetTip(progress.isEmpty() ? u"岚舟通讯录"_s
+                                                       : u"岚舟通讯录\n"_s + progress);
+        },
+        [](const QString& notice) {
+            if (HostWindow* host = HostWindow::Instance())
+                host->Tray().Notify(u"岚舟通讯录"_s, notice);
+        });
     // The window manager's close is the close button: the exit question, not a closed
     // window behind a program that keeps running.
     window->SetCloseRequestHandler([] { RequestExit(); });

@@ -165,5 +165,14 @@ inline constexpr Setting<Text> SyncAcceptedCertificate{u"tb", u"zs"};
 // Time and result text of the last sync; no time: never synced.
 inline constexpr Setting<Text> LastSyncTime{u"tb", u"scsj"};
 inline constexpr Setting<Text> LastSyncResult{u"tb", u"scjg"};
+// Set while a pass runs: still set at a start, the last pass was cut (a kill, a crash).
+inline constexpr Setting<Flag> SyncRunning{u"tb", u"tbz"};
+// Set when the server refused the password: start-up and timed syncs wait until the user
+// types it again.
+inline constexpr Setting<Flag> SyncPasswordRefused{u"tb", u"mmjj"};
+// The server (scheme, host and port) the user was asked about sending the password to in
+// plain text, and the answer.
+inline constexpr Setting<Text> SyncPlainTextServer{u"tb", u"mwfwq"};
+inline constexpr Setting<Flag> SyncPlainTextAllowed{u"tb", u"mwfs"};
 
 } // namespace settings

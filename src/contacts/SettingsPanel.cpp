@@ -80,6 +80,10 @@ tk::PictureButton* SettingsPanel::立即同步按钮() const
 {
     return ui_->立即同步按钮;
 }
+tk::PictureButton* SettingsPanel::停止同步按钮() const
+{
+    return ui_->停止同步按钮;
+}
 tk::TransparentLabel* SettingsPanel::同步状态标签() const
 {
     return ui_->同步状态标签;

@@ -54,6 +54,8 @@ public:
     tk::PictureButton* 查找通讯录按钮() const;
     tk::PictureButton* 定时同步按钮() const;
     tk::PictureButton* 立即同步按钮() const;
+    // In 立即同步按钮's place while a pass runs.
+    tk::PictureButton* 停止同步按钮() const;
     tk::TransparentLabel* 同步状态标签() const;
 
 Q_SIGNALS:

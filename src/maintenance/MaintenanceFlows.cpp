@@ -2,6 +2,7 @@
 
 #include "base/Gbk.h"
 #include "base/ProgramState.h"
+#include "base/SettingKeys.h"
 #include "contacts/ContactIndex.h"
 #include "contacts/ContactList.h"
 #include "contacts/MainWindow.h"
@@ -12,6 +13,7 @@
 #include "maintenance/MaintenancePanel.h"
 #include "skin/MessageBoxes.h"
 #include "skin/WindowUserMessages.h"
+#include "sync/ContactSync.h"
 #include "toolkit/BusyCursor.h"
 #include "toolkit/ListView.h"
 
@@ -22,6 +24,12 @@ namespace {
 QByteArray DatabaseKey()
 {
     return gbk::Encode(Program().DatabasePassword);
+}
+
+// An address book chosen in the 同步 group: this book is kept in step with a server.
+bool SyncSetUp()
+{
+    return !settings::SyncBook.Read().isEmpty();
 }
 
 } // namespace
@@ -84,6 +92,10 @@ void RestoreContacts(MainWindow& window)
             // Reopens the restored file (or the old one) and adds the columns an older
             // backup lacks.
             UpgradeSchema(skin::WindowMessages());
+            // The backup's links and token describe the server as it was: the next pass
+            // starts anew and deletes nothing on either side.
+            if (replaced && SyncSetUp())
+                MarkForReconcile(MainConnection());
             FillContactList(window);
         }
     }
@@ -128,12 +140,36 @@ void CompactContacts(MainWindow& window)
 
 void ClearContacts(MainWindow& window)
 {
-    if (!skin::AskConfirm(u"将要删除所有的通讯录数据，是否继续？"_s))
+    bool deviceOnly = false;
+    if (SyncSetUp()) {
+        const int answer = skin::AskChoice(
+            u"将要删除所有的通讯录数据，是否继续？\n\n"
+            "本机的通讯录与同步服务器相连：\n"
+            "仅清空本机：服务器上的联系人保留，下次同步时回到本机；\n"
+            "连同服务器：下次同步时从服务器和其他设备上也删除（同步前还会询问）。"_s,
+            {u"仅清空本机"_s, u"连同服务器"_s, u"取消"_s}, 0);
+        if (answer != 0 && answer != 1)
+            return;
+        deviceOnly = answer == 0;
+    } else if (!skin::AskConfirm(u"将要删除所有的通讯录数据，是否继续？"_s)) {
         return;
+    }
     bool cleared = false;
     {
         const tk::BusyCursor busy;
-        cleared = MainConnection().Execute(u"delete from txlsj"_s);
+        AdoConnection& connection = MainConnection();
+        // This device alone: the links go with the contacts, so the next pass finds the
+        // server's cards new rather than deleted here.
+        if (deviceOnly) {
+            connection.BeginTrans();
+            cleared = connection.Execute(u"delete from txlsj"_s) && ForgetSyncLinks(connection);
+            if (cleared)
+                cleared = connection.CommitTrans();
+            else
+                connection.RollbackTrans();
+        } else {
+            cleared = connection.Execute(u"delete from txlsj"_s);
+        }
         AllContactsChanged();
     }
     if (cleared) {

@@ -19,11 +19,14 @@
 #include "toolkit/PictureButton.h"
 #include "toolkit/TransparentLabel.h"
 
-#include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QPointer>
+#include <QHostAddress>
 #include <QThread>
 #include <QTimer>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 
 using namespace Qt::StringLiterals;
 
@@ -35,30 +38,114 @@ QString NowText()
     return FormatDateTime(QDateTime(now.date(), now.time(), Qt::UTC), 0);
 }
 
-// Runs `work` on a thread of its own and `done` with its result back on the GUI thread,
-// unless `guard` is gone by then. The thread is left to end by itself: a pass broken off
-// by the program's end is finished by the next one.
-template <typename Result>
-void RunInBackground(QObject* guard, std::function<Result()> work,
-                     std::function<void(const Result&)> done)
+// Plain http to another machine: anyone on the way could read the password.
+bool SendsPasswordInClear(const QUrl& url)
 {
-    QPointer<QObject> alive(guard);
-    QThread* thread = QThread::create([alive, work = std::move(work), done = std::move(done)] {
-        Result result = work();
-        QMetaObject::invokeMethod(qApp, [alive, done, result] {
-            if (alive)
-                done(result);
-        });
-    });
-    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    thread->start();
+    if (url.scheme().compare(u"http"_s, Qt::CaseInsensitive) != 0)
+        return false;
+    const QString host = url.host();
+    if (host.compare(u"localhost"_s, Qt::CaseInsensitive) == 0)
+        return false;
+    const QHostAddress address(host);
+    return address.isNull() || !address.isLoopback();
+}
+
+QString Origin(const QUrl& url)
+{
+    return url
+        .adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery |
+                  QUrl::RemoveFragment)
+        .toString();
+}
+
+// What the GUI thread and a pass's thread share: the pass's client, so that 停止同步 and a
+// quit can end the request under way, and the answer to a question the pass waits for.
+class PassControl final : public std::enable_shared_from_this<PassControl> {
+public:
+    // The pass's client while it lives (nullptr after); one made after a stop starts stopped.
+    void Attach(dav::Client* client)
+    {
+        const std::lock_guard lock(mutex_);
+        client_ = client;
+        if (client_ != nullptr && stopped_)
+            client_->Cancel();
+    }
+
+    void Stop()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            stopped_ = true;
+            if (client_ != nullptr)
+                client_->Cancel();
+        }
+        woken_.notify_all();
+    }
+
+    bool Stopped() const
+    {
+        const std::lock_guard lock(mutex_);
+        return stopped_;
+    }
+
+    // On the pass's thread: runs `ask` on the GUI thread (through `context`'s event queue)
+    // and waits for its answer. A stop answers false at once, so a quit while the question
+    // is open never waits for the user.
+    bool Ask(QObject* context, std::function<bool()> ask)
+    {
+        auto answer = std::make_shared<std::optional<bool>>();
+        QMetaObject::invokeMethod(context,
+                                  [self = shared_from_this(), answer, ask = std::move(ask)] {
+                                      const bool yes = !self->Stopped() && ask();
+                                      {
+                                          const std::lock_guard lock(self->mutex_);
+                                          *answer = yes;
+                                      }
+                                      self->woken_.notify_all();
+                                  });
+        std::unique_lock lock(mutex_);
+        woken_.wait(lock, [&] { return answer->has_value() || stopped_; });
+        return !stopped_ && answer->value_or(false);
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::condition_variable woken_;
+    dav::Client* client_ = nullptr;
+    bool stopped_ = false;
+};
+
+// The question before a deletion in bulk; the answer that keeps the contacts is the default.
+bool AskMassDeletion(const MassDeletion& deletion)
+{
+    const QString count = QString::number(deletion.count);
+    const QString total = QString::number(deletion.total);
+    if (deletion.side == MassDeletion::Side::Server) {
+        return skin::AskChoice(u"将从服务器和其他设备上删除 %1 个联系人（服务器上共 %2 个）！\n"
+                               "它们已在本机删除，例如通讯录被清空过。\n"
+                               "保留：它们留在服务器上，下次同步时回到本机。"_s.arg(count, total),
+                               {u"保留"_s, u"从服务器删除"_s}, 0) == 1;
+    }
+    return skin::AskChoice(u"服务器上的 %1 个联系人已被删除（本机共 %2 个），是否也从本机删除？\n"
+                           "保留：它们留在本机，下次同步时回到服务器。"_s.arg(count, total),
+                           {u"保留"_s, u"从本机删除"_s}, 0) == 1;
+}
+
+QString SkippedNames(const QStringList& hrefs)
+{
+    QStringList names;
+    for (const QString& href : hrefs.mid(0, 3))
+        names << QUrl::fromPercentEncoding(
+            href.section(u'/', -1, -1, QString::SectionSkipEmpty).toUtf8());
+    return names.join(u"、"_s) + (hrefs.size() > 3 ? u" 等"_s : QString());
 }
 
 class SyncController final : public QObject {
 public:
-    SyncController(MainWindow& window, std::function<void(const QString&)> showProgress)
+    SyncController(MainWindow& window, std::function<void(const QString&)> showProgress,
+                   std::function<void(const QString&)> notify)
         : QObject(&window), window_(window), panel_(window.设置外形框()),
-          showProgress_(std::move(showProgress))
+          showProgress_(std::move(showProgress)), notify_(std::move(notify))
     {
         LoadSettings();
         connect(panel_.服务器框(), &tk::EditBox::focusLost, this,
@@ -76,6 +163,7 @@ public:
                 [this](int index) { ChooseBook(index); });
         connect(panel_.查找通讯录按钮(), &QAbstractButton::clicked, this, [this] { FindBooks(); });
         connect(panel_.立即同步按钮(), &QAbstractButton::clicked, this, [this] { Start(true); });
+        connect(panel_.停止同步按钮(), &QAbstractButton::clicked, this, [this] { StopPass(); });
         connect(&panel_, &SettingsPanel::syncScheduleChanged, this, [this] {
             // Switched on, the timed sync begins with a pass now.
             const bool was = timer_.isActive();
@@ -84,10 +172,16 @@ public:
                 Start(false);
         });
         connect(&timer_, &QTimer::timeout, this, [this] { Start(false); });
+        // Before the windows, the connection and the application go (see ProgramExit).
+        connect(&window, &tk::Window::willBeDestroyed, this, [this] { Shutdown(); });
         Schedule();
         if (settings::SyncAtStart.Read())
             QTimer::singleShot(0, this, [this] { Start(false); });
     }
+
+    ~SyncController() override { Shutdown(); }
+    SyncController(const SyncController&) = delete;
+    SyncController& operator=(const SyncController&) = delete;
 
 private:
     QString Account() const
@@ -109,8 +203,12 @@ private:
             books.addItem(name.isEmpty() ? Book().toString() : name, Book().toString());
         }
         const QString last = settings::LastSyncTime.Read();
-        Status(last.isEmpty() ? u"尚未同步"_s
-                              : u"上次同步：%1 %2"_s.arg(last, settings::LastSyncResult.Read()));
+        if (settings::SyncRunning.Read())
+            Status(u"上次同步未完成，下次同步时继续。"_s);
+        else if (last.isEmpty())
+            Status(u"尚未同步"_s);
+        else
+            Status(u"上次同步：%1 %2"_s.arg(last, settings::LastSyncResult.Read()));
     }
 
     void Status(const QString& text)
@@ -135,6 +233,8 @@ private:
         if (typed.isEmpty() || typed == SyncPasswords().Read(Account()))
             return;
         SyncPasswords().Write(Account(), typed);
+        // A new password: the syncs nobody asked for may try again.
+        settings::SyncPasswordRefused.Write(false);
     }
 
     void Schedule()
@@ -165,6 +265,14 @@ private:
         }
     }
 
+    // Said in the message window when the user asked, else only in the panel.
+    void Complain(const QString& text, bool userAsked)
+    {
+        Status(text);
+        if (userAsked)
+            skin::ShowMessage(text);
+    }
+
     bool AcceptedCertificate(const QSslCertificate& certificate)
     {
         if (certificate.isNull())
@@ -178,6 +286,110 @@ private:
         return yes;
     }
 
+    // Plain http to another machine is asked about once per server; the answer is kept.
+    // A "no" kept stops the syncs nobody asked for without a word; 立即同步 asks again.
+    bool PlainTextAllowed(const QUrl& url, bool userAsked)
+    {
+        if (!SendsPasswordInClear(url))
+            return true;
+        const QString origin = Origin(url);
+        const bool known = settings::SyncPlainTextServer.Read() == origin;
+        if (known && (settings::SyncPlainTextAllowed.Read() || !userAsked))
+            return settings::SyncPlainTextAllowed.Read();
+        const bool yes = skin::AskChoice(u"服务器 %1 不加密连接：密码将以明文发送，网络上的他人"
+                                         "可能看到它！\n是否继续？"_s.arg(url.host()),
+                                         {u"继续"_s, u"取消"_s}, 1) == 0;
+        settings::SyncPlainTextServer.Write(origin);
+        settings::SyncPlainTextAllowed.Write(yes);
+        return yes;
+    }
+
+    // The boxes are checked in their order on the panel; the password never goes out empty.
+    // Without a password the syncs nobody asked for say so once in this run.
+    std::optional<QString> Credentials(bool userAsked)
+    {
+        if (dav::Client::ServerUrl(panel_.服务器框()->Text()).isEmpty()) {
+            Complain(u"请输入同步服务器的地址！"_s, userAsked);
+            return std::nullopt;
+        }
+        if (panel_.用户名框()->Text().trimmed().isEmpty()) {
+            Complain(u"请输入同步服务器的用户名！"_s, userAsked);
+            return std::nullopt;
+        }
+        const QString password = Password();
+        if (password.isEmpty()) {
+            const QString text = u"请输入同步密码！"_s;
+            Complain(userAsked ? text : text + u"输入后点击“立即同步”。"_s,
+                     userAsked || !passwordAsked_);
+            passwordAsked_ = true;
+            panel_.同步密码框()->SetFocus();
+            return std::nullopt;
+        }
+        return password;
+    }
+
+    bool Running() const { return thread_ != nullptr; }
+
+    // Runs `work` on a thread of its own, then `done` with its result on the GUI thread.
+    // The thread is this controller's: it ends before the controller (see Shutdown).
+    template <typename Result>
+    void RunPass(std::function<Result(PassControl&)> work, std::function<void(const Result&)> done)
+    {
+        control_ = std::make_shared<PassControl>();
+        thread_.reset(QThread::create(
+            [this, control = control_, work = std::move(work), done = std::move(done)] {
+                Result result = work(*control);
+                // Posted to this controller: dropped unheard if it is gone by then.
+                QMetaObject::invokeMethod(this, [this, done, result] {
+                    // After the shut-down the pass's end is not reported: the marker it
+                    // leaves tells the next start that it was cut.
+                    if (shutDown_)
+                        return;
+                    EndPass();
+                    done(result);
+                });
+            }));
+        ShowRunning(true);
+        thread_->start();
+    }
+
+    void EndPass()
+    {
+        if (thread_)
+            thread_->wait();
+        thread_.reset();
+        control_.reset();
+        ShowRunning(false);
+    }
+
+    void ShowRunning(bool running)
+    {
+        panel_.立即同步按钮()->SetVisible(!running);
+        panel_.停止同步按钮()->SetVisible(running);
+    }
+
+    void StopPass()
+    {
+        if (!control_)
+            return;
+        control_->Stop();
+        Status(u"正在停止同步……"_s);
+    }
+
+    // The program ends: the pass is stopped and waited for, so nothing it uses is torn
+    // down under it. What it committed stays; the next pass finishes the rest.
+    void Shutdown()
+    {
+        shutDown_ = true;
+        timer_.stop();
+        if (control_)
+            control_->Stop();
+        if (thread_)
+            thread_->wait();
+        thread_.reset();
+        control_.reset();
+    }
+
     struct Found final {
         std::optional<QList<dav::AddressBook>> books;
         dav::Failure failure = dav::Failure::None;
@@ -186,7 +398,7 @@ private:
 
     void FindBooks()
     {
-        if (busy_)
+        if (Running() || shutDown_)
             return;
         // Before the password store, which may wait on a keyring prompt: the line must not
         // keep showing an earlier complaint meanwhile.
@@ -194,37 +406,41 @@ private:
         settings::SyncServer.Write(panel_.服务器框()->Text().trimmed());
         settings::SyncUser.Write(panel_.用户名框()->Text().trimmed());
         KeepPassword();
+        const std::optional<QString> password = Credentials(true);
+        if (!password)
+            return;
         const QUrl server = dav::Client::ServerUrl(panel_.服务器框()->Text());
-        if (server.isEmpty()) {
-            Report(dav::Failure::NoAddressBook, u"请输入同步服务器的地址！"_s, true);
+        if (!PlainTextAllowed(server, true)) {
+            Status(u"未连接：密码不以明文发送。"_s);
             return;
         }
-        busy_ = true;
         Status(u"正在查找通讯录……"_s);
         const QString user = panel_.用户名框()->Text().trimmed();
-        const QString password = Password();
         const QByteArray accepted =
             QByteArray::fromHex(settings::SyncAcceptedCertificate.Read().toLatin1());
-        RunInBackground<Found>(
-            this,
-            [=] {
+        RunPass<Found>(
+            [=, password = *password](PassControl& control) {
                 dav::Client client(user, password);
+                control.Attach(&client);
                 client.AcceptCertificate(accepted);
                 Found found;
                 found.books = client.Discover(server);
                 found.failure = client.LastFailure();
                 found.certificate = client.RefusedCertificate();
+                control.Attach(nullptr);
                 return found;
             },
             [this](const Found& found) {
-                busy_ = false;
                 if (!found.books) {
                     if (found.failure == dav::Failure::Certificate &&
                         AcceptedCertificate(found.certificate)) {
                         FindBooks();
                         return;
                     }
-                    Report(found.failure, dav::FailureText(found.failure), true);
+                    if (found.failure == dav::Failure::Cancelled)
+                        Status(dav::FailureText(found.failure));
+                    else
+                        Report(found.failure, dav::FailureText(found.failure), true);
                     return;
                 }
                 tk::ComboBox& books = *panel_.通讯录组合框();
@@ -250,28 +466,38 @@ private:
 
     void Start(bool userAsked)
     {
-        if (busy_)
+        if (Running() || shutDown_)
             return;
         const QUrl book = Book();
-        if (book.isEmpty()) {
-            if (userAsked)
-                Report(dav::Failure::NoAddressBook, u"请先查找并选择通讯录！"_s, true);
+        // Never set up: the syncs nobody asked for have nothing to do.
+        if (!userAsked && book.isEmpty())
+            return;
+        if (!userAsked && settings::SyncPasswordRefused.Read()) {
+            Status(u"同步服务器拒绝了用户名或密码，请重新输入密码后点击“立即同步”。"_s);
             return;
         }
         Status(u"正在连接……"_s); // as in FindBooks
         KeepPassword();
-        busy_ = true;
+        const std::optional<QString> password = Credentials(userAsked);
+        if (!password)
+            return;
+        if (book.isEmpty()) {
+            Complain(u"请先查找并选择通讯录！"_s, userAsked);
+            return;
+        }
+        if (!PlainTextAllowed(book, userAsked)) {
+            Status(u"未同步：密码不以明文发送。"_s);
+            return;
+        }
         const QString user = settings::SyncUser.Read();
-        const QString password = Password();
         const QByteArray accepted =
             QByteArray::fromHex(settings::SyncAcceptedCertificate.Read().toLatin1());
         const QString path = Program().DataFilePath;
         const QString key = Program().DatabasePassword;
-        QPointer<SyncController> self(this);
-        Progress(u"连接"_s, 0, 0);
-        RunInBackground<Outcome>(
-            this,
-            [=] {
+        // Cleared by the pass's end; still set at the next start, the pass was cut.
+        settings::SyncRunning.Write(true);
+        RunPass<Outcome>(
+            [=, this, password = *password](PassControl& control) {
                 Outcome outcome;
                 AdoConnection connection;
                 if (!connection.OpenAccess(path, key)) {
@@ -279,23 +505,31 @@ private:
                     return outcome;
                 }
                 dav::Client client(user, password);
+                control.Attach(&client);
                 client.AcceptCertificate(accepted);
                 ContactSync sync(connection, client, book);
-                sync.progress = [self](const QString& stage, int done, int total) {
-                    QMetaObject::invokeMethod(qApp, [self, stage, done, total] {
-                        if (self)
-                            self->Progress(stage, done, total);
-                    });
+                sync.progress = [this](const QString& stage, int done, int total) {
+                    QMetaObject::invokeMethod(
+                        this, [this, stage, done, total] { Progress(stage, done, total); });
                 };
+                // Only a pass the user started asks; the others hold such deletions.
+                if (userAsked)
+                    sync.confirmMassDeletion = [this, &control](const MassDeletion& deletion) {
+                        return control.Ask(this, [deletion] { return AskMassDeletion(deletion); });
+                    };
                 outcome.report = sync.Run();
                 outcome.certificate = client.RefusedCertificate();
+                control.Attach(nullptr);
                 return outcome;
             },
             [this, userAsked](const Outcome& outcome) { Finish(outcome, userAsked); });
+        Progress(u"连接"_s, 0, 0);
     }
 
     void Progress(const QString& stage, int done, int total)
     {
+        if (!Running())
+            return;
         const QString text =
             total > 0 ? u"正在同步：%1 %2/%3"_s.arg(stage).arg(done).arg(total) : u"正在同步……"_s;
         Status(text);
@@ -303,30 +537,50 @@ private:
             showProgress_(text);
     }
 
+    static QString SuccessText(const SyncReport& r, bool userAsked)
+    {
+        QStringList parts;
+        const auto part = [&parts](int count, const QString& what) {
+            if (count > 0)
+                parts << what + QString::number(count);
+        };
+        part(r.added, u"收到 "_s);
+        part(r.changed, u"更新 "_s);
+        part(r.removed + r.deletedOnServer, u"删除 "_s);
+        part(r.uploaded, u"发出 "_s);
+        part(r.conflicts, u"冲突 "_s);
+        QString text =
+            parts.isEmpty() ? u"成功，没有变化"_s : u"成功：%1"_s.arg(parts.join(u"，"_s));
+        if (r.heldDeletions > 0)
+            text += userAsked ? u"；保留了 %1 个未删除的联系人"_s.arg(r.heldDeletions)
+                              : u"；有 %1 个删除等待确认，请点击“立即同步”"_s.arg(r.heldDeletions);
+        if (!r.skipped.isEmpty())
+            text += u"；跳过 %1 个过大的名片（%2）"_s.arg(r.skipped.size())
+                        .arg(SkippedNames(r.skipped));
+        return text;
+    }
+
     void Finish(const Outcome& outcome, bool userAsked)
     {
-        busy_ = false;
         if (showProgress_)
             showProgress_(QString());
         const SyncReport& r = outcome.report;
+        settings::SyncRunning.Write(false);
         if (r.failure == dav::Failure::Certificate && AcceptedCertificate(outcome.certificate)) {
             Start(userAsked);
             return;
         }
         QString result;
         if (r.Ok()) {
-            QStringList parts;
-            const auto part = [&parts](int count, const QString& what) {
-                if (count > 0)
-                    parts << what + QString::number(count);
-            };
-            part(r.added, u"收到 "_s);
-            part(r.changed, u"更新 "_s);
-            part(r.removed + r.deletedOnServer, u"删除 "_s);
-            part(r.uploaded, u"发出 "_s);
-            part(r.conflicts, u"冲突 "_s);
-            result = parts.isEmpty() ? u"成功，没有变化"_s : u"成功：%1"_s.arg(parts.join(u"，"_s));
+            result = SuccessText(r, userAsked);
             shownFailure_ = dav::Failure::None;
+            settings::SyncPasswordRefused.Write(false);
+        } else if (r.failure == dav::Failure::Cancelled) {
+            result = u"同步已停止，下次同步时继续。"_s;
+        } else if (r.failure == dav::Failure::Unauthorized) {
+            // No retry: a server that locks accounts would lock the user out.
+            settings::SyncPasswordRefused.Write(true);
+            result = dav::FailureText(r.failure);
         } else {
             result = r.error.isEmpty() ? dav::FailureText(r.failure)
                                        : u"同步失败：无法写入通讯录数据库！"_s;
@@ -334,10 +588,15 @@ private:
         const QString when = NowText();
         settings::LastSyncTime.Write(when);
         settings::LastSyncResult.Write(result);
-        if (r.Ok())
+        if (r.Ok() || r.failure == dav::Failure::Cancelled)
             Status(u"上次同步：%1 %2"_s.arg(when, result));
         else
             Report(r.error.isEmpty() ? r.failure : dav::Failure::Other, result, userAsked);
+        // Deletions held by a pass nobody watched are told once beside the tray icon.
+        if (r.Ok() && r.heldDeletions > 0 && !userAsked && !heldTold_ && notify_)
+            notify_(u"有 %1 个删除等待确认，请点击“立即同步”。"_s.arg(r.heldDeletions));
+        if (r.Ok())
+            heldTold_ = r.heldDeletions > 0;
         // What arrived shows in the list and the choice lists, unless the editor is open:
         // refilling would reset its group box under the user's hands (the next fill shows it).
         if (!r.LocalChanged())
@@ -351,14 +610,20 @@ private:
     MainWindow& window_;
     SettingsPanel& panel_;
     std::function<void(const QString&)> showProgress_;
+    std::function<void(const QString&)> notify_;
     QTimer timer_;
-    bool busy_ = false;
+    std::unique_ptr<QThread> thread_;
+    std::shared_ptr<PassControl> control_;
     dav::Failure shownFailure_ = dav::Failure::None;
+    bool passwordAsked_ = false;
+    bool heldTold_ = false;
+    bool shutDown_ = false;
 };
 
 } // namespace
 
-void AttachSync(MainWindow& window, std::function<void(const QString&)> showProgress)
+void AttachSync(MainWindow& window, std::function<void(const QString&)> showProgress,
+                std::function<void(const QString&)> notify)
 {
-    new SyncController(window, std::move(showProgress));
+    new SyncController(window, std::move(showProgress), std::move(notify));
 }

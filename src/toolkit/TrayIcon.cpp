@@ -63,6 +63,12 @@ QString TrayIcon::Tip() const
     return icon_->toolTip();
 }
 
+void TrayIcon::Notify(const QString& title, const QString& text)
+{
+    if (icon_->isVisible())
+        icon_->showMessage(title, text, QSystemTrayIcon::Information);
+}
+
 void TrayIcon::Show()
 {
     icon_->show();

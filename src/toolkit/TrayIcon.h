@@ -31,6 +31,8 @@ public:
     QIcon Icon() const;
     void SetTip(const QString& tip);
     QString Tip() const;
+    // A passing notice beside the icon (the desktop's notification), while it is shown.
+    void Notify(const QString& title, const QString& text);
     void Show();
     void Hide();
     bool IsShown() const;

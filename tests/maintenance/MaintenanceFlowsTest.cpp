@@ -20,7 +20,9 @@
 #include "contacts/ContactList.h"
 #include "maintenance/MaintenanceFlows.h"
 #include "maintenance/MaintenancePanel.h"
+#include "skin/ChoiceWindow.h"
 #include "support/DatabaseLock.h"
+#include "toolkit/PushButton.h"
 
 using namespace Qt::StringLiterals;
 
@@ -29,8 +31,11 @@ namespace {
 // The answers to the modal windows a flow opens, in the order they open. Each window is
 // recorded: a message or question by its text, the file dialog as "[文件]".
 struct Answer {
-    enum Kind { Yes, No, File, CancelFile } kind;
+    // Choose: the button of that index in a question with answers of its own; Enter: its
+    // default answer by the key.
+    enum Kind { Yes, No, File, CancelFile, Choose, Enter } kind;
     QString path = {};
+    int choice = 0;
 };
 
 class MaintenanceFlowsTest : public tests::MainWindowFixture {
@@ -92,8 +97,19 @@ protected:
             // The wait cursor of the work is gone by the time its outcome is reported.
             EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr)
                 << skin::PendingText.toStdString();
-            const bool yes = answer.kind == Answer::Yes;
             auto* window = static_cast<tk::Window*>(modal);
+            if (qobject_cast<skin::ChoiceWindow*>(modal) != nullptr) {
+                if (answer.kind == Answer::Enter)
+                    QTest::keyClick(window->ControlNamed<tk::PushButton>(u"按键按钮"_s),
+                                    Qt::Key_Return);
+                else if (answer.kind == Answer::Choose)
+                    window->ControlNamed<tk::PictureButton>(u"选择按钮%1"_s.arg(answer.choice))
+                        ->click();
+                else
+                    window->ControlNamed<tk::PictureButton>(u"关闭按钮"_s)->click();
+                return;
+            }
+            const bool yes = answer.kind == Answer::Yes;
             window->ControlNamed<tk::PictureButton>(yes ? u"确定按钮"_s : u"关闭按钮"_s)->click();
         });
         driver.start();
@@ -343,6 +359,89 @@ TEST_F(MaintenanceFlowsTest, ClearFailsWithinSecondsWhileAnotherProgramHoldsTheB
     EXPECT_EQ(ListedNames().size(), 2);
     lock.Release();
     EXPECT_EQ(StoredRows(), 2);
+}
+
+// With sync set up: each contact linked to a card, the book's token stored.
+class ClearWithSyncTest : public MaintenanceFlowsTest {
+protected:
+    void SetUp() override
+    {
+        MaintenanceFlowsTest::SetUp();
+        WriteSetting(u"tb"_s, u"txl"_s, u"https://dav.example/alice/book/"_s);
+        ASSERT_TRUE(MainConnection().Execute(
+            u"insert into tbsj (编号, href, etag, uid) select 编号, 编号 || '.vcf', 'e', 编号 "
+            "from txlsj; insert into tbzt (mc, z) values ('book', "
+            "'https://dav.example/alice/book/'), ('token', 't1')"_s));
+    }
+
+    int Count(const QString& sql)
+    {
+        return MainRecordset().OpenSql(sql) ? MainRecordset().GetInteger(0) : -1;
+    }
+    int Links() { return Count(u"select count(*) from tbsj"_s); }
+    int Tokens() { return Count(u"select count(*) from tbzt where mc = 'token'"_s); }
+};
+
+TEST_F(ClearWithSyncTest, TheQuestionOffersThisDeviceOnlyAsTheDefault)
+{
+    struct Case {
+        const char* what;
+        Answer answer;
+        int rows, links, tokens;
+    };
+    const Case cases[] = {
+        // Closed: nothing happens.
+        {"closed", {Answer::No}, 2, 2, 1},
+        {"cancel", {Answer::Choose, {}, 2}, 2, 2, 1},
+        // The server too: a plain clear, the links stay so the next pass sees deletions.
+        {"server too", {Answer::Choose, {}, 1}, 0, 2, 1},
+        // This device only, by Enter and by its button: unlinked with the contacts.
+        {"enter", {Answer::Enter}, 0, 0, 0},
+        {"device only", {Answer::Choose, {}, 0}, 0, 0, 0},
+    };
+    const QString backup = dir.filePath(u"同步.txl"_s);
+    ASSERT_TRUE(QFile::copy(DataFile(), backup));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MainConnection().Close();
+        ASSERT_TRUE(QFile::remove(DataFile()) && QFile::copy(backup, DataFile()));
+        ASSERT_TRUE(MainConnection().OpenAccess(DataFile(), Program().DatabasePassword));
+        MainRecordset().Attach(MainConnection());
+        QList<Answer> answers{c.answer};
+        if (c.rows == 0)
+            answers << Answer{Answer::Yes};
+        const QStringList shown = Run(u"清空按钮"_s, answers);
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_TRUE(shown.first().contains(u"仅清空本机：服务器上的联系人保留"_s));
+        EXPECT_EQ(StoredRows(), c.rows);
+        EXPECT_EQ(Links(), c.links);
+        EXPECT_EQ(Tokens(), c.tokens);
+        if (c.rows == 0) {
+            EXPECT_EQ(shown.last(), u"成功删除所有通讯录数据!"_s);
+        }
+    }
+}
+
+TEST_F(ClearWithSyncTest, ARestoredBackupLosesItsTokenAndIsReconciled)
+{
+    const QString backup = dir.filePath(u"旧.txl"_s);
+    ASSERT_TRUE(QFile::copy(DataFile(), backup));
+    EXPECT_EQ(
+        Run(u"恢复按钮"_s, {{Answer::Yes}, {Answer::File, backup}, {Answer::Yes}, {Answer::Yes}})
+            .last(),
+        u"恢复通讯录数据库成功!"_s);
+    EXPECT_EQ(StoredRows(), 2);
+    EXPECT_EQ(Tokens(), 0);
+    EXPECT_EQ(Count(u"select count(*) from tbzt where mc = 'reconcile'"_s), 1);
+
+    // Without sync the backup comes back as it was.
+    WriteSetting(u"tb"_s, u"txl"_s, QString());
+    EXPECT_EQ(
+        Run(u"恢复按钮"_s, {{Answer::Yes}, {Answer::File, backup}, {Answer::Yes}, {Answer::Yes}})
+            .last(),
+        u"恢复通讯录数据库成功!"_s);
+    EXPECT_EQ(Tokens(), 1);
+    EXPECT_EQ(Count(u"select count(*) from tbzt where mc = 'reconcile'"_s), 0);
 }
 
 } // namespace

@@ -1,14 +1,26 @@
 // The settings panel's 同步 group over a real Radicale: 查找 fills the address books, 立即同步
 // runs a pass off the GUI thread and fills the list, progress reaches the tray tooltip, the
-// password stays out of config.ini, and a failure is said once.
+// password stays out of config.ini, and a failure is said once. Deletions in bulk are asked
+// about only in a pass the user started; a refused or missing password and plain http are
+// handled as a careful client does; 停止同步 and a quit end a pass that hangs.
 #include "contacts/MainWindowFixture.h"
 #include "sync/DavServer.h"
 #include "sync/SyncDevice.h"
 
+#include "base/SettingKeys.h"
 #include "contacts/ContactList.h"
 #include "contacts/SettingsPanel.h"
+#include "maintenance/MaintenanceFlows.h"
+#include "skin/ChoiceWindow.h"
+#include "support/ModalHelpers.h"
 #include "support/ScopedEnv.h"
+#include "sync/DavClient.h"
 #include "sync/SyncFlows.h"
+#include "toolkit/PushButton.h"
+
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 #include <QFile>
 #include <QSignalSpy>
@@ -37,14 +49,107 @@ protected:
     }
     void Attach()
     {
-        AttachSync(Window(), [this](const QString& tip) { tips_ << tip; });
+        AttachSync(
+            Window(), [this](const QString& tip) { tips_ << tip; },
+            [this](const QString& notice) { notices_ << notice; });
     }
+    // The 同步 group filled in as a user who found the book would have it.
+    void SetUpSync(const QUrl& book, const QString& password)
+    {
+        WriteSetting(u"tb"_s, u"fwq"_s, book.authority());
+        WriteSetting(u"tb"_s, u"yhm"_s, server_.User());
+        WriteSetting(u"tb"_s, u"txl"_s, book.toString());
+        Program().LoggedIn = 1;
+        Attach();
+        Panel().同步密码框()->SetText(password);
+    }
+    QString LastTime() { return ReadSetting(u"tb"_s, u"scsj"_s); }
+    // Clicks 立即同步 and waits until the pass it started (if it started one) has ended.
+    void SyncNow()
+    {
+        Panel().立即同步按钮()->click();
+        WaitForThePass();
+    }
+    // A pass nobody asked for: switching the timed sync on starts one at once.
+    void SyncUnasked()
+    {
+        if (settings::TimedSync.Read())
+            Panel().定时同步按钮()->click();
+        Panel().定时同步按钮()->click();
+        WaitForThePass();
+    }
+    void WaitForThePass()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (Panel().停止同步按钮()->Visible() && clock.elapsed() < 60000)
+            QTest::qWait(10);
+        EXPECT_FALSE(Panel().停止同步按钮()->Visible()) << "the pass did not end";
+    }
+    int ServerCards()
+    {
+        dav::Client client(server_.User(), server_.Password());
+        const auto cards = client.ListEtags(server_.BookUrl());
+        return cards ? int(cards->size()) : -1;
+    }
+    int LocalContacts() { return MainRecordset().CountRows(u"txlsj"_s); }
 
     // No session bus: the secret store is missing, as on a desktop without one.
     tests::ScopedEnv noBus_{"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus"};
     tests::DavServer server_{tests::DavKind::Radicale};
     QStringList tips_;
+    QStringList notices_;
 };
+
+// Processes events until `done` holds or `ms` have passed; whether it came. (QTRY_VERIFY
+// would end the test body quietly, which gtest counts as a pass.)
+template <class F> bool Eventually(F done, int ms = 30000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > ms)
+            return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+// Accepts connections and never answers: a pass against it waits until something ends it.
+class SilentServer final {
+public:
+    bool Start()
+    {
+        QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
+            while (QTcpSocket* socket = server_.nextPendingConnection())
+                socket->setParent(&server_);
+        });
+        return server_.listen(QHostAddress::LocalHost);
+    }
+    QUrl BookUrl() const
+    {
+        return QUrl(u"http://127.0.0.1:%1/alice/book/"_s.arg(server_.serverPort()));
+    }
+
+private:
+    QTcpServer server_;
+};
+
+// Answers the next choice window through its button `index`, or by Enter for -1.
+std::shared_ptr<bool> AnswerChoice(int index, QString* text = nullptr)
+{
+    return tests::WhenModalShows<skin::ChoiceWindow>(
+        [index, text](skin::ChoiceWindow* window) {
+            if (text != nullptr)
+                *text = skin::PendingText;
+            if (index < 0)
+                QTest::keyClick(window->ControlNamed<tk::PushButton>(u"按键按钮"_s),
+                                Qt::Key_Return);
+            else
+                window->ControlNamed<tk::PictureButton>(u"选择按钮%1"_s.arg(index))->click();
+        },
+        30000);
+}
 
 TEST_F(SyncFlowsTest, FindsTheBooksAndSyncsIntoTheList)
 {
@@ -108,32 +213,159 @@ TEST_F(SyncFlowsTest, FindingReplacesAnEarlierComplaintBeforeThePasswordStoreAns
 
 TEST_F(SyncFlowsTest, AFailureNobodyAskedForIsSaidOnceAndAlwaysShownInThePanel)
 {
-    WriteSetting(u"tb"_s, u"fwq"_s, server_.BaseUrl().authority());
-    WriteSetting(u"tb"_s, u"yhm"_s, server_.User());
-    WriteSetting(u"tb"_s, u"txl"_s, server_.BookUrl().toString());
+    const QUrl dead = tests::DeadUrl().resolved(QUrl(u"/alice/book/"_s));
     WriteSetting(u"tb"_s, u"qdtb"_s, u"1"_s);
-    Window();
-    Panel().同步密码框()->SetText(u"wrong"_s);
-    Attach(); // syncs at once, as at start-up
-    QTRY_VERIFY_WITH_TIMEOUT(!messages.isEmpty(), 30000);
-    EXPECT_EQ(messages, QStringList{u"同步服务器拒绝了用户名或密码！"_s});
-    EXPECT_TRUE(Status().startsWith(u"同步服务器拒绝了用户名或密码！"_s));
-    EXPECT_EQ(ReadSetting(u"tb"_s, u"scjg"_s), u"同步服务器拒绝了用户名或密码！"_s);
-    const QString firstTime = ReadSetting(u"tb"_s, u"scsj"_s);
+    SetUpSync(dead, u"pw"_s); // syncs at once, as at start-up
+    ASSERT_TRUE(Eventually([&] { return !messages.isEmpty(); }, 30000));
+    EXPECT_EQ(messages, QStringList{u"无法连接同步服务器！"_s});
+    EXPECT_TRUE(Status().startsWith(u"无法连接同步服务器！"_s));
+    EXPECT_EQ(ReadSetting(u"tb"_s, u"scjg"_s), u"无法连接同步服务器！"_s);
     QTest::qWait(1100); // the next pass's time differs
 
     // The timed sync fails the same way: said no more, only shown.
     messages.clear();
-    Panel().定时同步按钮()->click();
-    QTRY_VERIFY_WITH_TIMEOUT(ReadSetting(u"tb"_s, u"scsj"_s) != firstTime, 30000);
+    SyncUnasked();
     QTest::qWait(200);
     EXPECT_TRUE(messages.isEmpty());
 
     // Asked for, it is said again.
     messages.clear();
-    Panel().立即同步按钮()->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!messages.isEmpty(), 30000);
+    QTest::qWait(1100);
+    SyncNow();
     EXPECT_EQ(messages.size(), 1);
+}
+
+TEST_F(SyncFlowsTest, ARefusedPasswordStopsTheSyncsNobodyAskedForUntilItIsTypedAgain)
+{
+    WriteSetting(u"tb"_s, u"qdtb"_s, u"1"_s);
+    SetUpSync(server_.BookUrl(), u"wrong"_s);
+    ASSERT_TRUE(Eventually([&] { return !LastTime().isEmpty(); }, 30000));
+    EXPECT_EQ(messages, QStringList{u"同步服务器拒绝了用户名或密码！"_s});
+    const QString refusedAt = LastTime();
+    QTest::qWait(1100);
+
+    // Neither the timed sync nor the next start logs in again: one refusal, no retry loop.
+    messages.clear();
+    settings::TimedSync.Write(false);
+    Panel().定时同步按钮()->click();
+    QTest::qWait(500);
+    EXPECT_EQ(LastTime(), refusedAt);
+    EXPECT_TRUE(Status().contains(u"请重新输入密码"_s)) << Status().toStdString();
+    Recreate();
+    Attach();
+    QTest::qWait(500);
+    EXPECT_EQ(LastTime(), refusedAt);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+
+    // 立即同步 still tries, with whatever is in the box.
+    Panel().同步密码框()->SetText(u"wrong"_s);
+    SyncNow();
+    EXPECT_EQ(messages, QStringList{u"同步服务器拒绝了用户名或密码！"_s});
+
+    // The password typed again: the syncs nobody asked for go on.
+    Type(Panel().同步密码框(), server_.Password());
+    QTest::qWait(1100);
+    SyncUnasked();
+    EXPECT_TRUE(Status().startsWith(u"上次同步"_s)) << Status().toStdString();
+}
+
+TEST_F(SyncFlowsTest, SyncNowAsksForTheBoxesInTheirOrderAndNeverSendsAnEmptyPassword)
+{
+    Attach();
+    struct Case {
+        QString server, user, password, book, said;
+    };
+    const QString host = server_.BaseUrl().authority();
+    const QString book = server_.BookUrl().toString();
+    const Case cases[] = {
+        {{}, {}, {}, {}, u"请输入同步服务器的地址！"_s},
+        {{}, u"alice"_s, u"pw"_s, book, u"请输入同步服务器的地址！"_s},
+        {host, {}, {}, {}, u"请输入同步服务器的用户名！"_s},
+        {host, u"alice"_s, {}, book, u"请输入同步密码！"_s},
+        {host, u"alice"_s, u"pw"_s, {}, u"请先查找并选择通讯录！"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said.toStdString());
+        Type(Panel().服务器框(), c.server);
+        Type(Panel().用户名框(), c.user);
+        Panel().同步密码框()->SetText(c.password);
+        WriteSetting(u"tb"_s, u"txl"_s, c.book);
+        EXPECT_EQ(MessagesOf([&] { Panel().立即同步按钮()->click(); }), QStringList{c.said});
+        EXPECT_FALSE(Panel().停止同步按钮()->Visible());
+    }
+    EXPECT_TRUE(LastTime().isEmpty());
+}
+
+TEST_F(SyncFlowsTest, WithoutASecretServiceTheMissingPasswordIsAskedForOnceARun)
+{
+    // Set up in an earlier run: the password went with it.
+    WriteSetting(u"tb"_s, u"qdtb"_s, u"1"_s);
+    SetUpSync(server_.BookUrl(), QString());
+    ASSERT_TRUE(Eventually([&] { return !messages.isEmpty(); }, 5000));
+    EXPECT_EQ(messages, QStringList{u"请输入同步密码！输入后点击“立即同步”。"_s});
+    messages.clear();
+    SyncUnasked();
+    QTest::qWait(300);
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(LastTime().isEmpty()); // no pass ran, no login was tried
+
+    Type(Panel().同步密码框(), server_.Password());
+    SyncNow();
+    EXPECT_TRUE(Status().startsWith(u"上次同步"_s)) << Status().toStdString();
+}
+
+TEST_F(SyncFlowsTest, PlainHttpToAnotherMachineAsksOnceAndKeepsTheAnswer)
+{
+    // A name that never resolves: the pass ends at once once allowed.
+    const QUrl book(u"http://dav.hzvtxl.invalid:5232/alice/book/"_s);
+    SetUpSync(book, u"pw"_s);
+    QString asked;
+    AnswerChoice(-1, &asked); // the default: cancel
+    SyncNow();
+    EXPECT_TRUE(asked.contains(u"密码将以明文发送"_s)) << asked.toStdString();
+    EXPECT_TRUE(Status().contains(u"密码不以明文发送"_s)) << Status().toStdString();
+    // The kept "no" keeps the syncs nobody asked for from sending it, without a question.
+    SyncUnasked();
+    EXPECT_TRUE(Status().contains(u"密码不以明文发送"_s));
+
+    // Allowed once, it is not asked again for that server.
+    AnswerChoice(0);
+    QTest::qWait(1100);
+    SyncNow();
+    EXPECT_EQ(ReadSetting(u"tb"_s, u"scjg"_s), u"无法连接同步服务器！"_s);
+    QTest::qWait(1100);
+    SyncNow(); // a question now would hang here unanswered
+    EXPECT_EQ(ReadSetting(u"tb"_s, u"mwfwq"_s), u"http://dav.hzvtxl.invalid:5232"_s);
+}
+
+TEST_F(SyncFlowsTest, ClearingThisDeviceOnlyLeavesTheServerAndTheNextSyncBringsItBack)
+{
+    tests::SyncDevice phone;
+    phone.AddMany(12, 1);
+    ASSERT_TRUE(phone.Sync(server_.BookUrl(), server_.User(), server_.Password()).Ok());
+    SetUpSync(server_.BookUrl(), server_.Password());
+    AttachMaintenance(Window());
+    SyncNow();
+    ASSERT_EQ(LocalContacts(), 12);
+
+    QString asked;
+    AnswerChoice(-1, &asked); // the default: this device only
+    Named<tk::PictureButton>(u"清空按钮")->click();
+    EXPECT_TRUE(asked.contains(u"仅清空本机"_s));
+    EXPECT_EQ(LocalContacts(), 0);
+
+    // No question: nothing is deleted anywhere, the server's book comes back.
+    bool questioned = false;
+    tests::IfModalShows<skin::ChoiceWindow>([&](skin::ChoiceWindow* w) {
+        questioned = true;
+        w->ControlNamed<tk::PictureButton>(u"选择按钮0"_s)->click();
+    });
+    QTest::qWait(1100);
+    SyncNow();
+    EXPECT_FALSE(questioned);
+    EXPECT_EQ(LocalContacts(), 12);
+    EXPECT_EQ(ServerCards(), 12);
+    EXPECT_TRUE(Status().contains(u"收到 12"_s)) << Status().toStdString();
 }
 
 } // namespace
