@@ -41,8 +41,11 @@ std::optional<QDateTime> DateText(const QString& value)
     // The program's own forms first, read by hand: a spreadsheet of thousands of rows.
     if (const std::optional<QDateTime> moment = ReadDateTimeText(text))
         return moment->date().year() >= 1900 ? moment : std::nullopt;
+    // A mail program writes its locale's short date: month first in English, day first
+    // where the month cannot be first.
     static const QStringList kDates{u"yyyy-MM-dd"_s, u"yyyy/M/d"_s,     u"yyyy-M-d"_s,
-                                    u"yyyy.M.d"_s,   u"yyyy年M月d日"_s, u"yyyyMMdd"_s};
+                                    u"yyyy.M.d"_s,   u"yyyy年M月d日"_s, u"yyyyMMdd"_s,
+                                    u"M/d/yyyy"_s,   u"d/M/yyyy"_s,     u"d.M.yyyy"_s};
     static const QStringList kTimes{u"HH:mm:ss"_s, u"H:mm:ss"_s, u"H:mm"_s};
     QString datePart = text;
     QString timePart;
@@ -75,6 +78,22 @@ std::optional<QDateTime> DateText(const QString& value)
             return std::nullopt;
     }
     return QDateTime(date, time, Qt::UTC);
+}
+
+// A mail program's date that stands for none: every number in it zero ("0/0/00").
+bool IsNoDate(const QString& value)
+{
+    bool digit = false;
+    for (const QChar c : value) {
+        if (c.isDigit()) {
+            if (c != u'0')
+                return false;
+            digit = true;
+        } else if (c != u'/' && c != u'-' && c != u'.' && !c.isSpace()) {
+            return false;
+        }
+    }
+    return digit;
 }
 
 // ---- the program's own layout ----
@@ -184,6 +203,9 @@ public:
 
     void Organisation(int part, const QString& value) { org_[part] = value; }
 
+    // A mail program's initials, noted unless they are only those of the name's parts.
+    void Initials(const QString& heading, const QString& value) { initials_ = {heading, value}; }
+
     void Note(const QString& label, const QString& value)
     {
         // Through a grouped property, so the card mapping notes it under this label.
@@ -194,6 +216,8 @@ public:
 
     vcard::Card Finish()
     {
+        if (!initials_.second.isEmpty() && !AreInitialsOfName(initials_.second))
+            Note(initials_.first, initials_.second);
         if (!name_.isEmpty()) {
             card_.Add(u"N"_s).SetComponents(
                 {name_.value(0), name_.value(1), name_.value(2), QString(), QString()});
@@ -204,6 +228,27 @@ public:
     }
 
 private:
+    // "Z.S.", "J. Q. S.": a letter of each part of the name, in any order, dots and
+    // spaces between.
+    bool AreInitialsOfName(const QString& initials) const
+    {
+        QString letters = initials;
+        letters.remove(u'.').remove(u' ');
+        QStringList firsts;
+        for (const QString& part : name_)
+            if (!part.trimmed().isEmpty())
+                firsts.append(part.trimmed().left(1).toCaseFolded());
+        if (letters.isEmpty() || letters.size() > firsts.size())
+            return false;
+        for (const QChar c : letters) {
+            const qsizetype at = firsts.indexOf(QString(c).toCaseFolded());
+            if (at < 0)
+                return false;
+            firsts.removeAt(at);
+        }
+        return true;
+    }
+
     void Label(vcard::Property& p, const QString& label)
     {
         if (label.isEmpty())
@@ -217,44 +262,124 @@ private:
     }
 
     vcard::Card card_;
-    QMap<int, QString> name_; // 0 family, 1 given, 2 middle
-    QMap<int, QString> org_;  // 0 company, 1 department
+    QMap<int, QString> name_;              // 0 family, 1 given, 2 middle
+    QMap<int, QString> org_;               // 0 company, 1 department
+    std::pair<QString, QString> initials_; // heading, value
     int groups_ = 0;
 };
 
 // What a heading of another program's file fills on the card when its value is all it needs.
 struct CardField {
-    enum class Kind : std::uint8_t { Name, Organisation, Text, Typed };
+    enum class Kind : std::uint8_t {
+        Name,
+        Organisation,
+        Text,
+        Typed,
+        Ignored,    // says nothing another heading does not (an e-mail's type, display name)
+        Date,       // the property in ISO form when the value is a date; none for "0/0/00"
+        Categories, // ';' between the groups
+        Gender,     // GENDER M or F; `types` the values that stand for none
+        Choice,     // noted unless one of `types`, the values that stand for the default
+        Initials,
+        IdNumber, // X-HZVTXL-ID-NUMBER, and X-HZVTXL-ID-TYPE when `types` names the kind
+    };
     Kind kind = Kind::Text;
     int part = 0;           // of the name (0 family, 1 given, 2 middle) or the organisation
-    QString property;       // Text, Typed
-    QStringList types;      // Typed
+    QString property;       // Text, Typed, Date
+    QStringList types;      // Typed (TYPE values), Gender and Choice (values meaning none)
     bool asWritten = false; // the value with its spaces and line breaks (notes), else trimmed
+    QString label;          // Typed: the label of a phone no TYPE names
 };
 
 CardField NamePart(int part)
 {
-    return {CardField::Kind::Name, part, {}, {}, false};
+    return {CardField::Kind::Name, part, {}, {}, false, {}};
 }
 
 CardField OrganisationPart(int part)
 {
-    return {CardField::Kind::Organisation, part, {}, {}, false};
+    return {CardField::Kind::Organisation, part, {}, {}, false, {}};
 }
 
 CardField TextOf(const QString& property, bool asWritten = false)
 {
-    return {CardField::Kind::Text, 0, property, {}, asWritten};
+    return {CardField::Kind::Text, 0, property, {}, asWritten, {}};
 }
 
-CardField TypedOf(const QString& property, const QStringList& types)
+CardField TypedOf(const QString& property, const QStringList& types, const QString& label = {})
 {
-    return {CardField::Kind::Typed, 0, property, types, false};
+    return {CardField::Kind::Typed, 0, property, types, false, label};
 }
 
-void Fill(CardBuilder& card, const CardField& field, const QString& value)
+CardField Of(CardField::Kind kind, const QString& property = {}, const QStringList& types = {})
+{
+    return {kind, 0, property, types, false, {}};
+}
+
+// The headings a desktop mail program's export has in both of its languages (its English
+// and its Chinese locale), beyond those every export shares; addresses are read with each
+// language's own address headings. Keys as Key() makes them, spaces removed.
+const QHash<QString, CardField>& MailProgramFields()
+{
+    using Kind = CardField::Kind;
+    static const QStringList kNormal{u"normal"_s, u"普通"_s, u"中"_s};
+    static const QHash<QString, CardField> fields = [] {
+        const std::pair<QStringList, CardField> entries[] = {
+            {{u"e-mailaddress"_s, u"e-mail2address"_s, u"e-mail3address"_s},
+             TypedOf(u"EMAIL"_s, {})},
+            {{u"e-mailtype"_s, u"e-mail2type"_s, u"e-mail3type"_s, u"e-maildisplayname"_s,
+              u"e-mail2displayname"_s, u"e-mail3displayname"_s},
+             Of(Kind::Ignored)},
+            {{u"mobilephone"_s, u"移动电话"_s}, TypedOf(u"TEL"_s, {u"CELL"_s})},
+            {{u"businessphone"_s, u"businessphone2"_s, u"companymainphone"_s, u"单位主要电话"_s},
+             TypedOf(u"TEL"_s, {u"WORK"_s})},
+            {{u"homephone"_s, u"homephone2"_s}, TypedOf(u"TEL"_s, {u"HOME"_s})},
+            {{u"businessfax"_s}, TypedOf(u"TEL"_s, {u"WORK"_s, u"FAX"_s})},
+            {{u"homefax"_s}, TypedOf(u"TEL"_s, {u"HOME"_s, u"FAX"_s})},
+            {{u"otherfax"_s, u"其他传真"_s}, TypedOf(u"TEL"_s, {u"FAX"_s})},
+            {{u"pager"_s}, TypedOf(u"TEL"_s, {u"PAGER"_s})},
+            {{u"assistant'sphone"_s}, TypedOf(u"TEL"_s, {}, u"助理的电话"_s)},
+            {{u"callback"_s}, TypedOf(u"TEL"_s, {}, u"回电话"_s)},
+            {{u"carphone"_s}, TypedOf(u"TEL"_s, {}, u"车载电话"_s)},
+            {{u"isdn"_s}, TypedOf(u"TEL"_s, {u"ISDN"_s}, u"ISDN"_s)},
+            {{u"otherphone"_s}, TypedOf(u"TEL"_s, {}, u"其他电话"_s)},
+            {{u"primaryphone"_s}, TypedOf(u"TEL"_s, {}, u"主要电话"_s)},
+            {{u"radiophone"_s}, TypedOf(u"TEL"_s, {}, u"无绳电话"_s)},
+            {{u"tty/tddphone"_s}, TypedOf(u"TEL"_s, {}, u"TTY/TDD 电话"_s)},
+            {{u"webpage"_s}, TypedOf(u"URL"_s, {})},
+            {{u"单位"_s}, OrganisationPart(0)},
+            {{u"birthday"_s, u"生日"_s}, Of(Kind::Date, u"BDAY"_s)},
+            {{u"anniversary"_s, u"纪念日"_s}, Of(Kind::Date, u"X-ANNIVERSARY"_s)},
+            {{u"categories"_s, u"类别"_s}, Of(Kind::Categories)},
+            {{u"gender"_s, u"性别"_s}, Of(Kind::Gender, {}, {u"unspecified"_s, u"未指定"_s})},
+            {{u"priority"_s, u"优先级"_s}, Of(Kind::Choice, {}, kNormal)},
+            {{u"sensitivity"_s, u"敏感度"_s}, Of(Kind::Choice, {}, kNormal)},
+            {{u"private"_s, u"私有"_s},
+             Of(Kind::Choice, {}, {u"false"_s, u"假"_s, u"否"_s, u"关"_s})},
+            {{u"initials"_s, u"缩写"_s}, Of(Kind::Initials)},
+            {{u"governmentidnumber"_s}, Of(Kind::IdNumber)},
+            {{u"身份证编号"_s}, Of(Kind::IdNumber, {}, {u"身份证"_s})},
+        };
+        QHash<QString, CardField> byKey;
+        for (const auto& [keys, field] : entries)
+            for (const QString& key : keys)
+                byKey.insert(key, field);
+        return byKey;
+    }();
+    return fields;
+}
+
+QString SpacelessKey(const QString& heading)
+{
+    return Key(heading).remove(u' ');
+}
+
+void Fill(CardBuilder& card, const CardField& field, const QString& value,
+          const QString& heading = QString())
 {
     const QString v = field.asWritten ? value : value.trimmed();
+    // Whether the value is one of those that stand for none.
+    const auto none = [&] { return field.types.contains(v.toLower()); };
     switch (field.kind) {
     case CardField::Kind::Name:
         card.Name(field.part, v);
@@ -266,7 +391,48 @@ void Fill(CardBuilder& card, const CardField& field, const QString& value)
         card.Text(field.property, v);
         break;
     case CardField::Kind::Typed:
-        card.Typed(field.property, v, field.types);
+        card.Typed(field.property, v, field.types, field.label);
+        break;
+    case CardField::Kind::Ignored:
+        break;
+    case CardField::Kind::Date:
+        if (IsNoDate(v))
+            break;
+        if (const std::optional<QDateTime> date = DateText(v))
+            card.Text(field.property, FormatDateTime(*date, 1));
+        else
+            card.Text(field.property, v); // noted by the card mapping as it is
+        break;
+    case CardField::Kind::Categories: {
+        QStringList groups;
+        for (const QString& g : v.split(u';'))
+            if (!g.trimmed().isEmpty())
+                groups.append(g.trimmed());
+        if (!groups.isEmpty())
+            card.List(u"CATEGORIES"_s, groups);
+        break;
+    }
+    case CardField::Kind::Gender: {
+        const QString l = v.toLower();
+        if (l == u"male"_s || l == u"男"_s)
+            card.Text(u"GENDER"_s, u"M"_s);
+        else if (l == u"female"_s || l == u"女"_s)
+            card.Text(u"GENDER"_s, u"F"_s);
+        else if (!none())
+            card.Note(heading, v);
+        break;
+    }
+    case CardField::Kind::Choice:
+        if (!none())
+            card.Note(heading, v);
+        break;
+    case CardField::Kind::Initials:
+        card.Initials(heading, v);
+        break;
+    case CardField::Kind::IdNumber:
+        card.Text(u"X-HZVTXL-ID-NUMBER"_s, v);
+        if (!field.types.isEmpty())
+            card.Text(u"X-HZVTXL-ID-TYPE"_s, field.types.front());
         break;
     }
 }
@@ -334,7 +500,6 @@ void WebMailRow(CardBuilder& card, const QStringList& headings, const QStringLis
         {u"department"_s, OrganisationPart(1)},
         {u"organization title"_s, TextOf(u"TITLE"_s)},
         {u"job title"_s, TextOf(u"TITLE"_s)},
-        {u"birthday"_s, TextOf(u"BDAY"_s)},
         {u"notes"_s, TextOf(u"NOTE"_s, true)},
         // A desktop mail program's export: its own headings, not numbered.
         {u"primary email"_s, TypedOf(u"EMAIL"_s, {u"PREF"_s})},
@@ -362,6 +527,29 @@ void WebMailRow(CardBuilder& card, const QStringList& headings, const QStringLis
         {u"work state"_s, {u"Address work"_s, u"region"_s}},
         {u"work zipcode"_s, {u"Address work"_s, u"postal code"_s}},
         {u"work country"_s, {u"Address work"_s, u"country"_s}},
+        // The other desktop mail program's: three kinds, each street in up to three lines.
+        {u"home street"_s, {u"Address home"_s, u"street"_s}},
+        {u"home street 2"_s, {u"Address home"_s, u"extended address"_s}},
+        {u"home street 3"_s, {u"Address home"_s, u"extended address"_s}},
+        {u"home postal code"_s, {u"Address home"_s, u"postal code"_s}},
+        {u"home country/region"_s, {u"Address home"_s, u"country"_s}},
+        {u"home address po box"_s, {u"Address home"_s, u"po box"_s}},
+        {u"business street"_s, {u"Address work"_s, u"street"_s}},
+        {u"business street 2"_s, {u"Address work"_s, u"extended address"_s}},
+        {u"business street 3"_s, {u"Address work"_s, u"extended address"_s}},
+        {u"business city"_s, {u"Address work"_s, u"city"_s}},
+        {u"business state"_s, {u"Address work"_s, u"region"_s}},
+        {u"business postal code"_s, {u"Address work"_s, u"postal code"_s}},
+        {u"business country/region"_s, {u"Address work"_s, u"country"_s}},
+        {u"business address po box"_s, {u"Address work"_s, u"po box"_s}},
+        {u"other street"_s, {u"Address other"_s, u"street"_s}},
+        {u"other street 2"_s, {u"Address other"_s, u"extended address"_s}},
+        {u"other street 3"_s, {u"Address other"_s, u"extended address"_s}},
+        {u"other city"_s, {u"Address other"_s, u"city"_s}},
+        {u"other state"_s, {u"Address other"_s, u"region"_s}},
+        {u"other postal code"_s, {u"Address other"_s, u"postal code"_s}},
+        {u"other country/region"_s, {u"Address other"_s, u"country"_s}},
+        {u"other address po box"_s, {u"Address other"_s, u"po box"_s}},
     };
     // And its birthday in three columns.
     static const QStringList kBirthParts{u"birth year"_s, u"birth month"_s, u"birth day"_s};
@@ -382,7 +570,11 @@ void WebMailRow(CardBuilder& card, const QStringList& headings, const QStringLis
                 groupOrder.append(group);
                 groups[group][u"label"_s] = group.section(u' ', -1);
             }
-            groups[group][part->second] = value;
+            // A street's second and third lines join the first extension; a street of
+            // several lines becomes one.
+            QString& slot = groups[group][part->second];
+            const QString line = value.simplified();
+            slot = slot.isEmpty() ? line : slot + u' ' + line;
             continue;
         }
         if (const qsizetype b = kBirthParts.indexOf(key); b >= 0) {
@@ -396,7 +588,10 @@ void WebMailRow(CardBuilder& card, const QStringList& headings, const QStringLis
             groups[group][m.captured(3).toLower()] = value;
             continue;
         }
-        if (const auto field = kFields.constFind(key); field != kFields.cend())
+        if (const auto field = MailProgramFields().constFind(SpacelessKey(heading));
+            field != MailProgramFields().cend())
+            Fill(card, *field, value, heading);
+        else if (const auto field = kFields.constFind(key); field != kFields.cend())
             Fill(card, *field, value);
         else if (key == u"labels"_s || key == u"group membership"_s) {
             QStringList groupsOfContact;
@@ -488,61 +683,82 @@ void MailProgramRow(CardBuilder& card, const QStringList& headings, const QStrin
         {u"QQ"_s, TextOf(u"X-QQ"_s)},
         {u"MSN"_s, TextOf(u"X-MSN"_s)},
     };
-    // After 住宅 or 商务: street, city, region, code, country, and the whole address when the
-    // file has one.
-    static const QStringList kAddressParts{
-        u"所在街道"_s,         u"所在地的市/县"_s, u"所在地的省/市/自治区"_s,
-        u"所在地的邮政编码"_s, u"所在国家/地区"_s, u"地址"_s};
-    QStringList home(6), work(6);
+    // Its addresses in parts, after 住宅, 商务 or 其他, in either of the two programs'
+    // spellings (spaces left out): one program's 住宅所在街道 ..., the other's 住宅地址 街道 ...
+    enum Part : std::uint8_t { PoBox, Extended, Street, City, Region, Code, Country, Whole };
+    static const std::pair<const char16_t*, Part> kAddressParts[] = {
+        {u"所在街道", Street},
+        {u"所在地的市/县", City},
+        {u"所在地的省/市/自治区", Region},
+        {u"所在地的邮政编码", Code},
+        {u"所在国家/地区", Country},
+        {u"地址", Whole},
+        {u"地址街道", Street},
+        {u"地址街道2", Extended},
+        {u"地址街道3", Extended},
+        {u"地址市/县", City},
+        {u"地址省/市/自治区", Region},
+        {u"地址邮政编码", Code},
+        {u"地址国家/地区", Country},
+        {u"地址-邮箱", PoBox},
+    };
+    const auto addressPart = [](const QString& spaceless) -> std::optional<Part> {
+        for (const auto& [name, part] : kAddressParts)
+            if (QStringView(spaceless).mid(2) == QStringView(name))
+                return part;
+        return std::nullopt;
+    };
+    QStringList addresses[3] = {QStringList(8), QStringList(8), QStringList(8)}; // 住宅 商务 其他
     for (qsizetype i = 0; i < row.size() && i < headings.size(); ++i) {
         const QString value = row[i];
         const QString h = headings[i].trimmed();
         if (value.trimmed().isEmpty())
             continue;
         const QString v = value.trimmed();
-        const qsizetype addressPart = h.startsWith(u"住宅"_s) || h.startsWith(u"商务"_s)
-                                          ? kAddressParts.indexOf(h.mid(2))
-                                          : -1;
-        if (const auto field = kFields.constFind(h); field != kFields.cend())
+        const QString spaceless = QString(h).remove(u' ');
+        const qsizetype kind = spaceless.startsWith(u"住宅"_s)       ? 0
+                               : spaceless.startsWith(u"商务"_s)     ? 1
+                               : spaceless.startsWith(u"其他地址"_s) ? 2
+                                                                     : -1;
+        const std::optional<Part> part = kind >= 0 ? addressPart(spaceless) : std::nullopt;
+        if (const auto field = MailProgramFields().constFind(spaceless.toLower());
+            field != MailProgramFields().cend())
+            Fill(card, *field, value, h);
+        else if (const auto field = kFields.constFind(h); field != kFields.cend())
             Fill(card, *field, value);
-        else if (h.startsWith(u"商务传真"_s))
+        else if (part) {
+            QString& slot = addresses[kind][*part];
+            slot = slot.isEmpty() ? value.simplified() : slot + u' ' + value.simplified();
+        } else if (h.startsWith(u"商务传真"_s))
             card.Typed(u"TEL"_s, v, {u"WORK"_s, u"FAX"_s});
-        else if (h.startsWith(u"住宅传真"_s) || h.startsWith(u"其他传真"_s))
+        else if (h.startsWith(u"住宅传真"_s))
             card.Typed(u"TEL"_s, v, {u"HOME"_s, u"FAX"_s});
         else if (h.startsWith(u"商务电话"_s))
             card.Typed(u"TEL"_s, v, {u"WORK"_s});
         else if (h.startsWith(u"住宅电话"_s))
             card.Typed(u"TEL"_s, v, {u"HOME"_s});
-        else if (h.endsWith(u"电话"_s))
+        else if (h.endsWith(u"电话"_s) || h == u"ISDN"_s)
             card.Typed(u"TEL"_s, v, {}, h); // 其他电话, 主要电话, 车载电话 ...
         else if (h.startsWith(u"电子邮件"_s) && h.endsWith(u"地址"_s))
             card.Typed(u"EMAIL"_s, v, {});
         else if (h.startsWith(u"电子邮件"_s)) // its type and display name say nothing new
             continue;
-        else if (h == u"生日"_s) {
-            if (const std::optional<QDateTime> date = DateText(v))
-                card.Text(u"BDAY"_s, FormatDateTime(*date, 1));
-            else if (v != u"0/0/00"_s) // Outlook's no birthday
-                card.Note(h, v);
-        } else if (h == u"类别"_s)
-            card.List(u"CATEGORIES"_s, v.split(u';', Qt::SkipEmptyParts));
-        else if (addressPart >= 0)
-            (h.startsWith(u"住宅"_s) ? home : work)[addressPart] = v;
         else
             card.Note(h, v);
     }
-    const auto address = [&](const QStringList& a, const QString& type) {
+    const auto address = [&](const QStringList& a, const QStringList& types) {
         if (std::all_of(a.begin(), a.end(), [](const QString& s) { return s.isEmpty(); }))
             return;
         // A whole address when the file has one, its parts otherwise.
-        const QString street = a[5].isEmpty() ? a[0] : a[5];
-        const bool whole = !a[5].isEmpty();
-        card.Address({QString(), QString(), street, whole ? QString() : a[1],
-                      whole ? QString() : a[2], a[3], whole ? QString() : a[4]},
-                     {type});
+        const bool whole = !a[Whole].isEmpty();
+        const auto part = [&](Part p) { return whole ? QString() : a[p]; };
+        card.Address({a[PoBox], part(Extended), whole ? a[Whole] : a[Street], part(City),
+                      part(Region), a[Code], part(Country)},
+                     types);
     };
-    address(home, u"HOME"_s);
-    address(work, u"WORK"_s);
+    address(addresses[0], {u"HOME"_s});
+    address(addresses[1], {u"WORK"_s});
+    address(addresses[2], {});
 }
 
 } // namespace

@@ -15,6 +15,11 @@
 #include <optional>
 #include <vector>
 
+// The English headings of the desktop mail programs' exports (First Name, Mobile Number,
+// Home City ...; Business Street, Mobile Phone, E-mail Address ...) read as the web-mail
+// layout, their Chinese ones (名, 单位, 住宅地址 街道, 商务电话 ...) as the mail-program one;
+// the values such a program writes for "nothing" (0/0/00, Normal, False, Unspecified and
+// their Chinese words) are dropped.
 enum class CsvLayout {
     Own,         // the 28 headings of the Excel exchange (姓名, 年龄 ...)
     WebMail,     // First Name, Last Name, E-mail 1 - Value, Phone 1 - Label ...
