@@ -70,20 +70,6 @@ void PutChars(QByteArray& out, QStringView text, bool wide)
     }
 }
 
-// Half a surrogate pair as U+FFFD: readers (ours, xlrd, Excel) refuse or mangle a string
-// that is no valid UTF-16, and a pair may only be split between CONTINUE records.
-QString WithoutLoneSurrogates(const QString& text)
-{
-    QString out = text; // shared, copied only when a character changes
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            ++i;
-        else if (text[i].isSurrogate())
-            out[i] = QChar::ReplacementCharacter;
-    }
-    return out;
-}
-
 // A string with a one-byte (short) or two-byte character count.
 void PutString(QByteArray& out, const QString& raw, bool shortCount)
 {
@@ -394,6 +380,18 @@ QString MomentText(const QDateTime& moment)
 }
 
 } // namespace
+
+QString WithoutLoneSurrogates(const QString& text)
+{
+    QString out = text; // shared, copied only when a character changes
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (text[i].isSurrogate())
+            out[i] = QChar::ReplacementCharacter;
+    }
+    return out;
+}
 
 int ColumnWidth(const SheetToWrite& sheet, qsizetype column)
 {

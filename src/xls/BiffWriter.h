@@ -20,4 +20,8 @@ bool IsValidSheetName(const QString& name);
 // reason; both writers use it.
 int ColumnWidth(const SheetToWrite& sheet, qsizetype column);
 
+// The text with half a surrogate pair as U+FFFD: readers (ours, xlrd, Excel) refuse or
+// mangle a string that is no valid UTF-16, and UTF-8 cannot hold one. Both writers use it.
+QString WithoutLoneSurrogates(const QString& text);
+
 } // namespace xls

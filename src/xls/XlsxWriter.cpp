@@ -99,8 +99,8 @@ QByteArray XlsxWorkbookBytes(const SheetToWrite& sheet, QString* error)
         SetError(error, u"The workbook cannot be made"_s);
         return {};
     }
-    lxw_worksheet* worksheet =
-        workbook_add_worksheet(book.workbook, sheet.name.toUtf8().constData());
+    lxw_worksheet* worksheet = workbook_add_worksheet(
+        book.workbook, WithoutLoneSurrogates(sheet.name).toUtf8().constData());
     if (worksheet == nullptr) {
         SetError(error, u"Excel does not accept the sheet name "_s + sheet.name);
         return {};
@@ -130,9 +130,11 @@ QByteArray XlsxWorkbookBytes(const SheetToWrite& sheet, QString* error)
     // for each of 280,000 cells (10,000 contacts) cost an allocation and a free each.
     QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
     QByteArray buffer;
-    const auto writeText = [&](lxw_row_t row, lxw_col_t column, const QString& value) {
-        if (value.isEmpty() || failed != LXW_NO_ERROR)
+    const auto writeText = [&](lxw_row_t row, lxw_col_t column, const QString& raw) {
+        if (raw.isEmpty() || failed != LXW_NO_ERROR)
             return;
+        const QString value = WithoutLoneSurrogates(raw); // else UTF-8 would get a '?'
+
         const qsizetype room = utf8.requiredSpace(value.size()) + 1;
         if (buffer.size() < room)
             buffer.resize(room);

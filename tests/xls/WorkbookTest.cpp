@@ -189,7 +189,7 @@ TEST(Workbook, DamagedRecordsNeverReadOutsideTheStream)
 
 // Half a surrogate pair is no character: it is written as U+FFFD wherever a text goes
 // (sheet name, headings, shared strings long enough for CONTINUE records), so our reader and
-// xlrd both read the file; whole pairs stay as they are.
+// xlrd both read the file; whole pairs stay as they are. The .xlsx writer does the same.
 TEST(Workbook, HalfASurrogatePairIsWrittenAsTheReplacementCharacter)
 {
     const QString high(QChar(0xD83D));
@@ -224,6 +224,12 @@ TEST(Workbook, HalfASurrogatePairIsWrittenAsTheReplacementCharacter)
         EXPECT_EQ(read.At(qsizetype(i) + 1, 0).text, texts[i].read) << i;
         expected.append(texts[i].read);
     }
+    // The .xlsx writer the same, where UTF-8 would otherwise get a '?'.
+    const auto xlsx = xls::ReadXlsxWorkbook(xls::XlsxWorkbookBytes(sheet, &error), &error);
+    ASSERT_TRUE(xlsx) << error.toStdString();
+    EXPECT_EQ(xlsx->sheets.at(0).name, u"表"_s + r);
+    for (qsizetype i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(xlsx->sheets.at(0).At(i, 0).text, expected[i]) << i;
 
     QProcess probe;
     probe.start(u"/usr/bin/python3"_s, {u"-c"_s, u"import xlrd"_s});
