@@ -438,15 +438,32 @@ QString NamePinyin(const QString& text, bool familyName)
     return words.join(u' ').simplified();
 }
 
+QString ConflictMark()
+{
+    return u" (冲突副本)"_s;
+}
+
+QString UnmarkedName(const QString& name)
+{
+    return name.endsWith(ConflictMark()) ? name.chopped(ConflictMark().size()) : name;
+}
+
+QString NameInitials(const QString& name)
+{
+    return PinyinInitials(UnmarkedName(name));
+}
+
 vcard::Card CardFromContact(const ContactRecord& r)
 {
     vcard::Card card;
     card.version = u"3.0"_s;
     card.Add(u"UID"_s).SetText(ContactUid(r));
     card.Add(u"FN"_s).SetText(r.xm);
-    const auto [family, given] = SplitName(r.xm);
-    card.Add(u"N"_s).SetComponents({family, given, QString(), QString(), QString()});
-    if (HoldsHan(r.xm)) {
+    const QString name = UnmarkedName(r.xm);
+    const auto [family, given] = SplitName(name);
+    card.Add(u"N"_s).SetComponents(
+        {family, given, QString(), QString(), name == r.xm ? QString() : ConflictMark().trimmed()});
+    if (HoldsHan(name)) {
         // Phones sort Chinese names by these, so 张三 files under Z, not by stroke count.
         const QString familyPinyin = NamePinyin(family, true);
         const QString givenPinyin = NamePinyin(given, false);
@@ -544,6 +561,11 @@ std::optional<ContactRecord> ContactFromCard(const vcard::Card& card, const QDat
                         words.append(w);
                 r.xm = words.join(u' ');
             }
+            // A conflict copy whose card lost its FN still reads as the copy.
+            const QString mark = ConflictMark().trimmed();
+            const QString suffix = part(4);
+            if (!r.xm.isEmpty() && (suffix == mark || suffix == mark.mid(1, mark.size() - 2)))
+                r.xm += ConflictMark();
         }
     }
 
@@ -750,5 +772,5 @@ void FitContactToColumns(ContactRecord& r)
     }
     if (!lines.isEmpty())
         r.bz = r.bz.isEmpty() ? lines.join(u'\n') : r.bz + u'\n' + lines.join(u'\n');
-    r.kjj = PinyinInitials(r.xm);
+    r.kjj = NameInitials(r.xm);
 }

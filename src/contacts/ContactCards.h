@@ -32,6 +32,17 @@ std::pair<QString, QString> SplitName(const QString& name);
 // are.
 QString NamePinyin(const QString& text, bool familyName);
 
+// A conflict copy's name is the contact's name followed by this mark: " (冲突副本)". Its
+// card keeps the name's own parts in N and carries the mark where phones show it as part of
+// the name: in FN and as N's honorific suffix "(冲突副本)". A card with that suffix reads
+// back as the same marked name, the mark never twice.
+QString ConflictMark();
+// The name without a conflict copy's mark.
+QString UnmarkedName(const QString& name);
+// The kjj of a stored name: the pinyin initials of the name itself, a conflict copy's mark
+// left out (李雷 (冲突副本) is "ll").
+QString NameInitials(const QString& name);
+
 // The card of a stored contact (version 3.0 when written): UID, FN, N, the phonetic names
 // and SORT-STRING in pinyin, TEL, EMAIL, ORG, TITLE, ADR, URL, NOTE, BDAY, CATEGORIES,
 // X-QQ, X-MSN, and X-HZVTXL-* for the columns vCard has no property for (age, sex, identity

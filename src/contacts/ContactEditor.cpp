@@ -7,12 +7,12 @@
 #include "base/ProgramState.h"
 #include "contacts/ChoiceLists.h"
 #include "contacts/ContactCardWindow.h"
+#include "contacts/ContactCards.h"
 #include "contacts/ContactList.h"
 #include "contacts/ContactRecord.h"
 #include "contacts/ContactStore.h"
 #include "contacts/EditorPanel.h"
 #include "contacts/MainWindow.h"
-#include "contacts/PinyinInitials.h"
 #include "data/MainData.h"
 #include "skin/MessageBoxes.h"
 #include "toolkit/ComboBox.h"
@@ -129,7 +129,7 @@ void SaveContact(MainWindow& w)
     ContactRecord r = editor.TypedContact();
     r.nl = AgeForStorage(r.nl);
     r.srdate = *birthday;
-    r.kjj = PinyinInitials(name);
+    r.kjj = NameInitials(name);
     const QDateTime now = QDateTime::currentDateTime();
     tk::ListView& list = w.通讯录列表框();
     int savedRow = -1;

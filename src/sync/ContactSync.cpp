@@ -3,7 +3,6 @@
 #include "contacts/ContactCards.h"
 #include "contacts/ContactRecord.h"
 #include "contacts/ContactStore.h"
-#include "contacts/PinyinInitials.h"
 #include "data/AdoConnection.h"
 #include "data/AdoRecordset.h"
 #include "sync/SyncCard.h"
@@ -385,7 +384,7 @@ bool Pass::ApplyRemote(const dav::Resource& resource)
         read->revision.isValid() && (!localMoment.isValid() || read->revision > localMoment);
     ContactRecord copy = remoteLater ? mine : incoming;
     copy.xm = ContactSync::ConflictCopyName(copy.xm);
-    copy.kjj = PinyinInitials(copy.xm);
+    copy.kjj = NameInitials(copy.xm);
     copy.time = QDateTime(now.date(), now.time(), Qt::UTC);
     const auto copied = InsertLocal(copy);
     if (!copied)
@@ -595,7 +594,10 @@ SyncReport ContactSync::Run()
 
 QString ContactSync::ConflictCopyName(const QString& name)
 {
-    const QString suffix = u" (冲突副本)"_s;
+    // A copy of a copy is not marked twice.
+    if (name.endsWith(ConflictMark()))
+        return name;
+    const QString suffix = ConflictMark();
     // Widths count characters, not UTF-16 units.
     const qsizetype room = kNameWidth - StoredLength(suffix);
     QString cut = name;

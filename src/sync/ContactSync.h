@@ -69,7 +69,8 @@ public:
     // More than 10 contacts and more than a quarter of the `total` on that side.
     static bool IsMassDeletion(int count, int total);
 
-    // The name of the copy a conflict keeps: "姓名 (冲突副本)", the name cut to fit xm.
+    // The name of the copy a conflict keeps: "姓名 (冲突副本)", the name cut to fit xm; a
+    // copy's own name stays as it is (the mark never twice).
     static QString ConflictCopyName(const QString& name);
 
 private:

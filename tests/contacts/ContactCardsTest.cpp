@@ -373,6 +373,45 @@ TEST(ContactCards, NamelessCards)
     EXPECT_TRUE(ContactsOf("BEGIN:VCARD\r\nNOTE:only a note\r\nEND:VCARD\r\n").empty());
 }
 
+// A conflict copy carries its mark where phones show it as part of the name, keeps the
+// name's own parts in N and comes back as the same contact, the mark never twice.
+TEST(ContactCards, AConflictCopysMarkIsPartOfTheNameNotOfItsParts)
+{
+    ContactRecord copy;
+    copy.xm = u"李雷 (冲突副本)"_s;
+    copy.nl = u"0"_s;
+    const vcard::Card card = CardFromContact(copy);
+    EXPECT_EQ(card.Find(u"FN")->Text(), u"李雷 (冲突副本)"_s);
+    EXPECT_EQ(card.Find(u"N")->Components(),
+              (QStringList{u"李"_s, u"雷"_s, u""_s, u""_s, u"(冲突副本)"_s}));
+    EXPECT_EQ(card.Find(u"X-PHONETIC-FIRST-NAME")->Text(), u"Lei"_s);
+    EXPECT_EQ(card.Find(u"SORT-STRING")->Text(), u"li lei"_s);
+
+    // Read back from its card, from N alone, and through a second round.
+    const QByteArray written = vcard::WriteCard(card);
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } cards[] = {
+        {"its card", written},
+        {"N alone", "BEGIN:VCARD\r\nVERSION:3.0\r\nN:李;雷;;;(冲突副本)\r\nEND:VCARD\r\n"},
+        {"N without brackets", "BEGIN:VCARD\r\nVERSION:3.0\r\nN:李;雷;;;冲突副本\r\nEND:VCARD\r\n"},
+    };
+    for (const auto& c : cards) {
+        const std::vector<ContactRecord> read = ContactsOf(c.bytes);
+        ASSERT_EQ(read.size(), 1u) << c.what;
+        EXPECT_EQ(read[0].xm, u"李雷 (冲突副本)"_s) << c.what;
+        EXPECT_EQ(read[0].kjj, u"ll"_s) << c.what;
+        const vcard::Card again = CardFromContact(read[0]);
+        EXPECT_EQ(again.Find(u"FN")->Text(), u"李雷 (冲突副本)"_s) << c.what;
+        EXPECT_EQ(again.Find(u"N")->raw, u"李;雷;;;(冲突副本)"_s) << c.what;
+    }
+    // The mark only at the end of a name makes it a copy's.
+    EXPECT_EQ(UnmarkedName(u"李雷 (冲突副本) 二"_s), u"李雷 (冲突副本) 二"_s);
+    EXPECT_EQ(NameInitials(u"李雷 (冲突副本)"_s), u"ll"_s);
+    EXPECT_EQ(OneContact("FN:王五\r\nN:王;五;;;Jr.\r\n").xm, u"王五"_s);
+}
+
 TEST(ContactCards, FixturesFromPhonesAndMailPrograms)
 {
     const std::vector<ContactRecord> gb = FixtureContacts(u"gb2312.vcf"_s);

@@ -298,6 +298,13 @@ TEST_F(ContactEditorTest, EmptyBirthdayBoxesStoreNoBirthday)
     EXPECT_FALSE(cards.contains("BDAY")) << cards.toStdString();
 }
 
+TEST_F(ContactEditorTest, AConflictCopySavedKeepsTheInitialsOfItsName)
+{
+    StartAdding({{Box(u"姓名框"), u"李雷 (冲突副本)"_s}});
+    ASSERT_EQ(Save(), QStringList());
+    EXPECT_EQ(Stored(u"李雷 (冲突副本)"_s).kjj, u"ll"_s);
+}
+
 TEST_F(ContactEditorTest, BirthdayOnADayWithoutMidnightKeepsItsDay)
 {
     const tests::ScopedZone shanghai("Asia/Shanghai");

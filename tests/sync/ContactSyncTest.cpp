@@ -168,6 +168,7 @@ TEST_P(ContactSyncTest, AConflictKeepsTheLaterChangeAndACopyOfTheOther)
             ASSERT_EQ(contacts.size(), 2) << laterHere;
             EXPECT_EQ(contacts[u"联系人0"_s].dh, winner) << laterHere;
             EXPECT_EQ(contacts[u"联系人0 (冲突副本)"_s].dh, loser) << laterHere;
+            EXPECT_EQ(contacts[u"联系人0 (冲突副本)"_s].kjj, contacts[u"联系人0"_s].kjj);
         }
         EXPECT_EQ(ServerCards(), 2);
         // Fresh book for the second round.
@@ -430,6 +431,7 @@ TEST(ContactSyncFailures, AServerThatAnswersBadlyChangesNothing)
 TEST(ContactSyncNames, TheConflictCopyNameFitsTheNameColumn)
 {
     EXPECT_EQ(ContactSync::ConflictCopyName(u"张三"_s), u"张三 (冲突副本)"_s);
+    EXPECT_EQ(ContactSync::ConflictCopyName(u"张三 (冲突副本)"_s), u"张三 (冲突副本)"_s);
     const QString long20 = u"一二三四五六七八九十一二三四五六七八九十"_s;
     EXPECT_EQ(ContactSync::ConflictCopyName(long20), u"一二三四五六七八九十一二三 (冲突副本)"_s);
     EXPECT_EQ(ContactSync::ConflictCopyName(u"𠀀𠀀𠀀𠀀𠀀𠀀𠀀𠀀𠀀𠀀𠀀𠀀𠀀𠀀"_s),
