@@ -83,9 +83,16 @@ QStringList BlankDatabaseStatements()
 
 QStringList SyncTableStatements()
 {
-    return {u"create table if not exists tbsj (编号 INTEGER PRIMARY KEY, href TEXT NOT NULL UNIQUE, "
-            u"etag TEXT NOT NULL DEFAULT '', uid TEXT NOT NULL, zt TEXT NOT NULL DEFAULT '')"_s,
-            u"create table if not exists tbzt (mc TEXT PRIMARY KEY, z TEXT NOT NULL)"_s};
+    return {
+        u"create table if not exists tbsj (编号 INTEGER PRIMARY KEY, href TEXT NOT NULL UNIQUE, "
+        u"etag TEXT NOT NULL DEFAULT '', uid TEXT NOT NULL, zt TEXT NOT NULL DEFAULT '', "
+        u"mp BLOB)"_s,
+        u"create table if not exists tbzt (mc TEXT PRIMARY KEY, z TEXT NOT NULL)"_s};
+}
+
+QString KeptCardColumnStatement()
+{
+    return u"alter table tbsj add mp BLOB"_s;
 }
 
 int ContactTextWidth(const QString& column)

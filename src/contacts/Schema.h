@@ -28,10 +28,14 @@ QStringList BlankContactColumnNames();
 
 // The side tables of the CardDAV sync, which leave txlsj as it is. tbsj links a contact's
 // 编号 to its card on the server: href, ETag, UID and zt, the digest of the contact as it
-// was last synced (empty while its first upload is unconfirmed). A row whose contact is
-// gone marks a deletion the server has not seen yet. tbzt holds the sync's own values by
+// was last synced (empty while its first upload is unconfirmed), and mp, the card as last
+// read from the server or written to it (NULL before the first), which a local change
+// patches. A row whose contact is gone marks a deletion the server has not seen yet.
+// tbzt holds the sync's own values by
 // name (mc): the address book it belongs to, its sync token and getctag.
 QStringList SyncTableStatements();
+// Adds mp to a tbsj made before it existed.
+QString KeptCardColumnStatement();
 
 // The initial login password, whose digest the blank database holds.
 QString InitialLoginPassword();

@@ -112,6 +112,17 @@ UpgradeOutcome UpgradeSchema(AdoConnection& connection, AdoRecordset& recordset,
     recordset.Close();
     if (!syncTables)
         connection.Execute(SyncTableStatements().join(u"; "_s));
+    // The kept card came later than the tables.
+    if (recordset.OpenSql(u"pragma table_info(tbsj)"_s)) {
+        const int columns = recordset.RecordCount();
+        bool kept = false;
+        for (int row = 0; row < columns; ++row, recordset.MoveNext())
+            kept = kept || recordset.GetText(1) == u"mp";
+        recordset.Close();
+        if (!kept && columns > 0)
+            connection.Execute(KeptCardColumnStatement());
+    }
+    recordset.Close();
 
     if (checkedLater || upToDate()) {
         MendStoredDates(connection, recordset);

@@ -74,7 +74,10 @@ private:
 
     // Database steps, each whole or not at all.
     bool Transaction(const std::function<bool()>& steps);
-    bool SaveLink(int id, const Link& link);
+    // The card as the server has it goes beside the link (null: the one kept stays).
+    bool SaveLink(int id, const Link& link, const QByteArray& card = {});
+    // The card kept beside the contact's link; empty when there is none.
+    QByteArray KeptCard(int id);
     bool DropLink(int id);
     std::optional<int> InsertLocal(ContactRecord contact);
     bool UpdateLocal(int id, ContactRecord contact);
@@ -97,6 +100,7 @@ private:
     QHash<int, Link> links_;
     QHash<QString, int> byHref_;
     QMultiHash<QString, int> unlinkedByDigest_;
+    QHash<int, QByteArray> copyOrigins_; // conflict copies: the card each was made of
 };
 
 QString Pass::Value(const QString& name)
@@ -125,11 +129,21 @@ bool Pass::Transaction(const std::function<bool()>& steps)
     return db_.CommitTrans() || LocalFail();
 }
 
-bool Pass::SaveLink(int id, const Link& link)
+bool Pass::SaveLink(int id, const Link& link, const QByteArray& card)
 {
-    return db_.Execute(
-        u"insert or replace into tbsj (编号, href, etag, uid, zt) values (?, ?, ?, ?, ?)"_s,
-        {id, link.href, QString::fromUtf8(link.etag), link.uid, link.state});
+    return db_.Execute(u"insert or replace into tbsj (编号, href, etag, uid, zt, mp) values "
+                       u"(?, ?, ?, ?, ?, coalesce(?, (select mp from tbsj where 编号 = ?)))"_s,
+                       {id, link.href, QString::fromUtf8(link.etag), link.uid, link.state,
+                        card.isEmpty() ? QVariant() : QVariant(card), id});
+}
+
+QByteArray Pass::KeptCard(int id)
+{
+    if (!rs_.OpenSql(u"select mp from tbsj where 编号 = ?"_s, {id}) || rs_.RecordCount() < 1)
+        return {};
+    const QByteArray card = rs_.GetBytes(0);
+    rs_.Close();
+    return card;
 }
 
 bool Pass::DropLink(int id)
@@ -331,7 +345,7 @@ bool Pass::ApplyRemote(const dav::Resource& resource)
         }
         links_[id] = link;
         byHref_[link.href] = id;
-        return SaveLink(id, link);
+        return SaveLink(id, link, resource.card);
     }
 
     const int id = *linked;
@@ -350,7 +364,7 @@ bool Pass::ApplyRemote(const dav::Resource& resource)
         links_[*inserted] = link;
         byHref_[link.href] = *inserted;
         ++report_.added;
-        return SaveLink(*inserted, link);
+        return SaveLink(*inserted, link, resource.card);
     }
 
     // The user may have saved this contact since the pass loaded it: the decision below
@@ -360,20 +374,20 @@ bool Pass::ApplyRemote(const dav::Resource& resource)
     const QString& localDigest = digest_[id];
     if (localDigest == remoteDigest) {
         known = link;
-        return SaveLink(id, known);
+        return SaveLink(id, known, resource.card);
     }
     if (known.state.isEmpty() && read->uid == known.uid) {
         // Our own first upload, whose answer was lost; the contact changed since.
         known.etag = resource.etag;
         known.state = u"-"_s;
-        return SaveLink(id, known);
+        return SaveLink(id, known, resource.card);
     }
     if (localDigest == known.state) {
         if (!UpdateLocal(id, incoming))
             return false;
         known = link;
         ++report_.changed;
-        return SaveLink(id, known);
+        return SaveLink(id, known, resource.card);
     }
 
     // Changed on both sides: the later change stays, the other becomes a copy.
@@ -390,17 +404,21 @@ bool Pass::ApplyRemote(const dav::Resource& resource)
     if (!copied)
         return false;
     unlinkedByDigest_.insert(digest_[*copied], *copied);
+    // The copy goes up as the card it was, marked, so nothing of the phone's is lost.
+    const QByteArray origin = remoteLater ? KeptCard(id) : resource.card;
+    if (!origin.isEmpty())
+        copyOrigins_[*copied] = origin;
     if (remoteLater) {
         if (!UpdateLocal(id, incoming))
             return false;
         known = link;
     } else {
-        // Ours goes up over the server's version, under its ETag.
+        // Ours goes up over the server's version, under its ETag, as a change of that card.
         known.etag = resource.etag;
         if (known.state.isEmpty())
             known.state = u"-"_s;
     }
-    return SaveLink(id, known);
+    return SaveLink(id, known, resource.card);
 }
 
 bool Pass::ApplyRemoval(const QString& href)
@@ -494,7 +512,7 @@ bool Pass::PushChanges()
         }
         if (!fresh.isEmpty() && !Transaction([&] {
                 for (const auto& [id, link] : fresh) {
-                    if (!SaveLink(id, link))
+                    if (!SaveLink(id, link, copyOrigins_.value(id)))
                         return false;
                 }
                 return true;
@@ -516,7 +534,14 @@ bool Pass::PushChanges()
             for (qsizetype i = from; i < to; ++i) {
                 const Link& link = links_[pending[i]];
                 const QByteArray etag = link.state.isEmpty() ? QByteArray() : link.etag;
-                items.append({link.href, SyncCardBytes(local_[pending[i]], link.uid), etag});
+                // A card the server gave keeps what only the phones know; only the changed
+                // columns are written into it.
+                const QByteArray kept = KeptCard(pending[i]);
+                items.append({link.href,
+                              kept.isEmpty()
+                                  ? SyncCardBytes(local_[pending[i]], link.uid)
+                                  : PatchedSyncCardBytes(kept, local_[pending[i]], link.uid),
+                              etag});
             }
             const QList<dav::Reply> replies = client_.PutAll(book_, items);
             dav::Failure failure = dav::Failure::None;
@@ -528,7 +553,7 @@ bool Pass::PushChanges()
                             link.etag = replies[i].etag;
                             link.state = digest_[id];
                             ++report_.uploaded;
-                            if (!SaveLink(id, link))
+                            if (!SaveLink(id, link, items[i].card))
                                 return false;
                         } else if (replies[i].failure == dav::Failure::PreconditionFailed) {
                             reread.append({link.href, {}, {}});
@@ -618,7 +643,6 @@ bool ForgetSyncLinks(AdoConnection& database)
 
 bool MarkForReconcile(AdoConnection& database)
 {
-    return database.Execute(
-        u"delete from tbzt where mc in ('token', 'ctag'); "
-        "insert or replace into tbzt (mc, z) values ('reconcile', '1')"_s);
+    return database.Execute(u"delete from tbzt where mc in ('token', 'ctag'); "
+                            "insert or replace into tbzt (mc, z) values ('reconcile', '1')"_s);
 }

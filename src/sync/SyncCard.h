@@ -33,3 +33,13 @@ QDateTime WallClock(const QDateTime& moment);
 // The digest of what the contact holds: every text column but kjj (which follows the name)
 // and the birthday, the age as stored. Two contacts with the same digest are the same.
 QString ContactDigest(const ContactRecord& contact);
+
+// The card to write for a local change of a contact whose card was last `kept` as the
+// server has it (as read, or as last written): that card with only the properties of the
+// columns that changed replaced, each in its place with its group and TYPE kept where it
+// stays the same kind of property; everything else (structured address parts, TYPE
+// parameters, groups and their labels, X- properties, photos, values kept in the note)
+// goes back byte for byte. UID and REV as SyncCardBytes writes them. SyncCardBytes when
+// `kept` holds no card that makes a contact.
+QByteArray PatchedSyncCardBytes(const QByteArray& kept, const ContactRecord& contact,
+                                const QString& uid);

@@ -538,7 +538,22 @@ Property& Card::Add(const QString& name)
 
 // ---- reading ----
 
-int ReadCards(QByteArrayView input, const std::function<void(Card&&)>& take, int* replaced)
+namespace {
+
+// The physical lines first to last (indices into `lines`), each ended by CRLF.
+QByteArray SourceLines(const std::vector<QByteArrayView>& lines, std::size_t first,
+                       std::size_t last)
+{
+    QByteArray out;
+    for (std::size_t l = first; l <= last; ++l) {
+        out.append(lines[l]);
+        out.append("\r\n");
+    }
+    return out;
+}
+
+int ReadCardsWith(QByteArrayView input, bool keepSource, const std::function<void(Card&&)>& take,
+                  int* replaced)
 {
     const QByteArray fromUtf16 = Utf16AsUtf8(input);
     QByteArrayView bytes = fromUtf16.isNull() ? input : QByteArrayView(fromUtf16);
@@ -556,8 +571,11 @@ int ReadCards(QByteArrayView input, const std::function<void(Card&&)>& take, int
     std::size_t i = 0;
     QByteArray joined; // a logical line of several physical ones
     while (i < lines.size()) {
+        const std::size_t first = i;
         QByteArrayView line = lines[i++];
         if (line.trimmed().isEmpty()) {
+            if (keepSource && afterBinary && card && !card->properties.empty())
+                card->properties.back().source.append("\r\n");
             afterBinary = false; // the empty line that ends a version 2.1 base64 value
             continue;
         }
@@ -585,8 +603,11 @@ int ReadCards(QByteArrayView input, const std::function<void(Card&&)>& take, int
 
         // A version 2.1 base64 value may run on over unindented lines up to an empty one;
         // whole lines are judged, so a property folded after such a value is still one.
-        if (card && afterBinary && colon < 0 && IsBase64Line(line))
+        if (card && afterBinary && colon < 0 && IsBase64Line(line)) {
+            if (keepSource && !card->properties.empty())
+                card->properties.back().source.append(SourceLines(lines, first, i - 1));
             continue;
+        }
         afterBinary = false;
         std::optional<Property> property = ParseProperty(line, colon, heads, encoding, bad);
         if (property && IsCardLine(*property, u"VCARD")) {
@@ -615,6 +636,8 @@ int ReadCards(QByteArrayView input, const std::function<void(Card&&)>& take, int
             continue;
         }
         afterBinary = property->binary;
+        if (keepSource)
+            property->source = SourceLines(lines, first, i - 1);
         card->properties.push_back(std::move(*property));
     }
     if (card)
@@ -622,6 +645,22 @@ int ReadCards(QByteArrayView input, const std::function<void(Card&&)>& take, int
     if (replaced != nullptr)
         *replaced = bad;
     return damaged;
+}
+
+} // namespace
+
+int ReadCards(QByteArrayView input, const std::function<void(Card&&)>& take, int* replaced)
+{
+    return ReadCardsWith(input, false, take, replaced);
+}
+
+ReadResult ReadCardsWithSource(QByteArrayView bytes)
+{
+    ReadResult result;
+    result.damaged = ReadCardsWith(
+        bytes, true, [&result](Card&& card) { result.cards.push_back(std::move(card)); },
+        &result.replaced);
+    return result;
 }
 
 ReadResult ReadCards(QByteArrayView bytes)
@@ -682,6 +721,13 @@ QByteArray WriteCard(const Card& card)
         AppendFolded(out, PropertyLine(property));
     }
     out.append("END:VCARD\r\n");
+    return out;
+}
+
+QByteArray WriteProperty(const Property& property)
+{
+    QByteArray out;
+    AppendFolded(out, PropertyLine(property));
     return out;
 }
 

@@ -40,6 +40,9 @@ struct Property {
     // An inline binary value (ENCODING=b or BASE64: a photo, a key), which is skipped:
     // raw is then empty.
     bool binary = false;
+    // The property's lines as they were read, folds and a version 2.1 base64 value's
+    // continuation lines included, each ended by CRLF; only from ReadCardsWithSource.
+    QByteArray source;
 
     // Every value of the parameters of that name (any case), as written.
     QStringList ParameterValues(QStringView name) const;
@@ -96,10 +99,17 @@ ReadResult ReadCards(QIODevice& device);
 int ReadCards(QByteArrayView bytes, const std::function<void(Card&&)>& take,
               int* replaced = nullptr);
 
+// The same for one whole card as a client that writes it back would keep it: every
+// property carries its source lines, so what is not changed goes back byte for byte
+// (binary values included).
+ReadResult ReadCardsWithSource(QByteArrayView bytes);
+
 // A card as version 3.0: UTF-8, CRLF, lines folded at 75 octets without splitting a
 // character, BEGIN, VERSION and END added. The properties go in their order.
 QByteArray WriteCard(const Card& card);
 QByteArray WriteCards(const std::vector<Card>& cards);
+// One property as WriteCard writes it: its folded lines, CRLF-ended.
+QByteArray WriteProperty(const Property& property);
 // False when the device takes fewer bytes than written.
 bool WriteCards(QIODevice& device, const std::vector<Card>& cards);
 

@@ -142,7 +142,7 @@ TEST_F(ContactStore, EveryFileGainsTheSyncTablesAndKeepsItsContactColumns)
         EXPECT_EQ(againRecordset.FieldCount(), 49);
         EXPECT_EQ(againRecordset.RecordCount(), 1);
         ASSERT_TRUE(againRecordset.OpenSql(u"select * from tbsj"_s));
-        EXPECT_EQ(againRecordset.FieldCount(), 5);
+        EXPECT_EQ(againRecordset.FieldCount(), 6);
         EXPECT_TRUE(again.Execute(u"insert into tbzt (mc, z) values ('token', 'x')"_s) ==
                     (start == 0));
     }
@@ -186,6 +186,27 @@ TEST_F(ContactStore, DatesThatAreNoDatesBecomeNullOnce)
         ASSERT_TRUE(rs.OpenSql(u"select count(*) from txlsj where srdate is null"_s));
         EXPECT_EQ(rs.GetInteger(0), 4);
     }
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+TEST_F(ContactStore, AnEarlierLinkTableGainsTheKeptCardAndKeepsItsLinks)
+{
+    OpenUpgraded();
+    ASSERT_TRUE(connection.Execute(
+        u"drop table tbsj; create table tbsj (编号 INTEGER PRIMARY KEY, href TEXT NOT NULL "
+        "UNIQUE, etag TEXT NOT NULL DEFAULT '', uid TEXT NOT NULL, zt TEXT NOT NULL DEFAULT ''); "
+        "insert into tbsj values (1, '/b/1.vcf', 'e1', 'u1', 'z1')"_s));
+    recordset.Close();
+    connection.Close();
+    AdoConnection again;
+    AdoRecordset rs;
+    ASSERT_EQ(UpgradeSchema(again, rs, path, key, messages), UpgradeOutcome::UpToDate);
+    ASSERT_TRUE(rs.OpenSql(u"select href, etag, uid, zt, mp is null from tbsj"_s));
+    ASSERT_EQ(rs.RecordCount(), 1);
+    EXPECT_EQ(rs.GetText(0), u"/b/1.vcf"_s);
+    EXPECT_EQ(rs.GetText(3), u"z1"_s);
+    EXPECT_EQ(rs.GetInteger(4), 1);
+    EXPECT_TRUE(again.Execute(u"update tbsj set mp = ?"_s, {QByteArray("BEGIN:VCARD\r\n")}));
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 

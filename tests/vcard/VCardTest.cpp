@@ -143,6 +143,40 @@ TEST(VCardReader, APropertyFoldedAfterABase64ValueIsStillOne)
     EXPECT_EQ(TextOf(card, u"XABC"), u"value"_s);
 }
 
+// Each property keeps the lines it was read from, so that a card written back unchanged
+// is the card that was read: folds, soft line breaks, base64 runs and their end.
+TEST(VCardReader, PropertiesKeepTheirOwnLines)
+{
+    const QByteArray lines[] = {
+        "FN:Li\r\n Lei\r\n",
+        "NOTE;ENCODING=QUOTED-PRINTABLE:a=\r\nb\r\n",
+        "PHOTO;ENCODING=BASE64;JPEG:AAAA\r\nBBBB\r\n\r\n",
+        "item1.TEL;type=pref:1\r\n",
+        "X-EMPTY:\r\n",
+    };
+    QByteArray card = "BEGIN:VCARD\r\nVERSION:2.1\r\n";
+    for (const QByteArray& line : lines)
+        card += line;
+    card += "END:VCARD\r\n";
+    for (const QByteArray& bytes : {card, QByteArray(card).replace("\r\n", "\n")}) {
+        const vcard::ReadResult read = vcard::ReadCardsWithSource(bytes);
+        ASSERT_EQ(read.cards.size(), 1u);
+        const auto& properties = read.cards[0].properties;
+        ASSERT_EQ(properties.size(), std::size(lines));
+        for (std::size_t i = 0; i < properties.size(); ++i)
+            EXPECT_EQ(properties[i].source, lines[i]) << i;
+        EXPECT_EQ(properties[0].Text(), u"LiLei"_s);
+    }
+    // Reading for an import keeps no lines.
+    EXPECT_TRUE(vcard::ReadCards(card).cards[0].properties[0].source.isEmpty());
+    vcard::Property tel;
+    tel.group = u"item2"_s;
+    tel.name = u"TEL"_s;
+    tel.AddParameter(u"TYPE"_s, {u"CELL"_s});
+    tel.SetText(u"139"_s);
+    EXPECT_EQ(vcard::WriteProperty(tel), "item2.TEL;TYPE=CELL:139\r\n");
+}
+
 TEST(VCardReader, Utf16File)
 {
     const QString text = u"BEGIN:VCARD\r\nVERSION:3.0\r\nFN:张三\r\nEND:VCARD\r\n"_s;
