@@ -5,7 +5,6 @@
 
 #include "app/ProgramEntry.h"
 #include "base/CommandLine.h"
-#include "base/DisplayServer.h"
 #include "base/GraphicalSession.h"
 #include "base/QuietMessages.h"
 
@@ -33,12 +32,14 @@ int main(int argc, char* argv[])
     case CommandLineRequest::Start:
         break;
     }
-    if (const QString missing = MissingSessionMessage(); !missing.isEmpty()) {
-        std::fprintf(stderr, "%s\n", missing.toUtf8().constData());
+    const SessionStart session = ChooseSession();
+    if (!session.refusal.isEmpty()) {
+        std::fprintf(stderr, "%s\n", session.refusal.toUtf8().constData());
         return 1;
     }
     InstallQuietMessageHandler();
-    ChoosePlatformPlugin();
+    if (!session.platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", session.platform);
     QApplication app(argc, argv);
     CloseDisplayProbe();
     // Lets the desktop match the windows to the installed menu entry and its icon.

@@ -1,4 +1,4 @@
-#include "base/DisplayServer.h"
+#include "base/GraphicalSession.h"
 
 #include <gtest/gtest.h>
 
@@ -15,13 +15,17 @@ TEST(DisplayServer, XIsPreferredInAWaylandSessionUnlessTheUserChose)
         {"Wayland with XWayland", {}, "wayland-0", ":0", "xcb"},
         {"user's own choice stays", "wayland", "wayland-0", ":0", {}},
         {"user's offscreen stays", "offscreen", "wayland-0", ":0", {}},
-        {"Wayland alone", {}, "wayland-0", {}, {}},
+        {"Wayland alone", {}, "wayland-0", {}, "wayland"},
         {"X alone", {}, {}, ":0", {}},
-        {"no display at all", {}, {}, {}, {}},
     };
+    // Every display answers and Qt's Wayland plugin is there.
+    const SessionProbes everything{[](const QByteArray&) { return true; },
+                                   [](const QByteArray&) { return true; }, [] { return true; }};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        EXPECT_EQ(PlatformPluginForSession(c.requested, c.wayland, c.x11), c.plugin);
+        const SessionStart start = ChooseSession(c.requested, c.wayland, c.x11, everything);
+        EXPECT_EQ(start.platform, c.plugin);
+        EXPECT_TRUE(start.refusal.isEmpty());
     }
 }
 

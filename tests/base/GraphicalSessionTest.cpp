@@ -1,6 +1,34 @@
 #include "base/GraphicalSession.h"
 
+#include <QFile>
+#include <QLocalServer>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
+
+namespace {
+
+// A machine where X answers at `liveX` only, a compositor listens at `liveWayland` only (an
+// empty WAYLAND_DISPLAY means wayland-0), and Qt's Wayland plugin is there or not; it counts
+// the X probes.
+struct Machine final {
+    const char* liveX;
+    const char* liveWayland;
+    bool plugin;
+    int* x11Probes = nullptr;
+
+    SessionProbes Probes() const
+    {
+        return {[this](const QByteArray& display) {
+                    ++*x11Probes;
+                    return display == liveX;
+                },
+                [this](const QByteArray& display) {
+                    return (display.isEmpty() ? QByteArray("wayland-0") : display) == liveWayland;
+                },
+                [this] { return plugin; }};
+    }
+};
 
 TEST(GraphicalSession, AStartWithoutADisplayThatAnswersIsRefused)
 {
@@ -8,32 +36,48 @@ TEST(GraphicalSession, AStartWithoutADisplayThatAnswersIsRefused)
         const char* platform;
         const char* wayland;
         const char* x11;
-        bool answers; // the X server at x11
-        bool refused;
+        Machine machine;
+        const char* refusalNames; // empty: the start goes on
     } cases[] = {
-        {"", "", "", false, true},           {"", "", ":0", true, false},
-        {"", "", ":77", false, true},        {"xcb", "", ":77", false, true},
-        {"", "wayland-0", "", false, false}, {"", "wayland-0", ":1", true, false},
-        {"offscreen", "", "", false, false}, {"offscreen", "", ":77", false, false},
+        {"", "", "", {":0", "wayland-0", true}, "DISPLAY"},
+        {"", "", ":0", {":0", "", false}, ""},
+        {"", "", ":77", {":0", "", false}, ":77"},
+        {"xcb", "", ":77", {":0", "", false}, ":77"},
+        {"xcb", "", "", {":0", "", false}, "DISPLAY"},
+        {"offscreen", "", "", {"", "", false}, ""},
+        {"offscreen", "", ":77", {"", "", false}, ""},
+        // Wayland alone: Qt's plugin and a compositor behind the socket.
+        {"", "wayland-0", "", {"", "wayland-0", true}, ""},
+        {"", "wayland-0", "", {"", "wayland-0", false}, "qt6-wayland"},
+        {"", "wayland-9", "", {"", "wayland-0", true}, "wayland-9"},
+        {"wayland", "wayland-9", ":0", {":0", "wayland-0", true}, "wayland-9"},
+        {"wayland", "", ":0", {":0", "wayland-0", false}, "qt6-wayland"},
+        {"wayland", "", "", {"", "", true}, "wayland-0"},
+        {"wayland-egl", "wayland-0", "", {"", "wayland-0", true}, ""},
+        {"wayland;xcb", "", ":0", {":0", "", false}, ""},
+        {"wayland;xcb", "", "", {"", "", false}, "qt6-wayland"},
+        // Both named: either that works will do.
+        {"", "wayland-0", ":1", {":1", "", false}, ""},
+        {"", "wayland-0", ":77", {":1", "wayland-0", true}, ""},
+        {"", "wayland-9", ":77", {":1", "wayland-0", true}, ":77"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.platform) + "|" + c.wayland + "|" + c.x11);
         int probes = 0;
-        const QString message =
-            MissingSessionMessage(c.platform, c.wayland, c.x11, [&](const QByteArray& display) {
-                ++probes;
-                EXPECT_EQ(display, c.x11);
-                return c.answers;
-            });
-        EXPECT_EQ(!message.isEmpty(), c.refused)
-            << c.platform << "|" << c.wayland << "|" << c.x11 << "|" << c.answers;
-        // Both languages; a dead display is named.
-        if (c.refused) {
-            EXPECT_TRUE(message.contains(QStringLiteral("需要图形桌面")) &&
-                        message.contains(QStringLiteral("needs a graphical session")) &&
-                        message.contains(QString::fromUtf8(*c.x11 ? c.x11 : "DISPLAY")))
-                << message.toStdString();
+        Machine machine = c.machine;
+        machine.x11Probes = &probes;
+        const SessionStart start = ChooseSession(c.platform, c.wayland, c.x11, machine.Probes());
+        const bool refused = *c.refusalNames != '\0';
+        EXPECT_EQ(!start.refusal.isEmpty(), refused) << start.refusal.toStdString();
+        // Both languages, and what is missing named.
+        if (refused) {
+            EXPECT_TRUE(start.refusal.contains(QStringLiteral("需要图形桌面")) &&
+                        start.refusal.contains(QStringLiteral("needs a graphical session")) &&
+                        start.refusal.contains(QString::fromUtf8(c.refusalNames)))
+                << start.refusal.toStdString();
+            EXPECT_TRUE(start.platform.isEmpty());
         }
-        // Only a start that would go to X asks the X server.
+        // Only a start that would go to X asks the X server, once.
         EXPECT_LE(probes, 1);
     }
 }
@@ -41,4 +85,25 @@ TEST(GraphicalSession, AStartWithoutADisplayThatAnswersIsRefused)
 TEST(GraphicalSession, ProbingADisplayWithoutAServerSaysNo)
 {
     EXPECT_FALSE(X11DisplayAnswers(":65000"));
+    EXPECT_FALSE(WaylandDisplayAnswers("/nonexistent/wayland-0"));
 }
+
+TEST(GraphicalSession, AWaylandSocketAnswersByNameInTheRuntimeFolderOrByPath)
+{
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    QLocalServer compositor;
+    ASSERT_TRUE(compositor.listen(runtime.filePath(QStringLiteral("wayland-7"))));
+    EXPECT_TRUE(WaylandDisplayAnswers("wayland-7"));
+    EXPECT_TRUE(
+        WaylandDisplayAnswers(QFile::encodeName(runtime.filePath(QStringLiteral("wayland-7")))));
+    EXPECT_FALSE(WaylandDisplayAnswers("wayland-8"));
+    EXPECT_FALSE(WaylandDisplayAnswers("")); // wayland-0
+    compositor.close();
+    EXPECT_FALSE(WaylandDisplayAnswers("wayland-7")); // the compositor gone
+    qputenv("XDG_RUNTIME_DIR", saved);
+}
+
+} // namespace

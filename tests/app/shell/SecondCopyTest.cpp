@@ -1,5 +1,8 @@
 #include "ShellFixture.h"
 
+#include <QDir>
+#include <QLibraryInfo>
+#include <QLocalServer>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -8,6 +11,8 @@
 #include "support/Controls.h"
 #include "toolkit/PictureButton.h"
 #include "toolkit/TrayIcon.h"
+
+#include <iostream>
 
 namespace shelltest {
 namespace {
@@ -101,17 +106,19 @@ QString DeadDisplay()
             return u":%1"_s.arg(n);
 }
 
-// Starts the real program with no display but `display` and waits for it to end.
-void RunWithDisplay(QProcess& program, const QString& runDirectory, const QString& instanceName,
-                    const QString& display, const QStringList& arguments)
+// Starts the real program with no display or platform choice but the given variables and
+// waits for it to end.
+void RunWithSession(QProcess& program, const QString& runDirectory, const QString& instanceName,
+                    const QList<std::pair<QString, QString>>& session, const QStringList& arguments)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"HZVTXL_RUN_DIRECTORY"_s, runDirectory);
     environment.insert(u"HZVTXL_INSTANCE_NAME"_s, instanceName);
-    for (const QString& name : {u"QT_QPA_PLATFORM"_s, u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s})
+    for (const QString& name : {u"QT_QPA_PLATFORM"_s, u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s,
+                                u"WAYLAND_SOCKET"_s, u"XDG_SESSION_TYPE"_s})
         environment.remove(name);
-    if (!display.isEmpty())
-        environment.insert(u"DISPLAY"_s, display);
+    for (const auto& [name, value] : session)
+        environment.insert(name, value);
     program.setProcessEnvironment(environment);
     program.start(QStringLiteral(HZVTXL_PROGRAM), arguments);
     program.waitForFinished(20000);
@@ -120,14 +127,44 @@ void RunWithDisplay(QProcess& program, const QString& runDirectory, const QStrin
 TEST_F(SecondCopy, WithoutAGraphicalSessionTheProgramSaysSoAndEnds)
 {
     const QString dead = DeadDisplay();
+    // A socket that takes connections, where a compositor would listen.
+    QLocalServer compositor;
+    ASSERT_TRUE(compositor.listen(RunPath(u"wayland-7"_s)));
+    const QString live = compositor.fullServerName();
+    const bool waylandPlugin =
+        !QDir(QLibraryInfo::path(QLibraryInfo::PluginsPath) + u"/platforms"_s)
+             .entryList({u"libqwayland*.so"_s}, QDir::Files)
+             .isEmpty();
+    const QString noPlugin = u"qt6-wayland"_s;
     const struct {
-        QString display;
-        QString named; // what the message names as missing
-    } cases[] = {{QString(), u"DISPLAY"_s}, {dead, dead}};
+        QList<std::pair<QString, QString>> session;
+        QString named; // what the message names as missing; empty: not on this machine
+    } cases[] = {
+        {{}, u"DISPLAY"_s},
+        {{{u"DISPLAY"_s, dead}}, dead},
+        // Wayland without XWayland: a compositor gone, or Qt's plugin missing.
+        {{{u"WAYLAND_DISPLAY"_s, u"hzvtxl-no-compositor"_s}},
+         waylandPlugin ? u"hzvtxl-no-compositor"_s : noPlugin},
+        {{{u"WAYLAND_DISPLAY"_s, live}}, waylandPlugin ? QString() : noPlugin},
+        {{{u"QT_QPA_PLATFORM"_s, u"wayland"_s}, {u"WAYLAND_DISPLAY"_s, live}},
+         waylandPlugin ? QString() : noPlugin},
+        {{{u"QT_QPA_PLATFORM"_s, u"wayland"_s}, {u"DISPLAY"_s, dead}},
+         waylandPlugin ? u"wayland-0"_s : noPlugin},
+        {{{u"WAYLAND_DISPLAY"_s, u"hzvtxl-no-compositor"_s}, {u"DISPLAY"_s, dead}}, dead},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.display.toStdString());
+        QStringList described;
+        for (const auto& [name, value] : c.session)
+            described << name + u'=' + value;
+        SCOPED_TRACE(described.join(u' ').toStdString());
+        if (c.named.isEmpty()) {
+            // Qt's Wayland plugin would talk to the socket: only a real compositor will do.
+            std::cout << "not on this machine (qt6-wayland installed): "
+                      << described.join(u' ').toStdString() << '\n';
+            continue;
+        }
         QProcess program;
-        RunWithDisplay(program, RunDirectory(), instanceName, c.display, {});
+        RunWithSession(program, RunDirectory(), instanceName, c.session, {});
         ASSERT_EQ(program.state(), QProcess::NotRunning);
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit); // no abort
         EXPECT_EQ(program.exitCode(), 1);
@@ -152,7 +189,7 @@ TEST_F(SecondCopy, HelpAndVersionPrintAndEndWithoutADisplay)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.argument.toStdString());
         QProcess program;
-        RunWithDisplay(program, RunDirectory(), instanceName, QString(), {c.argument});
+        RunWithSession(program, RunDirectory(), instanceName, {}, {c.argument});
         ASSERT_EQ(program.state(), QProcess::NotRunning);
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program.exitCode(), 0);
