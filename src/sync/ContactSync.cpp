@@ -71,6 +71,7 @@ private:
     bool ApplyRemoval(const QString& href);
     bool PushDeletions();
     bool PushChanges();
+    QByteArray TokenAfterWrites(const QByteArray& token);
 
     // Database steps, each whole or not at all.
     bool Transaction(const std::function<bool()>& steps);
@@ -576,6 +577,29 @@ bool Pass::PushChanges()
     return Fail(dav::Failure::PreconditionFailed);
 }
 
+QByteArray Pass::TokenAfterWrites(const QByteArray& token)
+{
+    // Our writes moved the book past the token listed before them, and a server whose
+    // tokens follow the content (Radicale, xandikos) gives that token again once another
+    // device undoes them: the changes since it would never show. The newer token is kept
+    // when every change since is our own; else the next pass lists the whole book.
+    if (token.isEmpty())
+        return {};
+    const auto after = client_.SyncCollection(book_, token);
+    if (!after)
+        return {};
+    for (const QString& href : after->removed) {
+        if (byHref_.contains(href))
+            return {};
+    }
+    for (const dav::Resource& r : after->changed) {
+        const auto id = byHref_.constFind(r.href);
+        if (id == byHref_.cend() || r.etag.isEmpty() || links_[*id].etag != r.etag)
+            return {};
+    }
+    return after->syncToken;
+}
+
 SyncReport Pass::Run()
 {
     if (!ForThisBook() || !Load())
@@ -593,8 +617,11 @@ SyncReport Pass::Run()
         owner_.beforeUpload();
     if (!PushDeletions() || !PushChanges())
         return report_;
-    // The token and ctag from before the uploads: a change another device made meanwhile
-    // still shows next time; our own come back with the ETags we hold and are skipped.
+    if (report_.uploaded + report_.deletedOnServer > 0) {
+        // The same holds for a ctag: after our writes only a listing tells.
+        token = TokenAfterWrites(token);
+        ctag.clear();
+    }
     if (!Transaction([&] {
             return SetValue(u"token"_s, QString::fromUtf8(token)) &&
                    SetValue(u"ctag"_s, QString::fromUtf8(ctag)) &&

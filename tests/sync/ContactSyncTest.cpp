@@ -210,6 +210,24 @@ TEST_P(ContactSyncTest, AChangeWinsOverADeletionOnEitherSide)
     EXPECT_EQ(ServerCards(), 2);
 }
 
+TEST_P(ContactSyncTest, AnUploadUndoneElsewhereIsSeenHere)
+{
+    // The servers' tokens and ctags follow the content: once b deletes what a added, the
+    // book is as it was before a's upload, marker and all.
+    SyncDevice a, b;
+    a.AddMany(2);
+    Synced(a);
+    Synced(b);
+    a.Add(tests::FullContact(100));
+    EXPECT_EQ(Synced(a).uploaded, 1);
+    EXPECT_EQ(Synced(b).added, 1);
+    b.Remove(b.IdOf(u"联系人100"_s));
+    EXPECT_EQ(Synced(b).deletedOnServer, 1);
+    EXPECT_EQ(Synced(a).removed, 1);
+    ExpectSameContacts(a, b);
+    EXPECT_EQ(a.Count(), 2);
+}
+
 TEST_P(ContactSyncTest, AKilledServerLeavesAPassTheNextOneFinishes)
 {
     constexpr int count = 120;
