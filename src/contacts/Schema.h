@@ -31,8 +31,9 @@ QStringList BlankContactColumnNames();
 // was last synced (empty while its first upload is unconfirmed), and mp, the card as last
 // read from the server or written to it (NULL before the first), which a local change
 // patches. A row whose contact is gone marks a deletion the server has not seen yet.
-// tbzt holds the sync's own values by
-// name (mc): the address book it belongs to, its sync token and getctag.
+// tbzt holds the sync's own values by name (mc): the address book it belongs to, its sync
+// token and getctag, and "reconcile" while the book waits for a pass that makes it a new
+// starting point.
 QStringList SyncTableStatements();
 // Adds mp to a tbsj made before it existed.
 QString KeptCardColumnStatement();

@@ -59,6 +59,13 @@ private:
         if (owner_.progress)
             owner_.progress(stage, done, total);
     }
+    // Whether a deletion in bulk may go ahead: only on the user's yes.
+    bool Confirmed(MassDeletion::Side side, int count, int total) const
+    {
+        if (!ContactSync::IsMassDeletion(count, total))
+            return true;
+        return owner_.confirmMassDeletion && owner_.confirmMassDeletion({side, count, total});
+    }
 
     QString Value(const QString& name);
     bool SetValue(const QString& name, const QString& value);
@@ -68,7 +75,10 @@ private:
                     QByteArray& ctag);
     bool Download(const QList<dav::Resource>& listed);
     bool ApplyRemote(const dav::Resource& resource);
+    bool ApplyRemovals(const QStringList& removed);
     bool ApplyRemoval(const QString& href);
+    void PrepareReconcile(const QStringList& removed);
+    bool KeepForUpload(const QStringList& removed);
     bool PushDeletions();
     bool PushChanges();
     QByteArray TokenAfterWrites(const QByteArray& token);
@@ -95,6 +105,12 @@ private:
     int batch_;
     SyncReport report_;
     bool offersReport_ = false; // the book offers sync-collection
+    // A new starting point (a restored backup, or links that no longer fit the server):
+    // nothing missing on either side counts as deleted.
+    bool reconcile_ = false;
+    // Deletions the server made were held: the token stays before them, so the next pass
+    // meets them again and asks again instead of applying them unasked.
+    bool keepToken_ = false;
 
     std::map<int, ContactRecord> local_;
     QHash<int, QString> digest_;
@@ -102,6 +118,9 @@ private:
     QHash<QString, int> byHref_;
     QMultiHash<QString, int> unlinkedByDigest_;
     QHash<int, QByteArray> copyOrigins_; // conflict copies: the card each was made of
+    // While reconciling: contacts whose card is gone from its href, by UID, in case the
+    // card now lives at another one.
+    QHash<QString, int> movedByUid_;
 };
 
 QString Pass::Value(const QString& name)
@@ -226,13 +245,14 @@ bool Pass::Load()
         if (!links_.contains(id))
             unlinkedByDigest_.insert(digest_[id], id);
     }
+    reconcile_ = Value(u"reconcile"_s) == u"1";
     return true;
 }
 
 bool Pass::ListRemote(QList<dav::Resource>& changed, QStringList& removed, QByteArray& token,
                       QByteArray& ctag)
 {
-    const QByteArray oldToken = Value(u"token"_s).toUtf8();
+    const QByteArray oldToken = reconcile_ ? QByteArray() : Value(u"token"_s).toUtf8();
     // A book known to offer sync-collection is asked at once: the PROPFIND of its state
     // costs a server of many cards as much as the report itself.
     bool syncCollection = useSyncCollection_ && !oldToken.isEmpty() && Value(u"report"_s) == u"1";
@@ -247,16 +267,19 @@ bool Pass::ListRemote(QList<dav::Resource>& changed, QStringList& removed, QByte
         ctag = Value(u"ctag"_s).toUtf8();
         offersReport_ = true;
     }
-    bool complete = false; // the listing names every card, so what it lacks is gone
+    bool complete = false;  // the listing names every card, so what it lacks is gone
+    bool forgotten = false; // the server no longer knew the token
     if (syncCollection) {
         auto changes = client_.SyncCollection(book_, oldToken);
         if (!changes && !oldToken.isEmpty() &&
             (client_.LastFailure() == dav::Failure::Forbidden ||
              client_.LastFailure() == dav::Failure::Other ||
-             client_.LastFailure() == dav::Failure::PreconditionFailed)) {
-            // The server forgot the token (RFC 6578 valid-sync-token): list everything.
+             client_.LastFailure() == dav::Failure::PreconditionFailed ||
+             client_.LastFailure() == dav::Failure::ServerError)) {
+            // The server forgot the token (RFC 6578 valid-sync-token; xandikos answers 500):
+            // list everything.
             changes = client_.SyncCollection(book_, {});
-            complete = true;
+            complete = forgotten = true;
         }
         if (!changes)
             return Fail(client_.LastFailure());
@@ -265,7 +288,7 @@ bool Pass::ListRemote(QList<dav::Resource>& changed, QStringList& removed, QByte
         removed = changes->removed;
         token = changes->syncToken;
     } else {
-        if (!ctag.isEmpty() && ctag == Value(u"ctag"_s).toUtf8())
+        if (!reconcile_ && !ctag.isEmpty() && ctag == Value(u"ctag"_s).toUtf8())
             return true;
         const auto listed = client_.ListEtags(book_);
         if (!listed)
@@ -281,12 +304,24 @@ bool Pass::ListRemote(QList<dav::Resource>& changed, QStringList& removed, QByte
             if (!present.contains(it.key()))
                 removed << it.key();
         }
+        // A server that forgot our token while most of our cards are gone from it is not
+        // the book these links were made with (a server set up again, a book made anew):
+        // start again from here rather than delete the contacts it lacks. Kept in tbzt
+        // until a pass completes, so a pass broken off goes on reconciling.
+        if (forgotten && !reconcile_ &&
+            ContactSync::IsMassDeletion(int(removed.size()), int(byHref_.size()))) {
+            if (!SetValue(u"reconcile"_s, u"1"_s))
+                return LocalFail();
+            reconcile_ = true;
+        }
+        removed.removeDuplicates(); // a server may name a card it removed besides
     }
-    // What we already hold needs no download.
+    // What we already hold needs no download; while reconciling, a card whose contact is
+    // gone here comes down again.
     changed.removeIf([&](const dav::Resource& r) {
         const auto id = byHref_.constFind(r.href);
         return id != byHref_.cend() && links_[*id].etag == r.etag && !r.etag.isEmpty() &&
-               !links_[*id].state.isEmpty();
+               !links_[*id].state.isEmpty() && (!reconcile_ || local_.contains(*id));
     });
     return true;
 }
@@ -330,6 +365,17 @@ bool Pass::ApplyRemote(const dav::Resource& resource)
 
     const auto linked = byHref_.constFind(resource.href);
     if (linked == byHref_.cend()) {
+        if (const auto moved = movedByUid_.constFind(uid); moved != movedByUid_.cend()) {
+            // Our card under another href (another client wrote it there): the link moves
+            // and the card is settled against it as against its old place.
+            const int id = *moved;
+            movedByUid_.erase(moved);
+            unlinkedByDigest_.remove(digest_[id], id);
+            byHref_.remove(links_[id].href);
+            links_[id].href = resource.href;
+            byHref_[resource.href] = id;
+            return ApplyRemote(resource);
+        }
         // A card equal to a contact not yet on the server is that contact (two devices
         // that held the same book before their first sync).
         const auto same = unlinkedByDigest_.constFind(remoteDigest);
@@ -337,6 +383,11 @@ bool Pass::ApplyRemote(const dav::Resource& resource)
         if (same != unlinkedByDigest_.cend()) {
             id = *same;
             unlinkedByDigest_.remove(remoteDigest, id);
+            if (const auto old = links_.constFind(id); old != links_.cend()) {
+                // A contact whose card was gone from its href, reconciling.
+                movedByUid_.remove(old->uid);
+                byHref_.remove(old->href);
+            }
         } else {
             const auto inserted = InsertLocal(incoming);
             if (!inserted)
@@ -351,8 +402,19 @@ bool Pass::ApplyRemote(const dav::Resource& resource)
 
     const int id = *linked;
     Link& known = links_[id];
+    if (reconcile_ && known.uid != uid) {
+        // The href holds another card now: the contact goes up as a new card and this
+        // card is met as any other.
+        if (!DropLink(id))
+            return false;
+        byHref_.remove(known.href);
+        links_.remove(id);
+        if (local_.contains(id))
+            unlinkedByDigest_.insert(digest_[id], id);
+        return ApplyRemote(resource);
+    }
     if (!local_.contains(id)) {
-        if (known.state.isEmpty()) {
+        if (known.state.isEmpty() && !reconcile_) {
             // Our own upload whose answer was lost; the contact was deleted since.
             known.etag = resource.etag;
             return SaveLink(id, known);
@@ -381,6 +443,11 @@ bool Pass::ApplyRemote(const dav::Resource& resource)
         // Our own first upload, whose answer was lost; the contact changed since.
         known.etag = resource.etag;
         known.state = u"-"_s;
+        return SaveLink(id, known, resource.card);
+    }
+    if (remoteDigest == known.state) {
+        // Only ours changed (the card was rewritten as it was, or moved): ours goes up.
+        known.etag = resource.etag;
         return SaveLink(id, known, resource.card);
     }
     if (localDigest == known.state) {
@@ -422,6 +489,81 @@ bool Pass::ApplyRemote(const dav::Resource& resource)
     return SaveLink(id, known, resource.card);
 }
 
+bool Pass::ApplyRemovals(const QStringList& removed)
+{
+    // The contacts these removals would delete here: linked and unchanged since.
+    QSet<QString> deleting;
+    for (const QString& href : removed) {
+        const auto linked = byHref_.constFind(href);
+        if (linked != byHref_.cend() && local_.contains(*linked) &&
+            digest_[*linked] == links_[*linked].state)
+            deleting.insert(href);
+    }
+    const bool hold =
+        !Confirmed(MassDeletion::Side::Device, int(deleting.size()), int(local_.size()));
+    for (const QString& href : removed) {
+        if (hold && deleting.contains(href)) {
+            ++report_.heldDeletions;
+            keepToken_ = true;
+        } else if (!ApplyRemoval(href)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void Pass::PrepareReconcile(const QStringList& removed)
+{
+    // A contact whose card is missing may meet it at another href, by UID or as an equal.
+    for (const QString& href : removed) {
+        const int id = byHref_.value(href);
+        if (!local_.contains(id))
+            continue;
+        movedByUid_.insert(links_[id].uid, id);
+        unlinkedByDigest_.insert(digest_[id], id);
+    }
+}
+
+bool Pass::KeepForUpload(const QStringList& removed)
+{
+    // Reconciling, a card missing on the server is no deletion: the contact goes up again
+    // under its UID and href (as a first upload, so a card now there is not overwritten).
+    QList<std::pair<int, Link>> again;
+    QList<int> dropped;
+    for (const QString& href : removed) {
+        const auto linked = byHref_.constFind(href);
+        if (linked == byHref_.cend())
+            continue; // met again elsewhere
+        const Link& known = links_[*linked];
+        if (local_.contains(*linked))
+            again.append({*linked, Link{known.href, {}, known.uid, {}}});
+        else
+            dropped << *linked;
+    }
+    if (!Transaction([&] {
+            for (const auto& [id, link] : again) {
+                if (!SaveLink(id, link))
+                    return false;
+            }
+            for (const int id : dropped) {
+                if (!DropLink(id))
+                    return false;
+            }
+            return true;
+        }))
+        return false;
+    for (const auto& [id, link] : again) {
+        links_[id] = link;
+        unlinkedByDigest_.remove(digest_[id], id);
+    }
+    for (const int id : dropped) {
+        byHref_.remove(links_[id].href);
+        links_.remove(id);
+    }
+    movedByUid_.clear();
+    return true;
+}
+
 bool Pass::ApplyRemoval(const QString& href)
 {
     const auto linked = byHref_.constFind(href);
@@ -457,6 +599,11 @@ bool Pass::PushDeletions()
     for (auto it = links_.cbegin(); it != links_.cend(); ++it) {
         if (!local_.contains(it.key()))
             gone << it.key();
+    }
+    // Held, they stay as links without a contact, so the next pass asks again.
+    if (!Confirmed(MassDeletion::Side::Server, int(gone.size()), int(links_.size()))) {
+        report_.heldDeletions += int(gone.size());
+        return true;
     }
     int done = 0;
     for (const int id : gone) {
@@ -607,25 +754,28 @@ SyncReport Pass::Run()
     QList<dav::Resource> changed;
     QStringList removed;
     QByteArray token, ctag;
-    if (!ListRemote(changed, removed, token, ctag) || !Download(changed))
+    if (!ListRemote(changed, removed, token, ctag))
         return report_;
-    for (const QString& href : removed) {
-        if (!ApplyRemoval(href))
-            return report_;
-    }
+    if (reconcile_)
+        PrepareReconcile(removed);
+    if (!Download(changed))
+        return report_;
+    if (reconcile_ ? !KeepForUpload(removed) : !ApplyRemovals(removed))
+        return report_;
     if (owner_.beforeUpload)
         owner_.beforeUpload();
-    if (!PushDeletions() || !PushChanges())
+    if ((!reconcile_ && !PushDeletions()) || !PushChanges())
         return report_;
-    if (report_.uploaded + report_.deletedOnServer > 0) {
+    if (report_.uploaded + report_.deletedOnServer > 0 && !keepToken_) {
         // The same holds for a ctag: after our writes only a listing tells.
         token = TokenAfterWrites(token);
         ctag.clear();
     }
     if (!Transaction([&] {
-            return SetValue(u"token"_s, QString::fromUtf8(token)) &&
-                   SetValue(u"ctag"_s, QString::fromUtf8(ctag)) &&
-                   SetValue(u"report"_s, offersReport_ ? u"1"_s : u"0"_s);
+            return (keepToken_ || (SetValue(u"token"_s, QString::fromUtf8(token)) &&
+                                   SetValue(u"ctag"_s, QString::fromUtf8(ctag)))) &&
+                   SetValue(u"report"_s, offersReport_ ? u"1"_s : u"0"_s) &&
+                   db_.Execute(u"delete from tbzt where mc = 'reconcile'"_s);
         }))
         return report_;
     Progress(u"完成"_s, 1, 1);

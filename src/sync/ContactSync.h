@@ -9,6 +9,11 @@
 // A contact changed on both sides keeps the later change; the other version becomes a
 // second contact named "姓名 (冲突副本)". A contact deleted on one side and changed on the
 // other comes back with the change.
+//
+// Deletions in bulk wait for the user's yes, both ways (confirmMassDeletion); held, they are
+// met and asked about again by the next pass. After MarkForReconcile, or when the server
+// forgot the token and most linked cards are gone from it, a pass deletes nothing on either
+// side: what one side lacks it gets from the other.
 
 #include "sync/DavClient.h"
 
@@ -39,9 +44,9 @@ struct SyncReport final {
     int removed = 0;  // contacts deleted from the server
     int uploaded = 0; // contacts written to the server
     int deletedOnServer = 0;
-    int conflicts = 0; // conflict copies made
-    int heldDeletions = 0;  // deletions in bulk not done: the user was not asked or said no
-    QStringList skipped;    // cards left on the server unread (too large), by href
+    int conflicts = 0;     // conflict copies made
+    int heldDeletions = 0; // deletions in bulk not done: the user was not asked or said no
+    QStringList skipped;   // cards left on the server unread (too large), by href
     bool Ok() const { return failure == dav::Failure::None && error.isEmpty(); }
     // Whether the contact list has to be filled again.
     bool LocalChanged() const { return added + changed + removed + conflicts > 0; }
@@ -85,5 +90,6 @@ private:
 // the server's cards as new and deletes nothing on either side (a device cleared alone).
 bool ForgetSyncLinks(AdoConnection& database);
 // Makes the next pass a new starting point (a restored backup): the token goes and nothing
-// missing on either side counts as deleted; cards and contacts meet again by UID.
+// missing on either side counts as deleted; cards and contacts meet again by UID or content,
+// and a contact whose card is gone goes up again under its old UID and href.
 bool MarkForReconcile(AdoConnection& database);

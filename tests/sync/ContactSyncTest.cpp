@@ -8,6 +8,7 @@
 #include "contacts/ContactFiles.h"
 #include "contacts/ContactRecord.h"
 #include "data/AdoRecordset.h"
+#include "sync/SyncCard.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using tests::SyncDevice;
@@ -26,6 +28,41 @@ struct Setup final {
     tests::DavKind server;
     bool syncCollection;
 };
+
+// Options whose bulk-deletion question is left unset (no answer) or answered, each question
+// noted in `asked` as "server 30/30" or "device 30/30".
+SyncDevice::Options Asking(QStringList& asked, std::optional<bool> answer)
+{
+    SyncDevice::Options options;
+    if (answer) {
+        options.confirm = [&asked, yes = *answer](const MassDeletion& m) {
+            asked << (m.side == MassDeletion::Side::Server ? u"server "_s : u"device "_s) +
+                         QString::number(m.count) + u'/' + QString::number(m.total);
+            return yes;
+        };
+    }
+    return options;
+}
+
+constexpr std::optional<bool> kUnasked, kNo = false;
+
+// Options for a pass that must not ask.
+SyncDevice::Options NoQuestion()
+{
+    SyncDevice::Options options;
+    options.confirm = [](const MassDeletion& m) {
+        ADD_FAILURE() << "asked about " << m.count << " of " << m.total;
+        return false;
+    };
+    return options;
+}
+
+// Whatever a pass moved, either way.
+int Moved(const SyncReport& r)
+{
+    return r.added + r.changed + r.removed + r.uploaded + r.deletedOnServer + r.conflicts +
+           r.heldDeletions;
+}
 
 QDateTime WallClockAgo(int seconds)
 {
@@ -59,6 +96,31 @@ protected:
         dav::Client client(server_.User(), server_.Password());
         const auto listed = client.ListEtags(server_.BookUrl());
         return listed ? int(listed->size()) : -1;
+    }
+    // Runs a pass of the device in a program of its own and kills it with SIGKILL once it
+    // reports `stage` at 40 or more.
+    void KillMidPass(SyncDevice& device, const QString& stage, const QStringList& extra = {})
+    {
+        QProcess child;
+        child.start(QStringLiteral(HZVTXL_SYNC_CHILD),
+                    QStringList{device.Path(), server_.BookUrl().toString(), server_.User(),
+                                server_.Password()} +
+                        extra);
+        ASSERT_TRUE(child.waitForStarted());
+        bool killed = false;
+        while (!killed && child.waitForReadyRead(20000)) {
+            while (child.canReadLine()) {
+                const QStringList words = QString::fromUtf8(child.readLine()).split(u' ');
+                if (words.size() == 2 && words[0] == stage && words[1].toInt() >= 40) {
+                    ::kill(pid_t(child.processId()), SIGKILL);
+                    killed = true;
+                    break;
+                }
+            }
+        }
+        ASSERT_TRUE(killed) << stage.toStdString();
+        child.waitForFinished();
+        EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
     }
 
     tests::DavServer server_{GetParam().server};
@@ -259,29 +321,253 @@ TEST_P(ContactSyncTest, AProgramKilledMidPassLeavesAStateTheNextPassFinishes)
     a.AddMany(count);
     for (const QString& stage : {u"上传"_s, u"下载"_s}) {
         SyncDevice& device = stage == u"上传" ? a : b;
-        QProcess child;
-        child.start(QStringLiteral(HZVTXL_SYNC_CHILD), {device.Path(), server_.BookUrl().toString(),
-                                                        server_.User(), server_.Password()});
-        ASSERT_TRUE(child.waitForStarted());
-        bool killed = false;
-        while (!killed && child.waitForReadyRead(20000)) {
-            while (child.canReadLine()) {
-                const QStringList words = QString::fromUtf8(child.readLine()).split(u' ');
-                if (words.size() == 2 && words[0] == stage && words[1].toInt() >= 40) {
-                    ::kill(pid_t(child.processId()), SIGKILL);
-                    killed = true;
-                    break;
-                }
-            }
-        }
-        ASSERT_TRUE(killed) << stage.toStdString();
-        child.waitForFinished();
-        EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+        KillMidPass(device, stage);
         Synced(device);
     }
     EXPECT_EQ(ServerCards(), count);
     EXPECT_EQ(b.Count(), count);
     EXPECT_EQ(NameSet(b).size(), count);
+    ExpectSameContacts(a, b);
+}
+
+TEST_P(ContactSyncTest, DeletionsInBulkWaitForAYesInBothDirections)
+{
+    SyncDevice a, b;
+    a.AddMany(40);
+    Synced(a);
+    Synced(b);
+    QStringList asked;
+    // Ten at once are no deletion in bulk: they go without a question, both ways.
+    for (int n = 0; n < 10; ++n)
+        a.Remove(a.IdOf(u"联系人"_s + QString::number(n)));
+    EXPECT_EQ(Synced(a, Asking(asked, true)).deletedOnServer, 10);
+    EXPECT_EQ(Synced(b, Asking(asked, true)).removed, 10);
+    EXPECT_EQ(asked, QStringList());
+    EXPECT_EQ(ServerCards(), 30);
+
+    // a clears its book and gains a contact. Unasked or answered no, the deletions wait,
+    // pass after pass, and the rest goes on.
+    a.RemoveAll();
+    a.Add(tests::FullContact(100));
+    for (const std::optional<bool> answer : {kUnasked, kNo, kUnasked}) {
+        const SyncReport held = Synced(a, Asking(asked, answer));
+        EXPECT_EQ(held.deletedOnServer, 0);
+        EXPECT_EQ(held.heldDeletions, 30);
+    }
+    EXPECT_EQ(asked, QStringList{u"server 30/31"_s});
+    EXPECT_EQ(ServerCards(), 31);
+    const SyncReport inB = Synced(b);
+    EXPECT_EQ(inB.added, 1);
+    EXPECT_EQ(inB.removed + inB.heldDeletions, 0);
+    EXPECT_EQ(b.Count(), 31);
+
+    // Answered yes, they go from the server; b holds them in turn until its user says yes.
+    asked.clear();
+    a.Add(tests::FullContact(101));
+    EXPECT_EQ(Synced(a, Asking(asked, true)).deletedOnServer, 30);
+    EXPECT_EQ(ServerCards(), 2);
+    for (const std::optional<bool> answer : {kUnasked, kNo, kUnasked}) {
+        const SyncReport held = Synced(b, Asking(asked, answer));
+        EXPECT_EQ(held.removed, 0);
+        EXPECT_EQ(held.heldDeletions, 30);
+        EXPECT_EQ(b.Count(), 32);
+    }
+    EXPECT_EQ(Synced(b, Asking(asked, true)).removed, 30);
+    EXPECT_EQ(asked, (QStringList{u"server 30/31"_s, u"device 30/32"_s, u"device 30/32"_s}));
+    EXPECT_EQ(b.Count(), 2);
+    ExpectSameContacts(a, b);
+    for (SyncDevice* device : {&a, &b})
+        EXPECT_EQ(Moved(Synced(*device, NoQuestion())), 0);
+}
+
+TEST_P(ContactSyncTest, ARestoredBackupComesBackEverywhereWithoutDuplicates)
+{
+    constexpr int count = 30;
+    SyncDevice a, b;
+    a.AddMany(count);
+    Synced(a);
+    Synced(b);
+    const QString backup = a.Path() + u".bak"_s;
+    a.SaveCopy(backup);
+    QStringList asked;
+    a.RemoveAll();
+    EXPECT_EQ(Synced(a, Asking(asked, true)).deletedOnServer, count);
+    EXPECT_EQ(Synced(b, Asking(asked, true)).removed, count);
+    EXPECT_EQ(ServerCards(), 0);
+
+    a.RestoreCopy(backup);
+    ASSERT_TRUE(MarkForReconcile(a.Connection()));
+    const SyncReport restored = Synced(a, NoQuestion());
+    EXPECT_EQ(restored.uploaded, count);
+    EXPECT_EQ(restored.removed + restored.deletedOnServer + restored.added, 0);
+    EXPECT_EQ(ServerCards(), count);
+    EXPECT_EQ(Synced(b, NoQuestion()).added, count);
+    for (SyncDevice* device : {&a, &b})
+        EXPECT_EQ(device->Names().size(), count);
+    ExpectSameContacts(a, b);
+    // A new starting point once: then the two are in step.
+    for (SyncDevice* device : {&a, &b})
+        EXPECT_EQ(Moved(Synced(*device, NoQuestion())), 0);
+}
+
+TEST_P(ContactSyncTest, ARestoreMeetsTheServersCardsByUidAndContent)
+{
+    SyncDevice a, b;
+    a.AddMany(8);
+    Synced(a);
+    Synced(b);
+    const QString backup = a.Path() + u".bak"_s;
+    a.SaveCopy(backup);
+
+    // The book moves on after the backup: through b, and through another client that moves
+    // one card to another href and puts a different card where another was.
+    b.Rename(b.IdOf(u"联系人0"_s), u"王五"_s);
+    b.Remove(b.IdOf(u"联系人1"_s));
+    b.Add(tests::FullContact(100));
+    b.SetPhone(b.IdOf(u"联系人4"_s), u"4444"_s, WallClockAgo(120));
+    Synced(b);
+    {
+        dav::Client client(server_.User(), server_.Password());
+        const QString folder = server_.BookUrl().path();
+        const auto [href2, uid2] = a.LinkOf(a.IdOf(u"联系人2"_s));
+        ContactRecord moved = a.Contacts()[u"联系人2"_s];
+        moved.dh = u"2222"_s;
+        ASSERT_TRUE(client.Delete(server_.BookUrl(), href2, {}).Ok());
+        ASSERT_TRUE(
+            client.Put(server_.BookUrl(), folder + u"moved.vcf"_s, SyncCardBytes(moved, uid2), {})
+                .Ok());
+        const auto [href3, uid3] = a.LinkOf(a.IdOf(u"联系人3"_s));
+        ASSERT_TRUE(client.Delete(server_.BookUrl(), href3, {}).Ok());
+        ASSERT_TRUE(client
+                        .Put(server_.BookUrl(), href3,
+                             SyncCardBytes(tests::FullContact(300), u"another-card"_s), {})
+                        .Ok());
+    }
+
+    a.RestoreCopy(backup);
+    ASSERT_TRUE(MarkForReconcile(a.Connection()));
+    a.SetPhone(a.IdOf(u"联系人4"_s), u"4441"_s, WallClockAgo(10)); // later than b's
+    a.SetPhone(a.IdOf(u"联系人5"_s), u"5551"_s);
+    const SyncReport report = Synced(a, NoQuestion());
+    EXPECT_EQ(report.conflicts, 1);
+    EXPECT_EQ(report.removed + report.deletedOnServer, 0);
+    Synced(b, NoQuestion());
+
+    const QStringList expected{u"王五"_s,
+                               u"联系人1"_s,
+                               u"联系人2"_s,
+                               u"联系人3"_s,
+                               u"联系人300"_s,
+                               u"联系人4"_s,
+                               u"联系人4 (冲突副本)"_s,
+                               u"联系人5"_s,
+                               u"联系人6"_s,
+                               u"联系人7"_s,
+                               u"联系人100"_s};
+    for (SyncDevice* device : {&a, &b}) {
+        EXPECT_EQ(NameSet(*device), QSet<QString>(expected.cbegin(), expected.cend()));
+        EXPECT_EQ(device->Names().size(), expected.size());
+        const auto contacts = device->Contacts();
+        EXPECT_EQ(contacts[u"联系人2"_s].dh, u"2222"_s);
+        EXPECT_EQ(contacts[u"联系人4"_s].dh, u"4441"_s);
+        EXPECT_EQ(contacts[u"联系人4 (冲突副本)"_s].dh, u"4444"_s);
+        EXPECT_EQ(contacts[u"联系人5"_s].dh, u"5551"_s);
+    }
+    ExpectSameContacts(a, b);
+    EXPECT_EQ(ServerCards(), expected.size());
+}
+
+TEST_P(ContactSyncTest, AServerThatForgotTheBookIsFilledAgainOrAskedAbout)
+{
+    constexpr int count = 30;
+    SyncDevice a;
+    a.AddMany(count);
+    Synced(a);
+    // The book emptied behind the program's back, and (where tokens are used) a token the
+    // server never gave, as after a server set up again.
+    {
+        dav::Client client(server_.User(), server_.Password());
+        const auto listed = client.ListEtags(server_.BookUrl());
+        ASSERT_TRUE(listed);
+        for (const dav::Resource& card : *listed)
+            ASSERT_TRUE(client.Delete(server_.BookUrl(), card.href, {}).Ok());
+    }
+    ASSERT_TRUE(a.Connection().Execute(
+        u"update tbzt set z = substr(z, 1, length(z) - 6) || '000000' where mc = 'token'"_s));
+    QStringList asked;
+    const SyncReport report = Synced(a, Asking(asked, false));
+    EXPECT_EQ(a.Count(), count);
+    EXPECT_EQ(report.removed, 0);
+    if (GetParam().syncCollection) {
+        // A token the server no longer knows, most cards gone: a new starting point.
+        EXPECT_EQ(asked, QStringList());
+        EXPECT_EQ(report.uploaded, count);
+        EXPECT_EQ(ServerCards(), count);
+    } else {
+        // Nothing tells a book made anew from cards deleted elsewhere: the user decides.
+        EXPECT_EQ(asked, QStringList{u"device 30/30"_s});
+        EXPECT_EQ(report.heldDeletions, count);
+        EXPECT_EQ(ServerCards(), 0);
+    }
+}
+
+TEST_P(ContactSyncTest, ADeviceClearedAloneGetsTheServersBookBack)
+{
+    constexpr int count = 30;
+    SyncDevice a, b;
+    a.AddMany(count);
+    Synced(a);
+    Synced(b);
+    // Unlinked with its contacts kept, the device meets its cards again by content.
+    ASSERT_TRUE(ForgetSyncLinks(a.Connection()));
+    EXPECT_EQ(Moved(Synced(a, NoQuestion())), 0);
+    // Unlinked and emptied, it gets them back; nothing goes on the server or elsewhere.
+    a.RemoveAll();
+    ASSERT_TRUE(ForgetSyncLinks(a.Connection()));
+    const SyncReport back = Synced(a, NoQuestion());
+    EXPECT_EQ(back.added, count);
+    EXPECT_EQ(back.deletedOnServer + back.uploaded + back.heldDeletions, 0);
+    EXPECT_EQ(a.Names().size(), count);
+    EXPECT_EQ(ServerCards(), count);
+    EXPECT_EQ(Moved(Synced(b, NoQuestion())), 0);
+    ExpectSameContacts(a, b);
+}
+
+TEST_P(ContactSyncTest, AKilledBulkDeletionOrRestoreIsFinishedByTheNextPass)
+{
+    constexpr int count = 120;
+    SyncDevice a, b;
+    a.AddMany(count);
+    Synced(a);
+    Synced(b);
+    const QString backup = a.Path() + u".bak"_s;
+    a.SaveCopy(backup);
+
+    // A yes, killed half way: what is left is still a deletion in bulk, held until a yes.
+    a.RemoveAll();
+    KillMidPass(a, u"上传"_s, {u"yes"_s});
+    const int left = ServerCards();
+    EXPECT_GT(left, 10);
+    EXPECT_LT(left, count);
+    EXPECT_EQ(Synced(a).heldDeletions, left);
+    EXPECT_EQ(ServerCards(), left);
+    QStringList asked;
+    EXPECT_EQ(Synced(a, Asking(asked, true)).deletedOnServer, left);
+    EXPECT_EQ(ServerCards(), 0);
+
+    // The restore, killed while its contacts go up, is finished without a duplicate; b, which
+    // slept through it all, sees its cards come back as they were.
+    a.RestoreCopy(backup);
+    ASSERT_TRUE(MarkForReconcile(a.Connection()));
+    KillMidPass(a, u"上传"_s);
+    EXPECT_EQ(Synced(a, NoQuestion()).removed, 0);
+    EXPECT_EQ(ServerCards(), count);
+    const SyncReport inB = Synced(b, NoQuestion());
+    EXPECT_EQ(inB.added + inB.removed + inB.conflicts, 0);
+    for (SyncDevice* device : {&a, &b}) {
+        EXPECT_EQ(device->Names().size(), count);
+        EXPECT_EQ(NameSet(*device).size(), count);
+    }
     ExpectSameContacts(a, b);
 }
 
@@ -444,6 +730,20 @@ TEST(ContactSyncFailures, AServerThatAnswersBadlyChangesNothing)
         EXPECT_EQ(report.failure, c.expected) << c.status;
         EXPECT_EQ(a.Count(), 2);
     }
+}
+
+TEST(ContactSyncRules, ADeletionInBulkIsMoreThanTenAndMoreThanAQuarter)
+{
+    const struct {
+        int count, total;
+        bool bulk;
+    } cases[] = {
+        {10, 10, false},    {11, 11, true}, {11, 43, true},     {11, 44, false},
+        {3000, 3000, true}, {0, 0, false},  {750, 3000, false}, {751, 3000, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ContactSync::IsMassDeletion(c.count, c.total), c.bulk)
+            << c.count << "/" << c.total;
 }
 
 TEST(ContactSyncNames, TheConflictCopyNameFitsTheNameColumn)

@@ -7,6 +7,8 @@
 #include "contacts/Schema.h"
 #include "contacts/UpgradeSchema.h"
 
+#include <QFile>
+
 using namespace Qt::StringLiterals;
 
 namespace tests {
@@ -102,6 +104,39 @@ void SyncDevice::Remove(int id)
     DeleteContact(connection_, id);
 }
 
+void SyncDevice::RemoveAll()
+{
+    connection_.Execute(u"delete from txlsj"_s);
+}
+
+std::pair<QString, QString> SyncDevice::LinkOf(int id)
+{
+    if (!recordset_.OpenSql(u"select href, uid from tbsj where 编号 = ?"_s, {id}) ||
+        recordset_.RecordCount() < 1)
+        return {};
+    return {recordset_.GetText(0), recordset_.GetText(1)};
+}
+
+void SyncDevice::SaveCopy(const QString& path)
+{
+    recordset_.Close();
+    connection_.Close();
+    QFile::remove(path);
+    QFile::copy(Path(), path);
+    NoMessages messages;
+    UpgradeSchema(connection_, recordset_, Path(), DefaultDatabasePassword(), messages);
+}
+
+void SyncDevice::RestoreCopy(const QString& path)
+{
+    recordset_.Close();
+    connection_.Close();
+    QFile::remove(Path());
+    QFile::copy(path, Path());
+    NoMessages messages;
+    UpgradeSchema(connection_, recordset_, Path(), DefaultDatabasePassword(), messages);
+}
+
 int SyncDevice::IdOf(const QString& name)
 {
     if (!recordset_.OpenSql(u"select 编号 from txlsj where xm = ?"_s, {name}) ||
@@ -147,6 +182,7 @@ SyncReport SyncDevice::Sync(const QUrl& book, const QString& user, const QString
     sync.SetBatchSize(options.batchSize);
     sync.progress = options.progress;
     sync.beforeUpload = options.beforeUpload;
+    sync.confirmMassDeletion = options.confirm;
     return sync.Run();
 }
 

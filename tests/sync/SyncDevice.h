@@ -42,18 +42,27 @@ public:
     // Changes the phone as the editor would at `when` (a wall-clock value; now by default).
     void SetPhone(int id, const QString& phone, const QDateTime& when = {});
     void Remove(int id);
+    void RemoveAll();
     int IdOf(const QString& name);
     // Names in order, duplicates kept.
     QStringList Names();
     // Every contact by name (names unique in the cases that use it).
     QMap<QString, ContactRecord> Contacts();
     int Count();
+    // The card a contact is linked to: href and UID (empty when it has none).
+    std::pair<QString, QString> LinkOf(int id);
+
+    // A copy of the database file as a backup takes it, and that copy put back as a
+    // restore does (before the restore flow marks the book for reconciling).
+    void SaveCopy(const QString& path);
+    void RestoreCopy(const QString& path);
 
     struct Options final {
         bool syncCollection = true;
         int batchSize = 100;
         std::function<void(const QString&, int, int)> progress;
         std::function<void()> beforeUpload;
+        std::function<bool(const MassDeletion&)> confirm;
     };
     SyncReport Sync(const QUrl& book, const QString& user, const QString& password,
                     const Options& options);
