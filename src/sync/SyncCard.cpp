@@ -138,6 +138,12 @@ QString Compared(const ContactRecord& r, Field f)
     return f == &ContactRecord::nl ? AgeForStorage(r.*f) : r.*f;
 }
 
+// Whether the column holds a value: an age of "0" is none.
+bool Given(const ContactRecord& r, Field f)
+{
+    return f == &ContactRecord::nl ? !AgeForDisplay(r.*f).isEmpty() : !(r.*f).isEmpty();
+}
+
 bool SameBirthday(const QDateTime& a, const QDateTime& b)
 {
     return Dated(a) == Dated(b) && (!Dated(a) || a.date() == b.date());
@@ -262,9 +268,9 @@ private:
             }
             bool gives = false, same = true;
             for (const Field f : slot.fields) {
-                if ((before_.*f).isEmpty())
+                if (!Given(before_, f))
                     continue;
-                gives = gives || !(alone.*f).isEmpty();
+                gives = gives || Given(alone, f);
                 same = same && Compared(alone, f) == Compared(before_, f);
             }
             if (gives && same)

@@ -379,25 +379,31 @@ TEST(PatchedCard, EveryColumnReadsBackAsChangedAndTheRestStays)
          },
          "X-SOCIALPROFILE;type=wechat:lilei"},
     };
-    const ContactRecord before = contactOf(kIphone);
-    ASSERT_EQ(before.xm, u"李雷"_s);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ContactRecord now = before;
-        c.change(now);
-        const QByteArray patched = PatchedSyncCardBytes(kIphone, now, u"uid-1"_s);
-        EXPECT_TRUE(patched.contains(c.kept)) << patched.toStdString();
-        EXPECT_TRUE(patched.contains("UID:uid-1\r\n"));
-        ContactRecord back = contactOf(patched);
-        for (const ContactTextColumn& column : ContactTextColumns())
-            if (column.field != &ContactRecord::kjj) {
-                EXPECT_EQ(back.*column.field, now.*column.field)
-                    << QString::fromUtf16(column.name).toStdString() << "\n"
-                    << patched.toStdString();
+    // Every case on every phone's card reads back as changed; the iPhone's also keeps the
+    // line said.
+    for (const QByteArray& kept : {kIphone, kAndroid, kVersion4}) {
+        const ContactRecord before = contactOf(kept);
+        ASSERT_FALSE(before.xm.isEmpty());
+        for (const Case& c : cases) {
+            SCOPED_TRACE(before.xm.toStdString() + ": " + c.what);
+            ContactRecord now = before;
+            c.change(now);
+            const QByteArray patched = PatchedSyncCardBytes(kept, now, u"uid-1"_s);
+            if (kept == kIphone) {
+                EXPECT_TRUE(patched.contains(c.kept)) << patched.toStdString();
             }
-        EXPECT_EQ(back.srdate.date(), now.srdate.date());
-        // Patching what was patched changes nothing more.
-        EXPECT_EQ(contactOf(PatchedSyncCardBytes(patched, now, u"uid-1"_s)).bz, back.bz);
+            EXPECT_TRUE(patched.contains("UID:uid-1\r\n"));
+            ContactRecord back = contactOf(patched);
+            for (const ContactTextColumn& column : ContactTextColumns())
+                if (column.field != &ContactRecord::kjj) {
+                    EXPECT_EQ(back.*column.field, now.*column.field)
+                        << QString::fromUtf16(column.name).toStdString() << "\n"
+                        << patched.toStdString();
+                }
+            EXPECT_EQ(back.srdate.date(), now.srdate.date());
+            // Patching what was patched changes nothing more.
+            EXPECT_EQ(contactOf(PatchedSyncCardBytes(patched, now, u"uid-1"_s)).bz, back.bz);
+        }
     }
     // A note line the mapping made of a value without a column, taken out by the user,
     // takes that value with it.
