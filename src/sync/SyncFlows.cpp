@@ -322,7 +322,8 @@ private:
             Complain(userAsked ? text : text + u"输入后点击“立即同步”。"_s,
                      userAsked || !passwordAsked_);
             passwordAsked_ = true;
-            panel_.同步密码框()->SetFocus();
+            if (userAsked)
+                panel_.同步密码框()->SetFocus();
             return std::nullopt;
         }
         return password;
@@ -472,12 +473,13 @@ private:
         // Never set up: the syncs nobody asked for have nothing to do.
         if (!userAsked && book.isEmpty())
             return;
+        // A password typed but not yet handed over counts as typed again.
+        KeepPassword();
         if (!userAsked && settings::SyncPasswordRefused.Read()) {
             Status(u"同步服务器拒绝了用户名或密码，请重新输入密码后点击“立即同步”。"_s);
             return;
         }
         Status(u"正在连接……"_s); // as in FindBooks
-        KeepPassword();
         const std::optional<QString> password = Credentials(userAsked);
         if (!password)
             return;

@@ -262,8 +262,9 @@ TEST_F(SyncFlowsTest, ARefusedPasswordStopsTheSyncsNobodyAskedForUntilItIsTypedA
     SyncNow();
     EXPECT_EQ(messages, QStringList{u"同步服务器拒绝了用户名或密码！"_s});
 
-    // The password typed again: the syncs nobody asked for go on.
-    Type(Panel().同步密码框(), server_.Password());
+    // The password typed again (the timer may come before the box is left): the syncs
+    // nobody asked for go on.
+    Panel().同步密码框()->SetText(server_.Password());
     QTest::qWait(1100);
     SyncUnasked();
     EXPECT_TRUE(Status().startsWith(u"上次同步"_s)) << Status().toStdString();
