@@ -88,6 +88,18 @@ public:
         return stopped_;
     }
 
+    // The user asked to put held deletions back: the book is reconciled after the pass.
+    void PutBack()
+    {
+        const std::lock_guard lock(mutex_);
+        putBack_ = true;
+    }
+    bool PuttingBack() const
+    {
+        const std::lock_guard lock(mutex_);
+        return putBack_;
+    }
+
     // On the pass's thread: runs `ask` on the GUI thread (through `context`'s event queue)
     // and waits for its answer. A stop answers false at once, so a quit while the question
     // is open never waits for the user.
@@ -113,22 +125,37 @@ private:
     std::condition_variable woken_;
     dav::Client* client_ = nullptr;
     bool stopped_ = false;
+    bool putBack_ = false;
 };
 
-// The question before a deletion in bulk; the answer that keeps the contacts is the default.
-bool AskMassDeletion(const MassDeletion& deletion)
+// The answers to a deletion in bulk. Holding is the default: nothing changes, the next
+// 立即同步 asks again. Putting back makes the next pass a new starting point (the cards the
+// book lacks come down, the contacts the server lacks go up), so an accidental clear or a
+// server emptied by mistake is undone without a loss.
+enum class BulkAnswer { Hold, PutBack, Delete };
+
+BulkAnswer AskMassDeletion(const MassDeletion& deletion)
 {
     const QString count = QString::number(deletion.count);
     const QString total = QString::number(deletion.total);
-    if (deletion.side == MassDeletion::Side::Server) {
-        return skin::AskChoice(u"将从服务器和其他设备上删除 %1 个联系人（服务器上共 %2 个）！\n"
-                               "它们已在本机删除，例如通讯录被清空过。\n"
-                               "保留：它们留在服务器上，下次同步时回到本机。"_s.arg(count, total),
-                               {u"保留"_s, u"从服务器删除"_s}, 0) == 1;
+    const bool server = deletion.side == MassDeletion::Side::Server;
+    const QString question =
+        server
+            ? u"将从服务器和其他设备上删除 %1 个联系人（服务器上共 %2 个）！\n"
+              "它们已在本机删除，例如通讯录被清空过。\n"
+              "取回本机：把它们从服务器恢复到本机；暂不删除：下次同步时再问。"_s.arg(count, total)
+            : u"服务器上的 %1 个联系人已被删除（本机共 %2 个），是否也从本机删除？\n"
+              "放回服务器：把它们重新上传到服务器；暂不删除：下次同步时再问。"_s.arg(count, total);
+    const QStringList answers = {u"暂不删除"_s, server ? u"取回本机"_s : u"放回服务器"_s,
+                                 server ? u"从服务器删除"_s : u"从本机删除"_s};
+    switch (skin::AskChoice(question, answers, 0)) {
+    case 1:
+        return BulkAnswer::PutBack;
+    case 2:
+        return BulkAnswer::Delete;
+    default:
+        return BulkAnswer::Hold;
     }
-    return skin::AskChoice(u"服务器上的 %1 个联系人已被删除（本机共 %2 个），是否也从本机删除？\n"
-                           "保留：它们留在本机，下次同步时回到服务器。"_s.arg(count, total),
-                           {u"保留"_s, u"从本机删除"_s}, 0) == 1;
 }
 
 QString SkippedNames(const QStringList& hrefs)
@@ -462,6 +489,7 @@ private:
 
     struct Outcome final {
         SyncReport report;
+        bool putBack = false;
         QSslCertificate certificate;
     };
 
@@ -517,9 +545,16 @@ private:
                 // Only a pass the user started asks; the others hold such deletions.
                 if (userAsked)
                     sync.confirmMassDeletion = [this, &control](const MassDeletion& deletion) {
-                        return control.Ask(this, [deletion] { return AskMassDeletion(deletion); });
+                        // `control` outlives the question: Ask's posted call holds it.
+                        return control.Ask(this, [deletion, &control] {
+                            const BulkAnswer answer = AskMassDeletion(deletion);
+                            if (answer == BulkAnswer::PutBack)
+                                control.PutBack();
+                            return answer == BulkAnswer::Delete;
+                        });
                     };
                 outcome.report = sync.Run();
+                outcome.putBack = control.PuttingBack();
                 outcome.certificate = client.RefusedCertificate();
                 control.Attach(nullptr);
                 return outcome;
@@ -539,6 +574,14 @@ private:
             showProgress_(text);
     }
 
+    // Through a connection of its own, as the passes write: the window may be logged out.
+    static bool Reconcile()
+    {
+        AdoConnection connection;
+        return connection.OpenAccess(Program().DataFilePath, Program().DatabasePassword) &&
+               MarkForReconcile(connection);
+    }
+
     static QString SuccessText(const SyncReport& r, bool userAsked)
     {
         QStringList parts;
@@ -554,7 +597,7 @@ private:
         QString text =
             parts.isEmpty() ? u"成功，没有变化"_s : u"成功：%1"_s.arg(parts.join(u"，"_s));
         if (r.heldDeletions > 0)
-            text += userAsked ? u"；保留了 %1 个未删除的联系人"_s.arg(r.heldDeletions)
+            text += userAsked ? u"；%1 个删除未执行"_s.arg(r.heldDeletions)
                               : u"；有 %1 个删除等待确认，请点击“立即同步”"_s.arg(r.heldDeletions);
         if (!r.skipped.isEmpty())
             text += u"；跳过 %1 个过大的名片（%2）"_s.arg(r.skipped.size())
@@ -599,6 +642,11 @@ private:
             notify_(u"有 %1 个删除等待确认，请点击“立即同步”。"_s.arg(r.heldDeletions));
         if (r.Ok())
             heldTold_ = r.heldDeletions > 0;
+        // Put back: the next pass starts anew and brings what is missing on either side.
+        if (r.Ok() && outcome.putBack && Reconcile()) {
+            Start(true);
+            return;
+        }
         // What arrived shows in the list and the choice lists, unless the editor is open:
         // refilling would reset its group box under the user's hands (the next fill shows it).
         if (!r.LocalChanged())
