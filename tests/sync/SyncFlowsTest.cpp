@@ -339,6 +339,116 @@ TEST_F(SyncFlowsTest, PlainHttpToAnotherMachineAsksOnceAndKeepsTheAnswer)
     EXPECT_EQ(ReadSetting(u"tb"_s, u"mwfwq"_s), u"http://dav.hzvtxl.invalid:5232"_s);
 }
 
+// Deletions in bulk, from either side: one that nobody watched holds them and says so once;
+// 立即同步 asks, holding by default; putting back brings every contact back on both sides.
+struct BulkCase {
+    const char* name;
+    MassDeletion::Side side;
+};
+
+class BulkDeletionTest : public SyncFlowsTest, public ::testing::WithParamInterface<BulkCase> {
+protected:
+    bool OnServer() const { return GetParam().side == MassDeletion::Side::Server; }
+    // The deletion on the side it starts from.
+    void Delete()
+    {
+        if (OnServer()) {
+            ASSERT_TRUE(MainConnection().Execute(u"delete from txlsj"_s));
+            return;
+        }
+        dav::Client client(server_.User(), server_.Password());
+        const auto cards = client.ListEtags(server_.BookUrl());
+        ASSERT_TRUE(cards);
+        for (const dav::Resource& card : *cards)
+            ASSERT_TRUE(client.Delete(server_.BookUrl(), card.href, card.etag).Ok());
+    }
+    // What the deletion would take away next: the server's cards, or this device's contacts.
+    int Remaining() { return OnServer() ? ServerCards() : LocalContacts(); }
+    void Pause() { QTest::qWait(1100); } // the next pass's time differs
+};
+
+TEST_P(BulkDeletionTest, OnlyAPassTheUserStartedDeletesAndTheDefaultHolds)
+{
+    tests::SyncDevice phone;
+    phone.AddMany(12, 1);
+    ASSERT_TRUE(phone.Sync(server_.BookUrl(), server_.User(), server_.Password()).Ok());
+    SetUpSync(server_.BookUrl(), server_.Password());
+    SyncNow();
+    ASSERT_EQ(LocalContacts(), 12);
+    Delete();
+
+    // Nobody watched: held, told once beside the tray icon and in the panel.
+    Pause();
+    SyncUnasked();
+    EXPECT_EQ(Remaining(), 12);
+    EXPECT_TRUE(Status().contains(u"有 12 个删除等待确认，请点击“立即同步”"_s))
+        << Status().toStdString();
+    Pause();
+    SyncUnasked();
+    EXPECT_EQ(notices_, QStringList{u"有 12 个删除等待确认，请点击“立即同步”。"_s});
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+
+    // Asked: Enter holds them.
+    QString asked;
+    AnswerChoice(-1, &asked);
+    Pause();
+    SyncNow();
+    EXPECT_TRUE(asked.contains(OnServer() ? u"将从服务器和其他设备上删除 12 个联系人"_s
+                                          : u"服务器上的 12 个联系人已被删除"_s))
+        << asked.toStdString();
+    EXPECT_EQ(Remaining(), 12);
+    EXPECT_TRUE(Status().contains(u"12 个删除未执行"_s)) << Status().toStdString();
+
+    // Put back: every contact on both sides again, with no second question.
+    AnswerChoice(1);
+    Pause();
+    SyncNow();
+    WaitForThePass(); // the pass that puts them back follows by itself
+    EXPECT_EQ(ServerCards(), 12);
+    EXPECT_EQ(LocalContacts(), 12);
+
+    // The deleting answer, by its button, after the same deletion once more.
+    Delete();
+    AnswerChoice(2);
+    Pause();
+    SyncNow();
+    EXPECT_EQ(ServerCards(), 0);
+    EXPECT_EQ(LocalContacts(), 0);
+}
+
+TEST_P(BulkDeletionTest, AQuitWhileTheQuestionIsOpenEndsThePassAndDeletesNothing)
+{
+    tests::SyncDevice phone;
+    phone.AddMany(12, 1);
+    ASSERT_TRUE(phone.Sync(server_.BookUrl(), server_.User(), server_.Password()).Ok());
+    SetUpSync(server_.BookUrl(), server_.Password());
+    SyncNow();
+    Delete();
+
+    qint64 quitTook = -1;
+    tests::WhenModalShows<skin::ChoiceWindow>(
+        [&](skin::ChoiceWindow* question) {
+            QElapsedTimer clock;
+            clock.start();
+            Window().Destroy(); // the exit, with the question still open
+            quitTook = clock.elapsed();
+            question->close();
+        },
+        30000);
+    Pause();
+    Panel().立即同步按钮()->click();
+    ASSERT_TRUE(Eventually([&] { return quitTook >= 0; }));
+    EXPECT_LT(quitTook, 3000);
+    EXPECT_EQ(ServerCards(), OnServer() ? 12 : 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(LocalContacts(), OnServer() ? 0 : 12);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, BulkDeletionTest,
+                         ::testing::Values(BulkCase{"Server", MassDeletion::Side::Server},
+                                           BulkCase{"Device", MassDeletion::Side::Device}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(SyncFlowsTest, ClearingThisDeviceOnlyLeavesTheServerAndTheNextSyncBringsItBack)
 {
     tests::SyncDevice phone;
