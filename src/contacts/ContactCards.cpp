@@ -1,5 +1,6 @@
 #include "contacts/ContactCards.h"
 
+#include "contacts/CardNoteLines.h"
 #include "contacts/ContactExchange.h"
 #include "contacts/ContactStore.h"
 #include "contacts/DateTimeText.h"
@@ -530,8 +531,13 @@ vcard::Card CardFromContact(const ContactRecord& r)
     if (ValidDate(r.time))
         card.Add(kCreatedProperty)
             .SetText(FormatDateTime(r.time, 1) + u'T' + FormatDateTime(r.time, 2));
-    if (!r.bz.isEmpty())
-        card.Add(u"NOTE"_s).SetText(r.bz);
+    // The note's lines for a second phone, e-mail or address go as those properties, so a
+    // phone can dial them; the rest is the note.
+    NoteProperties note = PropertiesOfNoteLines(r);
+    for (vcard::Property& p : note.properties)
+        card.properties.push_back(std::move(p));
+    if (!note.note.isEmpty())
+        card.Add(u"NOTE"_s).SetText(note.note);
     return card;
 }
 

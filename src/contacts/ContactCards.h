@@ -46,7 +46,9 @@ QString NameInitials(const QString& name);
 // The card of a stored contact (version 3.0 when written): UID, FN, N, the phonetic names
 // and SORT-STRING in pinyin, TEL, EMAIL, ORG, TITLE, ADR, URL, NOTE, BDAY, CATEGORIES,
 // X-QQ, X-MSN, and X-HZVTXL-* for the columns vCard has no property for (age, sex, identity
-// document, bank account, company type, creation time). Empty columns are left out.
+// document, bank account, company type, creation time). Empty columns are left out. The
+// note lines ContactFromCard made for a second phone, e-mail or address go as those
+// properties again (contacts/CardNoteLines.h).
 vcard::Card CardFromContact(const ContactRecord& contact);
 
 // The contact a card makes, ready to be stored: every text fits its column, kjj is made

@@ -184,6 +184,84 @@ TEST(ContactCards, ContactComesBackFromItsCard)
     ExpectSameColumns(back[0], original);
 }
 
+// The note lines the mapping makes for values without a column of their own go out as the
+// properties they came from, so a phone can dial them, and come back as the same lines.
+TEST(ContactCards, NoteLinesOfTheMappingGoBackAsTheirProperties)
+{
+    const struct {
+        const char16_t* note;
+        QString ContactRecord::*cleared; // a column the user emptied since
+        const char16_t* kept;            // the NOTE that stays
+        std::vector<QByteArray> lines;   // the properties written for the rest
+    } cases[] = {
+        {u"met at work\n昵称: Ray\n手机: 139 0000 2222\n邮箱: lei@example.net",
+         nullptr,
+         u"met at work",
+         {"NICKNAME:Ray", "TEL;TYPE=CELL:139 0000 2222", "EMAIL;TYPE=INTERNET:lei@example.net"}},
+        {u"电话: 010-6666 1111\n传真: 010-6666 1112\n公司电话: 010-8888 1111转8\n"
+         u"公司传真: 010-8888 1113\n寻呼机: 191 0000\n公司总机: 400-800\nMobile: +86 139 0000 3333",
+         nullptr,
+         u"",
+         {"TEL;TYPE=HOME,VOICE:010-6666 1111", "TEL;TYPE=HOME,FAX:010-6666 1112",
+          "TEL;TYPE=WORK,VOICE:010-8888 1111转8", "TEL;TYPE=WORK,FAX:010-8888 1113",
+          "TEL;TYPE=PAGER:191 0000", "item1.TEL;TYPE=WORK:400-800", "item1.X-ABLABEL:公司总机",
+          "item2.TEL;TYPE=CELL:+86 139 0000 3333", "item2.X-ABLABEL:Mobile"}},
+        {u"公司地址: 上海市南京西路1号\n公司邮编: 200040\n地址: 二号\n地址邮编: 200000\n"
+         u"公司邮编: 100020\n公司网址: https://blog.example.org",
+         nullptr,
+         u"",
+         {"ADR;TYPE=WORK:;;上海市南京西路1号;;;200040;", "ADR;TYPE=HOME:;;二号;;;200000;",
+          "ADR;TYPE=WORK:;;;;;100020;", "URL:https://blog.example.org"}},
+        // What stays text: no number, a line above the lines taken that the mapping would
+        // write below them, the column's own value, a line under a blank note, the second
+        // of two equal lines, a value whose column is empty now.
+        {u"手机: 不用了\n邮箱: other@example.org\n手机: 139 0000 2222",
+         nullptr,
+         u"手机: 不用了\n邮箱: other@example.org",
+         {"TEL;TYPE=CELL:139 0000 2222"}},
+        {u"身份证后四位: 1234\n手机: 139 0000 1111",
+         nullptr,
+         u"身份证后四位: 1234\n手机: 139 0000 1111",
+         {}},
+        {u" \n手机: 139 0000 2222", nullptr, u" \n手机: 139 0000 2222", {}},
+        {u"手机: 139 0000 2222\n手机: 139 0000 2222",
+         nullptr,
+         u"手机: 139 0000 2222",
+         {"TEL;TYPE=CELL:139 0000 2222"}},
+        {u"手机: 139 0000 2222", &ContactRecord::sj, u"手机: 139 0000 2222", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.note).toStdString());
+        ContactRecord r = FullContact();
+        r.bz = QString::fromUtf16(c.note);
+        if (c.cleared != nullptr)
+            (r.*c.cleared).clear();
+        const vcard::Card card = CardFromContact(r);
+        const vcard::Property* note = card.Find(u"NOTE");
+        EXPECT_EQ(note != nullptr ? note->Text() : QString(), QString::fromUtf16(c.kept));
+        const QByteArray bytes = vcard::WriteCard(card);
+        const QList<QByteArray> written = bytes.split('\n');
+        for (const QByteArray& line : c.lines)
+            EXPECT_TRUE(written.contains(line + '\r')) << line.toStdString() << "\nin\n"
+                                                       << bytes.toStdString();
+        // No other phone: the columns' and those of the lines taken.
+        qsizetype phones = 0;
+        for (const QString& column : {r.sj, r.dh, r.cz, r.gsdh, r.gscz})
+            phones += column.isEmpty() ? 0 : 1;
+        for (const QByteArray& line : c.lines)
+            phones += line.contains("TEL;") ? 1 : 0;
+        EXPECT_EQ(bytes.count("TEL;"), phones);
+        // Read back it is the same contact, and written again the same card: the note
+        // neither loses the lines nor grows by them.
+        const std::vector<ContactRecord> back = ContactsOf(bytes);
+        ASSERT_EQ(back.size(), 1u);
+        ExpectSameColumns(back[0], r);
+        ContactRecord stored = back[0];
+        stored.编号 = r.编号; // its UID is made from the number it is stored under
+        EXPECT_EQ(vcard::WriteCard(CardFromContact(stored)).toStdString(), bytes.toStdString());
+    }
+}
+
 TEST(ContactCards, EveryPropertyInItsColumn)
 {
     const ContactRecord r =
@@ -558,6 +636,49 @@ print(json.dumps(out))
     EXPECT_EQ(phones.value(u"WORK,VOICE"_s), r.gsdh);
     EXPECT_EQ(phones.value(u"WORK,FAX"_s), r.gscz);
     EXPECT_EQ(cards[1].toObject()[u"NOTE"_s].toArray()[0].toArray()[1].toString(), second.bz);
+}
+
+TEST(ContactCards, VobjectReadsTheNotesPhonesAsPhones)
+{
+    QProcess python;
+    python.start(u"/usr/bin/python3"_s, {u"-c"_s, u"import vobject"_s});
+    if (!python.waitForFinished(30000) || python.exitCode() != 0)
+        GTEST_SKIP() << "python3 with vobject is not installed (apt-get install python3-vobject)";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(u"export.vcf"_s);
+    ContactRecord r;
+    r.编号 = 9;
+    r.xm = u"李雷"_s;
+    r.sj = u"139 0000 1111"_s;
+    r.gsdh = u"010-8888 6666"_s;
+    r.yx = u"li@example.org"_s;
+    r.bz = u"老同学\n手机: 139 0000 2222\n公司总机: 400-800\n邮箱: lei@example.net"_s;
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(vcard::WriteCards(file, {CardFromContact(r)}));
+    }
+    const QString script = uR"(
+import json, sys, vobject
+card = next(vobject.readComponents(open(sys.argv[1], encoding='utf-8').read()))
+print(json.dumps({
+    'tel': sorted([sorted(t.params.get('TYPE', [])), t.value] for t in card.contents['tel']),
+    'email': sorted(e.value for e in card.contents['email']),
+    'note': card.note.value,
+}))
+)"_s;
+    python.start(u"/usr/bin/python3"_s, {u"-c"_s, script, path});
+    ASSERT_TRUE(python.waitForFinished(60000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    const QJsonObject read = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+    const auto json = [&](const QString& key) {
+        return QJsonDocument(read[key].toArray()).toJson(QJsonDocument::Compact).toStdString();
+    };
+    EXPECT_EQ(json(u"tel"_s), R"([[["CELL"],"139 0000 1111"],[["CELL"],"139 0000 2222"],)"
+                              R"([["VOICE","WORK"],"010-8888 6666"],[["WORK"],"400-800"]])");
+    EXPECT_EQ(json(u"email"_s), R"(["lei@example.net","li@example.org"])");
+    EXPECT_EQ(read[u"note"_s].toString(), u"老同学"_s);
 }
 
 TEST(FitContactToColumns, OverlongTextsGoToTheNote)

@@ -304,6 +304,30 @@ TEST_F(ContactFilesTest, CsvFilesOfOtherPrograms)
     EXPECT_EQ(int(Contacts(connection).size()), before);
 }
 
+TEST_F(ContactFilesTest, ExtraValuesOfAnImportLeaveAsTheirPropertiesInACardFile)
+{
+    // A web-mail export's second mobile and e-mail, kept in the note, go out as TEL and
+    // EMAIL, and come back into the same note.
+    AdoConnection source;
+    OpenFresh(source, u"source.dat"_s);
+    ASSERT_TRUE(
+        ImportContactFile(source, kCsvFixtures + u"/web-mail.csv"_s, ContactFileFormat::Csv));
+    const QString note = Column(source, u"Lei Li"_s, u"bz"_s);
+    ASSERT_EQ(note, u"met at work\n昵称: Ray\n手机: 139 0000 2222\n邮箱: lei@example.net"_s);
+    const QString path = dir.filePath(u"web.vcf"_s);
+    ASSERT_TRUE(ExportContactFile(source, path, ContactFileFormat::VCard));
+    const QByteArray bytes = testdb::FileBytes(path);
+    for (const char* line :
+         {"\r\nTEL;TYPE=CELL:139 0000 2222\r\n", "\r\nEMAIL;TYPE=INTERNET:lei@example.net\r\n",
+          "\r\nNICKNAME:Ray\r\n", "\r\nNOTE:met at work\r\n"})
+        EXPECT_TRUE(bytes.contains(line)) << line;
+
+    AdoConnection target;
+    OpenFresh(target, u"target.dat"_s);
+    ASSERT_TRUE(ImportContactFile(target, path, ContactFileFormat::VCard));
+    EXPECT_EQ(Contacts(target), Contacts(source));
+}
+
 TEST_F(ContactFilesTest, CellsPastTheLastHeadingStayInTheNote)
 {
     // A row longer than its heading row (a hand-edited file, a program that writes a
