@@ -20,6 +20,10 @@ namespace {
 
 constexpr int kNameWidth = 20;
 constexpr int kRetries = 3;
+// However slow the server, a pass ends: this long for the listing, and this much more for
+// each contact that may go up or card that comes down.
+constexpr qint64 kPassBaseMs = 10 * 60 * 1000;
+constexpr qint64 kPassPerCardMs = 200;
 
 // A contact's card on the server, as tbsj keeps it.
 struct Link final {
@@ -328,12 +332,14 @@ bool Pass::ListRemote(QList<dav::Resource>& changed, QStringList& removed, QByte
 
 bool Pass::Download(const QList<dav::Resource>& listed)
 {
+    if (!client_.PassDeadline().isForever())
+        client_.SetPassDeadline(client_.PassDeadline() + listed.size() * kPassPerCardMs);
     for (qsizetype from = 0; from < listed.size(); from += batch_) {
         Progress(u"下载"_s, int(from), int(listed.size()));
         QStringList hrefs;
         for (qsizetype i = from; i < std::min(listed.size(), from + batch_); ++i)
             hrefs << listed[i].href;
-        const auto cards = client_.Multiget(book_, hrefs);
+        const auto cards = client_.Multiget(book_, hrefs, &report_.skipped);
         if (!cards)
             return Fail(client_.LastFailure());
         // One transaction per batch: one disk sync for a hundred cards.
@@ -751,6 +757,7 @@ SyncReport Pass::Run()
 {
     if (!ForThisBook() || !Load())
         return report_;
+    client_.SetPassDeadline(QDeadlineTimer(kPassBaseMs + qint64(local_.size()) * kPassPerCardMs));
     QList<dav::Resource> changed;
     QStringList removed;
     QByteArray token, ctag;

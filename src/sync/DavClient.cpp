@@ -10,6 +10,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSslError>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -17,11 +18,15 @@ namespace dav {
 
 namespace {
 
-using Headers = QList<std::pair<QByteArray, QByteArray>>;
-
 const QByteArray kXml = "application/xml; charset=utf-8";
 
 constexpr int kMaxRedirects = 5;
+// Qt opens this many connections to one server; a batch beyond it waits for its turn.
+constexpr int kConnections = 6;
+// How often a waiting call looks at Cancel() and the deadlines.
+constexpr int kWatchMs = 20;
+// What Qt holds unread of an answer; past it, it stops reading from the socket.
+constexpr qint64 kReadBuffer = 1 << 20;
 
 Failure FailureForStatus(int status)
 {
@@ -45,6 +50,9 @@ Failure FailureForStatus(int status)
         return Failure::ServerError;
     if (status >= 200 && status < 300)
         return Failure::None;
+    // Followed by the callers that may follow one (within the origin), refused elsewhere.
+    if (status >= 300 && status < 400)
+        return Failure::Redirected;
     return Failure::Other;
 }
 
@@ -71,6 +79,56 @@ QUrl AsCollection(QUrl url)
     if (!path.endsWith(u'/'))
         url.setPath(path + u'/');
     return url;
+}
+
+int DefaultPort(const QString& scheme)
+{
+    return scheme.compare(u"https"_s, Qt::CaseInsensitive) == 0 ? 443 : 80;
+}
+
+// Scheme, host and port alike: https and http on one host are two origins.
+bool SameOrigin(const QUrl& a, const QUrl& b)
+{
+    return a.isValid() && b.isValid() && !a.host().isEmpty() &&
+           a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
+           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
+           a.port(DefaultPort(a.scheme())) == b.port(DefaultPort(b.scheme()));
+}
+
+// An encoded path without "." and ".." segments (RFC 3986, 5.2.4), dots written as %2E
+// counted as dots, as a server may decode them. Nothing when a segment hides a "/" or "\"
+// in percent-encoding, which a server may split on.
+std::optional<QString> NormalPath(QString path)
+{
+    path.replace(u"%2e"_s, u"."_s, Qt::CaseInsensitive);
+    const QStringList segments = path.split(u'/');
+    QStringList kept;
+    for (qsizetype i = 0; i < segments.size(); ++i) {
+        const QString& segment = segments[i];
+        const bool last = i + 1 == segments.size();
+        if (segment == u"."_s || segment == u".."_s) {
+            if (segment == u".."_s && kept.size() > 1)
+                kept.removeLast();
+            if (last)
+                kept << QString();
+            continue;
+        }
+        const QString decoded = QUrl::fromPercentEncoding(segment.toUtf8());
+        if (decoded.contains(u'/') || decoded.contains(u'\\'))
+            return std::nullopt;
+        kept << segment;
+    }
+    QString normal = kept.join(u'/');
+    if (!normal.startsWith(u'/'))
+        normal.prepend(u'/');
+    return normal;
+}
+
+Reply Failed(Failure failure)
+{
+    Reply reply;
+    reply.failure = failure;
+    return reply;
 }
 
 } // namespace
@@ -120,10 +178,12 @@ Client::Client(const QString& user, const QString& password)
     : network_(std::make_unique<QNetworkAccessManager>()), user_(user), password_(password)
 {
     network_->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-    // Each reply gets the credentials once; asked again means they were refused (401).
+    // Each reply gets the credentials once, and only from the origin the call started
+    // from; asked again means they were refused (401).
     QObject::connect(network_.get(), &QNetworkAccessManager::authenticationRequired,
                      [this](QNetworkReply* reply, QAuthenticator* auth) {
-                         if (reply->property("hzvtxlAuthTried").toBool() || user_.isEmpty())
+                         if (reply->property("hzvtxlAuthTried").toBool() || user_.isEmpty() ||
+                             !OnOrigin(reply->url()))
                              return;
                          reply->setProperty("hzvtxlAuthTried", true);
                          auth->setUser(user_);
@@ -180,16 +240,42 @@ QUrl Client::ServerUrl(const QString& typed)
     return url;
 }
 
+bool Client::SendsPasswordInClear(const QUrl& server, const QString& user)
+{
+    return !user.isEmpty() && server.scheme().compare(u"http"_s, Qt::CaseInsensitive) == 0 &&
+           !IsLocalHost(server.host());
+}
+
+struct Client::Transfer final {
+    QNetworkReply* reply = nullptr;
+    QByteArray body;
+    Failure cut = Failure::None; // why the client ended it before the server did
+};
+
+bool Client::OnOrigin(const QUrl& url) const
+{
+    return SameOrigin(url, origin_);
+}
+
+Failure Client::Refusal() const
+{
+    if (cancelled_)
+        return Failure::Cancelled;
+    if (passDeadline_.hasExpired())
+        return Failure::TimedOut;
+    return Failure::None;
+}
+
 QNetworkRequest Client::Request(const QUrl& url) const
 {
     QNetworkRequest request(url);
-    request.setTransferTimeout(timeoutMs_);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                          QNetworkRequest::AlwaysNetwork);
     request.setHeader(QNetworkRequest::UserAgentHeader, u"hzvtxl"_s);
     // Sent with the first request, in UTF-8 (RFC 7617): a challenge that names no charset
-    // would make Qt send a Chinese password in Latin-1, which no server takes.
-    if (!user_.isEmpty())
+    // would make Qt send a Chinese password in Latin-1, which no server takes. Only to the
+    // origin the user gave: any other server could keep it.
+    if (!user_.isEmpty() && OnOrigin(url))
         request.setRawHeader("Authorization",
                              "Basic " + (user_ + u':' + password_).toUtf8().toBase64());
     return request;
@@ -204,41 +290,88 @@ QNetworkReply* Client::Start(const QByteArray& verb, const QUrl& url, const QByt
     return network_->sendCustomRequest(request, verb, body);
 }
 
-void Client::Wait(const QList<QNetworkReply*>& replies)
+void Client::Wait(QList<Transfer>& transfers)
 {
+    // The deadline counts from the start, not from the last byte: a server that trickles
+    // is cut as surely as a silent one.
+    const qint64 rounds = (transfers.size() + kConnections - 1) / kConnections;
+    QDeadlineTimer deadline(timeoutMs_ * std::max<qint64>(rounds, 1));
+    if (passDeadline_ < deadline)
+        deadline = passDeadline_;
+
     QEventLoop loop;
     int open = 0;
-    for (QNetworkReply* reply : replies) {
-        if (reply->isFinished())
+    const auto cut = [](Transfer& t, Failure why) {
+        if (t.cut == Failure::None)
+            t.cut = why;
+        if (!t.reply->isFinished())
+            t.reply->abort();
+    };
+    // Read as it comes, so nothing larger than the cap is ever held.
+    const auto take = [&cut](Transfer& t) {
+        if (t.cut != Failure::None)
+            return;
+        const QVariant length = t.reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > kMaxAnswer)
+            return cut(t, Failure::TooLarge);
+        if (t.reply->bytesAvailable() > kMaxAnswer - t.body.size())
+            return cut(t, Failure::TooLarge);
+        t.body += t.reply->readAll();
+    };
+    for (Transfer& t : transfers) {
+        if (t.reply->isFinished()) {
+            take(t);
             continue;
+        }
         ++open;
-        QObject::connect(reply, &QNetworkReply::finished, &loop, [&open, &loop] {
+        QObject::connect(t.reply, &QNetworkReply::metaDataChanged, &loop, [&t, &take] { take(t); });
+        // Qt limits what it reads ahead only once its HTTP thread holds the request; a limit
+        // set before is lost, and a fast server would fill memory faster than it is read.
+        const auto throttle = [&t] { t.reply->setReadBufferSize(kReadBuffer); };
+        QObject::connect(t.reply, &QNetworkReply::socketStartedConnecting, &loop, throttle);
+        QObject::connect(t.reply, &QNetworkReply::requestSent, &loop, throttle);
+        QObject::connect(t.reply, &QNetworkReply::readyRead, &loop, [&t, &take] { take(t); });
+        QObject::connect(t.reply, &QNetworkReply::finished, &loop, [&t, &take, &open, &loop] {
+            take(t);
             if (--open == 0)
                 loop.quit();
         });
     }
-    if (open > 0)
-        loop.exec();
+    if (open == 0)
+        return;
+    QTimer watch;
+    watch.setInterval(kWatchMs);
+    QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
+        const Failure why = cancelled_              ? Failure::Cancelled
+                            : deadline.hasExpired() ? Failure::TimedOut
+                                                    : Failure::None;
+        if (why == Failure::None)
+            return;
+        for (Transfer& t : transfers)
+            cut(t, why);
+    });
+    watch.start();
+    loop.exec();
 }
 
-Reply Client::Finish(QNetworkReply* reply)
+Reply Client::Finish(Transfer& transfer)
 {
+    QNetworkReply* reply = transfer.reply;
     Reply result;
     result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    result.body = reply->readAll();
+    result.body = std::move(transfer.body);
     result.etag = reply->rawHeader("ETag");
     const QByteArray location = reply->rawHeader("Location");
     if (!location.isEmpty())
         result.location = reply->url().resolved(QUrl::fromEncoded(location));
-    if (reply->property("hzvtxlCertificate").toBool())
+    if (transfer.cut != Failure::None)
+        result.failure = transfer.cut;
+    else if (reply->property("hzvtxlCertificate").toBool())
         result.failure = Failure::Certificate;
     else if (result.status == 0)
         result.failure = Failure::Unreachable;
     else
         result.failure = FailureForStatus(result.status);
-    // A redirect is no failure for the caller that follows it.
-    if (result.status >= 300 && result.status < 400 && !result.location.isEmpty())
-        result.failure = Failure::None;
     reply->deleteLater();
     last_ = result.failure;
     return result;
@@ -247,28 +380,38 @@ Reply Client::Finish(QNetworkReply* reply)
 Reply Client::Send(const QByteArray& verb, const QUrl& url, const QByteArray& body,
                    const Headers& headers)
 {
-    QNetworkReply* reply = Start(verb, url, body, headers);
-    Wait({reply});
-    return Finish(reply);
+    if (const Failure refused = Refusal(); refused != Failure::None) {
+        last_ = refused;
+        return Failed(refused);
+    }
+    QList<Transfer> transfers(1);
+    transfers.first().reply = Start(verb, url, body, headers);
+    Wait(transfers);
+    return Finish(transfers.first());
 }
 
 std::optional<QByteArray> Client::Multistatus(const QByteArray& verb, const QUrl& start, int depth,
-                                              const QByteArray& body)
+                                              const QByteArray& body, QUrl* where)
 {
     QUrl url = start;
     for (int hop = 0; hop <= kMaxRedirects; ++hop) {
         const Reply reply =
             Send(verb, url, body, {{"Depth", QByteArray::number(depth)}, {"Content-Type", kXml}});
-        if (!reply.Ok())
-            return std::nullopt;
-        if (reply.status >= 300 && reply.status < 400) {
+        if (reply.failure == Failure::Redirected) {
+            // Within the origin only, and never from https down to http (another origin).
+            if (reply.location.isEmpty() || !OnOrigin(reply.location))
+                return std::nullopt;
             url = reply.location;
             continue;
         }
+        if (!reply.Ok())
+            return std::nullopt;
         if (reply.status != 207) {
             last_ = Failure::BadResponse;
             return std::nullopt;
         }
+        if (where)
+            *where = url;
         return reply.body;
     }
     last_ = Failure::Other;
@@ -277,31 +420,23 @@ std::optional<QByteArray> Client::Multistatus(const QByteArray& verb, const QUrl
 
 std::optional<QList<AddressBook>> Client::Discover(const QUrl& start)
 {
+    origin_ = start;
     const QByteArray probe = PropfindBody(
         "<d:resourcetype/><d:displayname/><d:current-user-principal/><card:addressbook-home-set/>");
 
     // Where PROPFIND went, after redirects: the hrefs in the answer are relative to it.
-    const auto propfind = [&](QUrl url,
+    const auto propfind = [&](const QUrl& url,
                               int depth) -> std::optional<std::pair<QUrl, dav::Multistatus>> {
-        for (int hop = 0; hop <= kMaxRedirects; ++hop) {
-            const Reply reply =
-                Send("PROPFIND", url, probe,
-                     {{"Depth", QByteArray::number(depth)}, {"Content-Type", kXml}});
-            if (!reply.Ok())
-                return std::nullopt;
-            if (reply.status >= 300 && reply.status < 400) {
-                url = reply.location;
-                continue;
-            }
-            auto parsed = reply.status == 207 ? ParseMultistatus(reply.body) : std::nullopt;
-            if (!parsed) {
-                last_ = Failure::BadResponse;
-                return std::nullopt;
-            }
-            return std::pair{url, *parsed};
+        QUrl where;
+        const auto body = Multistatus("PROPFIND", url, depth, probe, &where);
+        if (!body)
+            return std::nullopt;
+        auto parsed = ParseMultistatus(*body);
+        if (!parsed) {
+            last_ = Failure::BadResponse;
+            return std::nullopt;
         }
-        last_ = Failure::Other;
-        return std::nullopt;
+        return std::pair{where, *parsed};
     };
     const auto isBook = [](const DavResponse& r) {
         const PropValue* type = r.Prop(DavNs, u"resourcetype");
@@ -310,6 +445,14 @@ std::optional<QList<AddressBook>> Client::Discover(const QUrl& start)
     const auto firstHref = [](const DavResponse& r, const char16_t* ns, const char16_t* name) {
         const PropValue* value = r.Prop(ns, name);
         return value && !value->hrefs.isEmpty() ? value->hrefs.first() : QString();
+    };
+    // An href the server points to: followed only within the origin, as no credentials
+    // may go anywhere else.
+    const auto onOrigin = [this](const QUrl& url) {
+        if (OnOrigin(url))
+            return true;
+        last_ = Failure::Redirected;
+        return false;
     };
 
     QUrl at = start;
@@ -331,7 +474,9 @@ std::optional<QList<AddressBook>> Client::Discover(const QUrl& start)
         else if (home.isEmpty())
             at = QUrl();
     } else if (last_ == Failure::Unauthorized || last_ == Failure::Unreachable ||
-               last_ == Failure::Certificate) {
+               last_ == Failure::Certificate || last_ == Failure::Redirected ||
+               last_ == Failure::Cancelled || last_ == Failure::TimedOut ||
+               last_ == Failure::TooLarge) {
         return std::nullopt;
     } else {
         at = QUrl();
@@ -355,6 +500,8 @@ std::optional<QList<AddressBook>> Client::Discover(const QUrl& start)
         }
         at = answer->first.resolved(QUrl(target));
     }
+    if (!onOrigin(at))
+        return std::nullopt;
     // From a principal to its home set.
     answer = propfind(at, 0);
     if (!answer)
@@ -365,6 +512,8 @@ std::optional<QList<AddressBook>> Client::Discover(const QUrl& start)
         if (!home.isEmpty())
             at = answer->first.resolved(QUrl(home));
     }
+    if (!onOrigin(at))
+        return std::nullopt;
     answer = propfind(AsCollection(at), 1);
     if (!answer)
         return std::nullopt;
@@ -373,8 +522,10 @@ std::optional<QList<AddressBook>> Client::Discover(const QUrl& start)
         if (!isBook(r))
             continue;
         const PropValue* name = r.Prop(DavNs, u"displayname");
-        books << AddressBook{AsCollection(answer->first.resolved(QUrl(r.href))),
-                             name ? name->text : QString()};
+        const QUrl url = AsCollection(answer->first.resolved(QUrl(r.href)));
+        if (!onOrigin(url))
+            return std::nullopt;
+        books << AddressBook{url, name ? name->text : QString()};
     }
     if (books.isEmpty()) {
         last_ = Failure::NoAddressBook;
@@ -382,6 +533,26 @@ std::optional<QList<AddressBook>> Client::Discover(const QUrl& start)
     }
     last_ = Failure::None;
     return books;
+}
+
+std::optional<QString> Client::Member(const QUrl& book, const QString& href)
+{
+    const QUrl base = AsCollection(book);
+    const QUrl url = base.resolved(QUrl(href));
+    const auto path =
+        SameOrigin(url, base) ? NormalPath(url.path(QUrl::FullyEncoded)) : std::nullopt;
+    const auto folder = NormalPath(base.path(QUrl::FullyEncoded));
+    if (path && folder) {
+        // Compared decoded: a server may encode what Qt leaves plain, or the other way.
+        const QString decoded = QUrl::fromPercentEncoding(path->toUtf8());
+        const QString inside = QUrl::fromPercentEncoding(folder->toUtf8());
+        if (decoded == inside || decoded + u'/' == inside)
+            return QString(u""_s);
+        if (decoded.startsWith(inside))
+            return path;
+    }
+    last_ = Failure::OutsideBook;
+    return std::nullopt;
 }
 
 std::optional<dav::Multistatus> Client::ParsedMultistatus(const QByteArray& verb, const QUrl& url,
@@ -398,6 +569,7 @@ std::optional<dav::Multistatus> Client::ParsedMultistatus(const QByteArray& verb
 
 std::optional<BookState> Client::State(const QUrl& book)
 {
+    origin_ = book;
     const auto body = Multistatus(
         "PROPFIND", book, 0,
         PropfindBody("<cs:getctag/><d:sync-token/><d:supported-report-set/><d:resourcetype/>"));
@@ -426,6 +598,7 @@ std::optional<BookState> Client::State(const QUrl& book)
 
 std::optional<Changes> Client::SyncCollection(const QUrl& book, const QByteArray& token)
 {
+    origin_ = book;
     const QByteArray body = R"(<?xml version="1.0" encoding="utf-8"?>)"
                             R"(<d:sync-collection xmlns:d="DAV:"><d:sync-token>)" +
                             XmlEscaped(QString::fromUtf8(token)) +
@@ -436,43 +609,69 @@ std::optional<Changes> Client::SyncCollection(const QUrl& book, const QByteArray
         return std::nullopt;
     Changes changes;
     changes.syncToken = parsed->syncToken;
-    const QString own = book.path(QUrl::FullyEncoded);
     for (const DavResponse& r : parsed->responses) {
-        const QString href = book.resolved(QUrl(r.href)).path(QUrl::FullyEncoded);
-        if (href == own)
+        const auto href = Member(book, r.href);
+        if (!href)
+            return std::nullopt;
+        if (href->isEmpty())
             continue;
         if (r.status == 404) {
-            changes.removed << href;
+            changes.removed << *href;
             continue;
         }
         const PropValue* etag = r.Prop(DavNs, u"getetag");
         if (etag)
-            changes.changed << Resource{href, etag->text.toUtf8(), {}};
+            changes.changed << Resource{*href, etag->text.toUtf8(), {}};
     }
     return changes;
 }
 
 std::optional<QList<Resource>> Client::ListEtags(const QUrl& book)
 {
+    origin_ = book;
     const auto parsed =
         ParsedMultistatus("PROPFIND", book, 1, PropfindBody("<d:getetag/><d:resourcetype/>"));
     if (!parsed)
         return std::nullopt;
     QList<Resource> list;
-    const QString own = book.path(QUrl::FullyEncoded);
     for (const DavResponse& r : parsed->responses) {
-        const QString href = book.resolved(QUrl(r.href)).path(QUrl::FullyEncoded);
+        const auto href = Member(book, r.href);
+        if (!href)
+            return std::nullopt;
         const PropValue* type = r.Prop(DavNs, u"resourcetype");
-        if (href == own || (type && !type->children.isEmpty()))
+        if (href->isEmpty() || (type && !type->children.isEmpty()))
             continue;
         if (const PropValue* etag = r.Prop(DavNs, u"getetag"))
-            list << Resource{href, etag->text.toUtf8(), {}};
+            list << Resource{*href, etag->text.toUtf8(), {}};
     }
     return list;
 }
 
-std::optional<QList<Resource>> Client::Multiget(const QUrl& book, const QStringList& hrefs)
+std::optional<QList<Resource>> Client::Multiget(const QUrl& book, const QStringList& hrefs,
+                                                QStringList* tooLarge)
 {
+    origin_ = book;
+    QStringList members;
+    for (const QString& href : hrefs) {
+        const auto member = Member(book, href);
+        if (!member || member->isEmpty()) {
+            last_ = Failure::OutsideBook;
+            return std::nullopt;
+        }
+        members << *member;
+    }
+    QStringList large;
+    auto cards = MultigetBatch(book, members, large);
+    if (cards && tooLarge)
+        *tooLarge << large;
+    return cards;
+}
+
+std::optional<QList<Resource>> Client::MultigetBatch(const QUrl& book, const QStringList& hrefs,
+                                                     QStringList& tooLarge)
+{
+    if (hrefs.isEmpty())
+        return QList<Resource>{};
     QByteArray body = R"(<?xml version="1.0" encoding="utf-8"?>)"
                       R"(<card:addressbook-multiget xmlns:d="DAV:" )"
                       R"(xmlns:card="urn:ietf:params:xml:ns:carddav">)"
@@ -481,16 +680,41 @@ std::optional<QList<Resource>> Client::Multiget(const QUrl& book, const QStringL
         body += "<d:href>" + XmlEscaped(href) + "</d:href>";
     body += "</card:addressbook-multiget>";
     const auto parsed = ParsedMultistatus("REPORT", book, 1, body);
+    if (!parsed && last_ == Failure::TooLarge) {
+        // Cards with large photos can fill one answer past the cap together: ask for
+        // halves, until a single card's answer is too large and that card is left out.
+        if (hrefs.size() == 1) {
+            tooLarge << hrefs.first();
+            last_ = Failure::None;
+            return QList<Resource>{};
+        }
+        const qsizetype half = hrefs.size() / 2;
+        auto first = MultigetBatch(book, hrefs.first(half), tooLarge);
+        if (!first)
+            return std::nullopt;
+        const auto second = MultigetBatch(book, hrefs.sliced(half), tooLarge);
+        if (!second)
+            return std::nullopt;
+        *first << *second;
+        return first;
+    }
     if (!parsed)
         return std::nullopt;
     QList<Resource> list;
     for (const DavResponse& r : parsed->responses) {
+        const auto href = Member(book, r.href);
+        if (!href)
+            return std::nullopt;
         const PropValue* etag = r.Prop(DavNs, u"getetag");
         const PropValue* data = r.Prop(CardDavNs, u"address-data");
-        if (!etag || !data)
+        if (href->isEmpty() || !etag || !data)
             continue;
-        list << Resource{book.resolved(QUrl(r.href)).path(QUrl::FullyEncoded), etag->text.toUtf8(),
-                         data->text.toUtf8()};
+        QByteArray card = data->text.toUtf8();
+        if (card.size() > kMaxCard) {
+            tooLarge << *href;
+            continue;
+        }
+        list << Resource{*href, etag->text.toUtf8(), std::move(card)};
     }
     return list;
 }
@@ -503,35 +727,52 @@ Reply Client::Put(const QUrl& book, const QString& href, const QByteArray& card,
 
 QList<Reply> Client::PutAll(const QUrl& book, const QList<PutItem>& items)
 {
-    QList<QNetworkReply*> started;
-    started.reserve(items.size());
-    for (const PutItem& item : items) {
+    origin_ = book;
+    QList<Reply> replies(items.size());
+    QList<Transfer> started;
+    QList<qsizetype> at; // the item each transfer writes
+    const Failure refused = Refusal();
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const PutItem& item = items[i];
+        const auto member = refused == Failure::None ? Member(book, item.href) : std::nullopt;
+        if (!member || member->isEmpty()) {
+            replies[i].failure = refused == Failure::None ? Failure::OutsideBook : refused;
+            continue;
+        }
         Headers headers{{"Content-Type", "text/vcard; charset=utf-8"}};
         if (item.etag.isEmpty())
             headers.append({QByteArray("If-None-Match"), QByteArray("*")});
         else
             headers.append({QByteArray("If-Match"), item.etag});
-        started << Start("PUT", book.resolved(QUrl(item.href)), item.card, headers);
+        started.append(Transfer());
+        started.last().reply = Start("PUT", book.resolved(QUrl(*member)), item.card, headers);
+        at << i;
     }
     Wait(started);
-    QList<Reply> replies;
-    replies.reserve(started.size());
-    Failure worst = Failure::None;
-    for (QNetworkReply* reply : started) {
-        replies << Finish(reply);
-        if (worst == Failure::None)
-            worst = replies.last().failure;
+    for (qsizetype j = 0; j < started.size(); ++j)
+        replies[at[j]] = Finish(started[j]);
+    last_ = Failure::None;
+    for (const Reply& reply : replies) {
+        if (!reply.Ok()) {
+            last_ = reply.failure;
+            break;
+        }
     }
-    last_ = worst;
     return replies;
 }
 
 Reply Client::Delete(const QUrl& book, const QString& href, const QByteArray& etag)
 {
+    origin_ = book;
+    const auto member = Member(book, href);
+    if (!member || member->isEmpty()) {
+        last_ = Failure::OutsideBook;
+        return Failed(Failure::OutsideBook);
+    }
     Headers headers;
     if (!etag.isEmpty())
         headers.append({QByteArray("If-Match"), etag});
-    return Send("DELETE", book.resolved(QUrl(href)), {}, headers);
+    return Send("DELETE", book.resolved(QUrl(*member)), {}, headers);
 }
 
 } // namespace dav

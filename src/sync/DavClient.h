@@ -5,8 +5,14 @@
 // fetches them with addressbook-multiget and writes and deletes them under ETag
 // preconditions. Calls are synchronous: each waits in a local event loop, so the client
 // belongs to one thread (the sync runs off the GUI thread). Failures come back as values.
+//
+// What a server may make it do is bounded: the user's credentials go only to the origin
+// (scheme, host, port) a call starts from, which no redirect or discovery href leaves; the
+// hrefs it reads and writes stay inside the book; every request ends by its deadline and
+// the pass's; no answer is read past kMaxAnswer bytes.
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QList>
 #include <QSslCertificate>
 #include <QString>
@@ -86,6 +92,10 @@ struct Multistatus;
 
 class Client final {
 public:
+    // The largest answer read, and the largest card taken from a multiget.
+    static constexpr qint64 kMaxAnswer = 64 << 20;
+    static constexpr qint64 kMaxCard = 4 << 20;
+
     Client(const QString& user, const QString& password);
     ~Client();
     Client(const Client&) = delete;
@@ -96,12 +106,20 @@ public:
     // The certificate refused by the last call (Failure::Certificate), and its details.
     QSslCertificate RefusedCertificate() const { return refused_; }
     static QString CertificateDetails(const QSslCertificate& certificate);
-    // Seconds a request may stay silent before it counts as unreachable.
-    void SetTimeout(int seconds) { timeoutMs_ = seconds * 1000; }
+    // Seconds one request may take in all, however steadily the server trickles
+    // (Failure::TimedOut).
+    void SetTimeout(int seconds) { timeoutMs_ = qint64(seconds) * 1000; }
+    // When the whole pass must have ended: a request under way then is cut and every later
+    // one fails at once (Failure::TimedOut). No limit unless set.
+    void SetPassDeadline(QDeadlineTimer deadline) { passDeadline_ = deadline; }
+    QDeadlineTimer PassDeadline() const { return passDeadline_; }
 
     // The address as a user types it: a bare host becomes http:// for this machine and
     // https:// for any other.
     static QUrl ServerUrl(const QString& typed);
+    // Whether signing in as `user` at `server` would show the password to anyone on the
+    // way: plain http to an address other than this machine's own.
+    static bool SendsPasswordInClear(const QUrl& server, const QString& user);
 
     // The address books reachable from `start`: the address itself when it is one, else
     // through /.well-known/carddav, current-user-principal and addressbook-home-set.
@@ -112,8 +130,10 @@ public:
     std::optional<Changes> SyncCollection(const QUrl& book, const QByteArray& token);
     // Every card's href and ETag (PROPFIND depth 1).
     std::optional<QList<Resource>> ListEtags(const QUrl& book);
-    // The cards at these hrefs, with their ETags; a missing one is left out.
-    std::optional<QList<Resource>> Multiget(const QUrl& book, const QStringList& hrefs);
+    // The cards at these hrefs, with their ETags; a missing one is left out, and so is one
+    // larger than kMaxCard, whose href goes to `tooLarge`.
+    std::optional<QList<Resource>> Multiget(const QUrl& book, const QStringList& hrefs,
+                                            QStringList* tooLarge = nullptr);
     // Writes a card: If-Match `etag`, or If-None-Match: * when `etag` is empty.
     Reply Put(const QUrl& book, const QString& href, const QByteArray& card,
               const QByteArray& etag);
@@ -130,20 +150,34 @@ public:
     Failure LastFailure() const { return last_; }
 
     // Ends the request under way and every later one with Failure::Cancelled. The one call
-    // that may come from another thread.
+    // that may come from another thread: the request's own thread sees the flag within a
+    // few tens of milliseconds.
     void Cancel() { cancelled_ = true; }
     bool Cancelled() const { return cancelled_; }
 
 private:
+    struct Transfer;
+    using Headers = QList<std::pair<QByteArray, QByteArray>>;
+
     QNetworkRequest Request(const QUrl& url) const;
+    bool OnOrigin(const QUrl& url) const;
+    // Failure::Cancelled or TimedOut when no request may start now.
+    Failure Refusal() const;
     Reply Send(const QByteArray& verb, const QUrl& url, const QByteArray& body,
-               const QList<std::pair<QByteArray, QByteArray>>& headers);
+               const Headers& headers);
     QNetworkReply* Start(const QByteArray& verb, const QUrl& url, const QByteArray& body,
-                         const QList<std::pair<QByteArray, QByteArray>>& headers);
-    Reply Finish(QNetworkReply* reply);
-    void Wait(const QList<QNetworkReply*>& replies);
+                         const Headers& headers);
+    Reply Finish(Transfer& transfer);
+    void Wait(QList<Transfer>& transfers);
+    // The path `href` names inside `book`, percent-encoded with its dot segments gone; empty
+    // for the book itself; nothing when it leads out of the book (last_ = OutsideBook).
+    std::optional<QString> Member(const QUrl& book, const QString& href);
+    std::optional<QList<Resource>> MultigetBatch(const QUrl& book, const QStringList& hrefs,
+                                                 QStringList& tooLarge);
+    // A 207 answer's body, after the redirects within the origin; `where` gets the address
+    // that gave it (the hrefs in it are relative to that).
     std::optional<QByteArray> Multistatus(const QByteArray& verb, const QUrl& url, int depth,
-                                          const QByteArray& body);
+                                          const QByteArray& body, QUrl* where = nullptr);
     // The same, read; an answer that is no multistatus is a BadResponse.
     std::optional<dav::Multistatus> ParsedMultistatus(const QByteArray& verb, const QUrl& url,
                                                       int depth, const QByteArray& body);
@@ -152,7 +186,9 @@ private:
     QString user_, password_;
     QByteArray accepted_;
     QSslCertificate refused_;
-    int timeoutMs_ = 30000;
+    QUrl origin_; // where the call under way started: the only place credentials go
+    qint64 timeoutMs_ = 30000;
+    QDeadlineTimer passDeadline_{QDeadlineTimer::Forever};
     Failure last_ = Failure::None;
     std::atomic<bool> cancelled_ = false;
 };
