@@ -380,6 +380,22 @@ TEST_F(ExcelFlowsTest, ImportNamesTheFormatAndWhatItSkipped)
         QStringList{
             u"导入CSV文件失败！文件的第一行不是可以识别的标题，需要含有以下标题之一：姓名、First Name、Last Name、姓、名"_s});
     EXPECT_EQ(Window().CurrentPanel(), u"备份"_s);
+
+    // A heading row with bytes of no encoding the import reads says that, not that it is
+    // no heading row.
+    {
+        QFile file(File(u"damaged.csv"_s));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(
+            "\xE5\xA7\x93\xE5\x90,\xE6\x89\x8B\xE6\x9C\xBA\r\n\xE5\xBC\xA0\xE4\xB8\x89,1\r\n");
+    }
+    shown.clear();
+    Window().备份外形框().通用对话框2().fileName.clear();
+    Run(u"导入按钮", {DialogOfType(3, File(u"damaged.csv"_s)), Answer(true), Message()});
+    EXPECT_EQ(
+        shown,
+        QStringList{
+            u"导入CSV文件失败！文件的第一行含有无法识别的字符，请把文件存为 UTF-8 或 GBK 编码后再导入。"_s});
 }
 
 TEST_F(ExcelFlowsTest, AnXlsxImportSaysHowManyNamesWereAlreadyStored)
