@@ -19,6 +19,8 @@ namespace {
 constexpr int kMinimumWidth = 251;
 constexpr int kButtonHeight = 22;
 constexpr int kButtonGap = 16;
+// Between the text or the buttons and the frame's sides.
+constexpr int kMargin = 20;
 
 } // namespace
 
@@ -85,7 +87,7 @@ void ChoiceWindow::OnCreated()
         buttonsWidth += button.Width() + (i > 0 ? kButtonGap : 0);
     }
 
-    SetWidth(std::max({kMinimumWidth, label.Width() + 16, buttonsWidth + 24}));
+    SetWidth(std::max({kMinimumWidth, label.Width() + 2 * kMargin, buttonsWidth + 2 * kMargin}));
     label.SetLeft(CentredLeft(Width(), label.Width()));
     const int top = label.Top() + label.Height() + 14;
     int left = CentredLeft(Width(), buttonsWidth);

@@ -546,7 +546,10 @@ private:
                 if (userAsked)
                     sync.confirmMassDeletion = [this, &control](const MassDeletion& deletion) {
                         // `control` outlives the question: Ask's posted call holds it.
-                        return control.Ask(this, [deletion, &control] {
+                        return control.Ask(this, [this, deletion, &control] {
+                            // Delivered to this controller, so it is there; after the question
+                            // it may not be (a quit meanwhile).
+                            Status(u"正在同步：等待回答是否删除……"_s);
                             const BulkAnswer answer = AskMassDeletion(deletion);
                             if (answer == BulkAnswer::PutBack)
                                 control.PutBack();
@@ -594,8 +597,11 @@ private:
         part(r.removed + r.deletedOnServer, u"删除 "_s);
         part(r.uploaded, u"发出 "_s);
         part(r.conflicts, u"冲突 "_s);
-        QString text =
-            parts.isEmpty() ? u"成功，没有变化"_s : u"成功：%1"_s.arg(parts.join(u"，"_s));
+        // "No change" only when nothing waits either.
+        const bool waiting = r.heldDeletions > 0 || !r.skipped.isEmpty();
+        QString text = !parts.isEmpty() ? u"成功：%1"_s.arg(parts.join(u"，"_s))
+                       : waiting        ? u"成功"_s
+                                        : u"成功，没有变化"_s;
         if (r.heldDeletions > 0)
             text += userAsked ? u"；%1 个删除未执行"_s.arg(r.heldDeletions)
                               : u"；有 %1 个删除等待确认，请点击“立即同步”"_s.arg(r.heldDeletions);

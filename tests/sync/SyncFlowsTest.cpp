@@ -397,7 +397,7 @@ TEST_P(BulkDeletionTest, OnlyAPassTheUserStartedDeletesAndTheDefaultHolds)
                                           : u"服务器上的 12 个联系人已被删除"_s))
         << asked.toStdString();
     EXPECT_EQ(Remaining(), 12);
-    EXPECT_TRUE(Status().contains(u"12 个删除未执行"_s)) << Status().toStdString();
+    EXPECT_TRUE(Status().contains(u"成功；12 个删除未执行"_s)) << Status().toStdString();
 
     // Put back: every contact on both sides again, with no second question.
     AnswerChoice(1);
