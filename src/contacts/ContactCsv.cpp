@@ -541,6 +541,7 @@ void WebMailRow(CardBuilder& card, const QStringList& headings, const QStringLis
         {u"business state"_s, {u"Address work"_s, u"region"_s}},
         {u"business postal code"_s, {u"Address work"_s, u"postal code"_s}},
         {u"business country/region"_s, {u"Address work"_s, u"country"_s}},
+        {u"business country"_s, {u"Address work"_s, u"country"_s}}, // its older versions
         {u"business address po box"_s, {u"Address work"_s, u"po box"_s}},
         {u"other street"_s, {u"Address other"_s, u"street"_s}},
         {u"other street 2"_s, {u"Address other"_s, u"extended address"_s}},
@@ -549,6 +550,7 @@ void WebMailRow(CardBuilder& card, const QStringList& headings, const QStringLis
         {u"other state"_s, {u"Address other"_s, u"region"_s}},
         {u"other postal code"_s, {u"Address other"_s, u"postal code"_s}},
         {u"other country/region"_s, {u"Address other"_s, u"country"_s}},
+        {u"other country"_s, {u"Address other"_s, u"country"_s}},
         {u"other address po box"_s, {u"Address other"_s, u"po box"_s}},
     };
     // And its birthday in three columns.

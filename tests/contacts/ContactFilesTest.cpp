@@ -525,6 +525,19 @@ TEST_F(ContactFilesTest, AnotherMailProgramsExportInBothLanguages)
     };
     check(u"mail-program-english.csv"_s, english);
     check(u"mail-program-chinese-gbk.csv"_s, chinese);
+
+    // Its older versions name the country without the region.
+    AdoConnection older;
+    OpenFresh(older, u"older.dat"_s);
+    ASSERT_TRUE(ImportContactFile(older,
+                                  WriteFile(u"older.csv"_s,
+                                            "First Name,Last Name,Business City,Business Country,"
+                                            "Other Street,Other Country\r\n"
+                                            "Lei,Li,Guangzhou,China,1 Tianhe Rd,China\r\n"),
+                                  ContactFileFormat::Csv));
+    EXPECT_EQ(Column(older, u"Lei Li"_s, u"gsdz"_s), u"Guangzhou, China"_s);
+    EXPECT_EQ(Column(older, u"Lei Li"_s, u"zz"_s), u"1 Tianhe Rd, China"_s);
+    EXPECT_EQ(Column(older, u"Lei Li"_s, u"bz"_s), QString());
 }
 
 TEST_F(ContactFilesTest, DamagedCardsAreSkippedAndCounted)
