@@ -57,14 +57,8 @@ void ConfirmWindow::OnCreated()
 {
     if (PendingTitle.isEmpty())
         PendingTitle = QStringLiteral("询问：");
-    tk::TransparentLabel& label = *ui_->提示标签;
-    label.SetCaption(PendingText);
     SetCaption(PendingTitle);
-
-    label.SetWidth(MessageLabelWidth(PendingText, label.font()));
-    if (label.Width() > Width())
-        SetWidth(label.Width() + 10);
-    label.SetLeft(CentredLeft(Width(), label.Width()));
+    LayOutMessage(*this, *ui_->提示标签, PendingText);
 
     // The two buttons sit symmetrically about the middle, 18 pixels apart.
     const double f = ui_->焦点框->Width();

@@ -41,12 +41,7 @@ void MessageWindow::OnCreated()
     if (!PendingTitle.isEmpty())
         SetCaption(PendingTitle);
 
-    tk::TransparentLabel& label = *ui_->提示标签;
-    label.SetCaption(PendingText);
-    label.SetWidth(MessageLabelWidth(PendingText, label.font()));
-    if (label.Width() > Width())
-        SetWidth(label.Width() + 10);
-    label.SetLeft(CentredLeft(Width(), label.Width()));
+    LayOutMessage(*this, *ui_->提示标签, PendingText);
     ui_->确定按钮->SetLeft(CentredLeft(Width(), ui_->确定按钮->Width()));
 
     setFocus(Qt::OtherFocusReason);

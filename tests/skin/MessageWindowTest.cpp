@@ -84,10 +84,12 @@ TEST_F(MessageWindowTest, MessageWidthFollowsGbkBytes)
         QString message;
         int windowWidth, labelWidth, labelLeft, okLeft, closeLeft;
     };
+    // A text wider than the window leaves 12 pixels on either side of it: the frame's 2 and
+    // 10 of room.
     const QList<Case> cases = {
-        {ChineseText(20), 249, 240, 4, 97, 228},
-        {ChineseText(30), 370, 360, 5, 157, 349},
-        {ChineseText(25) + u"abcdefghij"_s, 370, 360, 5, 157, 349},
+        {ChineseText(20), 264, 240, 12, 104, 243},
+        {ChineseText(30), 384, 360, 12, 164, 363},
+        {ChineseText(25) + u"abcdefghij"_s, 384, 360, 12, 164, 363},
         {QString(), 249, 0, 124, 97, 228},
         // Shown as it stands, as a label of the platform shows it, not as markup; its Latin
         // characters draw wider than 6 pixels, so the label takes the text's own width.
@@ -168,6 +170,100 @@ TEST_F(MessageWindowTest, TextsWithLatinLettersAndDigitsKeepToTheirLines)
     }
 }
 
+// What a window shows of its message: the ink of the text, in window coordinates, the
+// lines the label lays out and their text.
+struct ShownText {
+    QRect ink;
+    int windowWidth = 0;
+    QRect window;
+    int lines = 0;
+    int captionLines = 0;
+    int buttonTop = 0;
+    int labelBottom = 0;
+    QString caption;
+};
+
+ShownText SeeText(tk::Window& w)
+{
+    auto* label = w.ControlNamed<tk::TransparentLabel>(u"提示标签"_s);
+    ShownText seen;
+    const QRect area(label->pos(), label->size());
+    const QImage image = w.grab().toImage();
+    const QRgb background = image.pixel(area.topLeft());
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (image.pixel(x, y) != background)
+                seen.ink |= QRect(x, y, 1, 1);
+    seen.windowWidth = w.Width();
+    seen.window = w.geometry();
+    seen.lines = ShownLines(*label);
+    seen.caption = label->Caption();
+    seen.captionLines = int(seen.caption.count(u'\n')) + 1;
+    seen.buttonTop = w.ControlNamed<tk::PictureButton>(u"确定按钮"_s)->Top();
+    seen.labelBottom = label->Top() + label->Height();
+    return seen;
+}
+
+QString WithoutBreaks(QString text)
+{
+    return text.remove(u'\n').remove(u' ');
+}
+
+TEST_F(MessageWindowTest, TextKeepsClearOfTheFrameOnBothSidesAndWithinTheScreen)
+{
+    const QString fingerprint =
+        u"3F:A9:0C:71:5E:D2:88:04:B6:1D:9A:E3:47:C0:2B:F5:69:8E:13:D7:A0:5C:34:E9:72:BB:06:"
+        u"F1:4D:98:C2:1A"_s;
+    const QString certificate = u"同步服务器的证书不受信任：\n颁发给：dav.example.org\n"
+                                u"颁发者：Example Root CA\n有效期：2026-01-01 至 2027-01-01\n"
+                                u"SHA-256："_s +
+                                fingerprint + u"\n是否信任这个证书？"_s;
+    const QString longName = u"是否导入文件“contacts_exported_from_the_old_phone_2026_12_31_"
+                             u"every_group_and_every_note.xlsx”中的联系人?"_s;
+    const QString texts[] = {
+        u"是否导入文件“book2000.xlsx”中的联系人?"_s,
+        longName,
+        certificate,
+        u"确定吗？"_s,
+        ChineseText(60),
+    };
+    const QRect screen(0, 0, tk::Window::ScreenWidth(), tk::Window::ScreenHeight());
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        ShownText message, question;
+        WhenShown<skin::MessageWindow>([&](skin::MessageWindow* w) {
+            message = SeeText(*w);
+            w->ControlNamed<tk::PictureButton>(u"确定按钮"_s)->click();
+        });
+        skin::ShowMessage(text);
+        WhenShown<skin::ConfirmWindow>([&](skin::ConfirmWindow* w) {
+            question = SeeText(*w);
+            w->ControlNamed<tk::PictureButton>(u"取消按钮"_s)->click();
+        });
+        skin::AskConfirm(text);
+        for (const ShownText& seen : {message, question}) {
+            ASSERT_FALSE(seen.ink.isEmpty());
+            // From the 2-pixel frame to the ink: at least 8 on each side, the same on both
+            // give or take the glyphs' own blank (a full-width "？" has half its width).
+            const int left = seen.ink.left() - 2;
+            const int right = seen.windowWidth - 2 - (seen.ink.right() + 1);
+            EXPECT_GE(left, 8);
+            EXPECT_GE(right, 8);
+            EXPECT_LE(std::abs(left - right), 8) << left << " " << right;
+            EXPECT_TRUE(screen.contains(seen.window));
+            // Every line shows, above the buttons, and the whole text is there.
+            EXPECT_EQ(seen.lines, seen.captionLines);
+            EXPECT_LE(seen.labelBottom, seen.buttonTop);
+            EXPECT_EQ(WithoutBreaks(seen.caption), WithoutBreaks(text));
+        }
+        if (text == certificate) {
+            EXPECT_TRUE(question.caption.endsWith(u"\n是否信任这个证书？"_s));
+            EXPECT_TRUE(question.caption.startsWith(u"同步服务器的证书不受信任：\n"_s));
+            EXPECT_LE(question.window.width(), 504);
+        }
+    }
+}
+
 TEST_F(MessageWindowTest, MessageClosesByEveryWay)
 {
     const QList<std::function<void(skin::MessageWindow*)>> ways = {
@@ -222,7 +318,7 @@ TEST_F(MessageWindowTest, ConfirmButtonsSitAboutTheMiddle)
     };
     // 251: (251 - 57) / 2 = 97, minus 28.5 + 8 -> 60, plus -> 133.
     for (const Case& c :
-         {Case{u"确定吗？"_s, 251, 60, 133}, Case{ChineseText(40), 490, 180, 253}}) {
+         {Case{u"确定吗？"_s, 251, 60, 133}, Case{ChineseText(40), 504, 187, 260}}) {
         QList<int> seen;
         bool framesHidden = false;
         bool plain = false;

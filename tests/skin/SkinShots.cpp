@@ -3,6 +3,7 @@
 //
 //   skin_shots <blue|orange> <short|long|confirm|clock|faces> <out.png>
 //   skin_shots <blue|orange> text <out.png> <message>
+//   skin_shots <blue|orange> ask <out.png> <question>
 
 #include <QApplication>
 #include <QImage>
@@ -66,6 +67,9 @@ int main(int argc, char* argv[])
     } else if (what == u"text" && argc > 4) {
         GrabLater(out, 1200);
         skin::ShowMessage(QString::fromLocal8Bit(argv[4]));
+    } else if (what == u"ask" && argc > 4) {
+        GrabLater(out, 1200);
+        skin::AskConfirm(QString::fromLocal8Bit(argv[4]).replace(u"\\n"_s, u"\n"_s));
     } else if (what == u"confirm") {
         GrabLater(out, 1200);
         skin::AskConfirm(u"确定要删除选中的联系人吗？"_s);
