@@ -1,5 +1,6 @@
 #include "toolkit/FileDialog.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QStringList>
@@ -22,6 +23,24 @@ QString SingleExtension(const QString& type)
         pattern.indexOf(u'*', 1) >= 0)
         return QString();
     return pattern.mid(2);
+}
+
+// The folder of the file chosen last in any of the dialogs, for the run.
+QString& LastFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+// Where a dialog given no folder of its own opens: the folder used last while it is still
+// there, else the home folder. Never the working folder, which is "/" for a program started
+// from the desktop's menu.
+QString StartFolder()
+{
+    const QString& last = LastFolder();
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return last;
+    return QDir::homePath();
 }
 
 } // namespace
@@ -47,8 +66,10 @@ QString FileDialog::ToQtFilter(const QString& filter)
 bool FileDialog::Run(QWidget* parent, bool save)
 {
     QString start = fileName;
-    if (!directory.isEmpty() && QFileInfo(fileName).isRelative())
-        start = directory + u'/' + fileName;
+    if (start.isEmpty() || QFileInfo(start).isRelative()) {
+        const QString folder = directory.isEmpty() ? StartFolder() : directory;
+        start = start.isEmpty() ? folder : folder + u'/' + start;
+    }
     // A start that names a folder opens it; one that names a file opens its folder with
     // the name proposed.
     QString folder = start;
@@ -88,6 +109,7 @@ bool FileDialog::Run(QWidget* parent, bool save)
     if (chosen.isEmpty() || chosen.first().isEmpty())
         return false;
     fileName = chosen.first();
+    LastFolder() = QFileInfo(fileName).absolutePath();
     filterIndex = std::max<int>(0, int(types.indexOf(dialog.selectedNameFilter())));
     return true;
 }

@@ -20,6 +20,8 @@ public:
     QString defaultExtension;
     // The name proposed when opening; the chosen path afterwards.
     QString fileName;
+    // The folder a relative or empty fileName is taken in. When empty, the folder of the
+    // file last chosen in any dialog of the run, and before that the home folder.
     QString directory;
     // Whether saving over an existing file asks first; a caller that refuses existing
     // names itself turns it off.

@@ -122,9 +122,23 @@ protected:
             }
             name->setText(typed);
             auto* box = dialog->findChild<QDialogButtonBox*>();
-            for (QAbstractButton* button : box->buttons())
-                if (box->buttonRole(button) == QDialogButtonBox::AcceptRole)
-                    button->click();
+            for (QAbstractButton* button : box->buttons()) {
+                if (box->buttonRole(button) != QDialogButtonBox::AcceptRole)
+                    continue;
+                // Opened in the file's own folder, the dialog judges the name before its
+                // listing of the folder has the file, and keeps the button off until the name
+                // is typed again.
+                EXPECT_TRUE(QTest::qWaitFor(
+                    [button, name, typed] {
+                        if (!button->isEnabled()) {
+                            name->clear();
+                            name->setText(typed);
+                        }
+                        return button->isEnabled();
+                    },
+                    3000));
+                button->click();
+            }
         };
     }
 
@@ -448,7 +462,9 @@ TEST_F(ExcelFlowsTest, AnExcelImportOfAnotherProgramsWorkbookOrSaysWhyItCannot)
         Window().SwitchPanel(u"备份"_s);
         // The dialog would offer the file chosen last, which a name set here does not replace.
         Window().备份外形框().通用对话框2().fileName.clear();
-        std::vector<ModalScript::Step> steps{Dialog(c.path), Answer(true)};
+        // The dialog lists the chosen type's files only, as a user sees them.
+        const int type = c.path.endsWith(u".xlsx"_s) ? 1 : 0;
+        std::vector<ModalScript::Step> steps{DialogOfType(type, c.path), Answer(true)};
         if (c.path.endsWith(u".xls"_s))
             steps.push_back(Answer(true));
         steps.push_back(Message());

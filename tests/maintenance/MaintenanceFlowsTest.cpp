@@ -3,6 +3,7 @@
 #include "contacts/MainWindowFixture.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -76,6 +77,7 @@ protected:
             const Answer answer = answers.isEmpty() ? Answer{Answer::No} : answers.takeFirst();
             if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
                 shown << u"[文件]"_s;
+                dialogFolders << dialog->directory().absolutePath();
                 auto* box = dialog->findChild<QDialogButtonBox*>();
                 if (answer.kind == Answer::File) {
                     auto* name = dialog->findChild<QLineEdit*>(u"fileNameEdit"_s);
@@ -131,6 +133,9 @@ protected:
     }
 
     tk::FileDialog& BackupDialog() { return Window().备份外形框().通用对话框1(); }
+
+    // The folder each file dialog opened in.
+    QStringList dialogFolders;
 };
 
 TEST_F(MaintenanceFlowsTest, BackupCopiesTheDatabaseToTheChosenTxlFile)
@@ -153,6 +158,22 @@ TEST_F(MaintenanceFlowsTest, BackupCopiesTheDatabaseToTheChosenTxlFile)
     // A cancelled dialog copies nothing and says nothing.
     EXPECT_EQ(Run(u"备份按钮"_s, {{Answer::CancelFile}}), QStringList{u"[文件]"_s});
     EXPECT_TRUE(BackupDialog().fileName.isEmpty());
+}
+
+TEST_F(MaintenanceFlowsTest, RestoreOpensWhereTheBackupWentNotInTheWorkingFolder)
+{
+    // Started from the desktop's menu, the working folder is the root.
+    const QString working = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(u"/"_s));
+    const QString folder = dir.filePath(u"备份文件夹"_s);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    Run(u"备份按钮"_s, {{Answer::File, folder + u"/备份.txl"_s}, {Answer::Yes}});
+    EXPECT_EQ(Run(u"恢复按钮"_s, {{Answer::Yes}, {Answer::CancelFile}}),
+              (QStringList{u"恢复备份前请先备份通讯录，是否继续？"_s, u"[文件]"_s}));
+    ASSERT_EQ(dialogFolders.size(), 2);
+    EXPECT_NE(dialogFolders.first(), u"/"_s);
+    EXPECT_EQ(dialogFolders.last(), QDir(folder).absolutePath());
+    QDir::setCurrent(working);
 }
 
 TEST_F(MaintenanceFlowsTest, BackupThatCannotBeWrittenSaysSo)
