@@ -20,7 +20,6 @@
 #include "toolkit/TransparentLabel.h"
 
 #include <QCryptographicHash>
-#include <QHostAddress>
 #include <QThread>
 #include <QTimer>
 
@@ -36,18 +35,6 @@ QString NowText()
 {
     const QDateTime now = QDateTime::currentDateTime();
     return FormatDateTime(QDateTime(now.date(), now.time(), Qt::UTC), 0);
-}
-
-// Plain http to another machine: anyone on the way could read the password.
-bool SendsPasswordInClear(const QUrl& url)
-{
-    if (url.scheme().compare(u"http"_s, Qt::CaseInsensitive) != 0)
-        return false;
-    const QString host = url.host();
-    if (host.compare(u"localhost"_s, Qt::CaseInsensitive) == 0)
-        return false;
-    const QHostAddress address(host);
-    return address.isNull() || !address.isLoopback();
 }
 
 QString Origin(const QUrl& url)
@@ -317,7 +304,7 @@ private:
     // A "no" kept stops the syncs nobody asked for without a word; 立即同步 asks again.
     bool PlainTextAllowed(const QUrl& url, bool userAsked)
     {
-        if (!SendsPasswordInClear(url))
+        if (!dav::Client::SendsPasswordInClear(url, panel_.用户名框()->Text().trimmed()))
             return true;
         const QString origin = Origin(url);
         const bool known = settings::SyncPlainTextServer.Read() == origin;

@@ -339,6 +339,46 @@ TEST_F(SyncFlowsTest, PlainHttpToAnotherMachineAsksOnceAndKeepsTheAnswer)
     EXPECT_EQ(ReadSetting(u"tb"_s, u"mwfwq"_s), u"http://dav.hzvtxl.invalid:5232"_s);
 }
 
+TEST_F(SyncFlowsTest, StopSyncEndsAPassThatHangs)
+{
+    SilentServer silent;
+    ASSERT_TRUE(silent.Start());
+    SetUpSync(silent.BookUrl(), u"pw"_s);
+    Panel().立即同步按钮()->click();
+    ASSERT_TRUE(Panel().停止同步按钮()->Visible());
+    EXPECT_FALSE(Panel().立即同步按钮()->Visible());
+    QTest::qWait(300);
+    QElapsedTimer clock;
+    clock.start();
+    Panel().停止同步按钮()->click();
+    ASSERT_TRUE(Eventually([&] { return Panel().立即同步按钮()->Visible(); }, 10000));
+    EXPECT_LT(clock.elapsed(), 3000);
+    EXPECT_TRUE(Status().contains(u"同步已停止，下次同步时继续。"_s)) << Status().toStdString();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+}
+
+TEST_F(SyncFlowsTest, AQuitDuringAPassEndsItAndTheNextStartSaysItWasCut)
+{
+    SilentServer silent;
+    ASSERT_TRUE(silent.Start());
+    SetUpSync(silent.BookUrl(), u"pw"_s);
+    Panel().立即同步按钮()->click();
+    QTest::qWait(300);
+    QElapsedTimer clock;
+    clock.start();
+    // As the exit does: the main window goes first, before the connection and the
+    // application; the pass's thread has ended when it returns.
+    Window().Destroy();
+    EXPECT_LT(clock.elapsed(), 3000);
+    QTest::qWait(0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(window.isNull());
+
+    Attach();
+    EXPECT_TRUE(Status().startsWith(u"上次同步未完成，下次同步时继续。"_s))
+        << "[" << Status().toStdString() << "] " << ReadSetting(u"tb"_s, u"tbz"_s).toStdString();
+}
+
 // Deletions in bulk, from either side: one that nobody watched holds them and says so once;
 // 立即同步 asks, holding by default; putting back brings every contact back on both sides.
 struct BulkCase {
