@@ -33,7 +33,7 @@ struct FileImport {
     int damaged = 0;    // vCards that were broken, skipped
     int unreadable = 0; // cards or rows holding a text the database cannot hold, skipped
     int replaced = 0;   // byte sequences valid in no encoding, imported as U+FFFD
-    bool rows = false;  // the file's records are rows (CSV), not cards
+    bool rows = false;  // the file's records are rows mapped by a CSV layout, not cards
 };
 
 // What ImportContactFile reports when it refuses a file.

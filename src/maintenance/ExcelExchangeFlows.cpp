@@ -126,8 +126,9 @@ bool ImportFile(const QString& path, ContactFileFormat format, const QString& le
         skin::ShowMessage(lead + u"导入"_s + name + u"失败！"_s + WhyRefused(format, refusal.why));
         return false;
     }
-    // The .xls message stays as it always was; the newer kinds say what they skipped.
-    if (format == ContactFileFormat::Xls)
+    // The .xls message stays as it always was for our own sheet; the newer kinds, and another
+    // program's sheet read by its headings, say what they skipped.
+    if (format == ContactFileFormat::Xls && !import->rows)
         skin::ShowMessage(lead + u"导入Excel文件成功！"_s + ImportCountText(import->tally));
     else
         skin::ShowMessage(lead + u"导入"_s + name + u"成功！"_s + FileImportCountText(*import));

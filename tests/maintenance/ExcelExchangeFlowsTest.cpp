@@ -428,6 +428,7 @@ TEST_F(ExcelFlowsTest, AnXlsxImportSaysHowManyNamesWereAlreadyStored)
 // A workbook of another program imports by its headings; one it cannot import says why.
 TEST_F(ExcelFlowsTest, AnExcelImportOfAnotherProgramsWorkbookOrSaysWhyItCannot)
 {
+    AddContact(u"张三"_s, u"同事"_s);
     const QString fixtures = QStringLiteral(HZVTXL_XLS_FIXTURES);
     const auto copy = [this, &fixtures](const QString& name) {
         QFile::copy(fixtures + u'/' + name, File(name));
@@ -449,6 +450,9 @@ TEST_F(ExcelFlowsTest, AnExcelImportOfAnotherProgramsWorkbookOrSaysWhyItCannot)
     } cases[] = {
         {copy(u"openpyxl-web-mail.xlsx"_s),
          u"导入Excel文件成功！导入记录数量：2（跳过 1 条无姓名记录）"_s},
+        // Another program's .xls says what it skipped, as the newer kinds do.
+        {copy(u"xlwt-mail-program.xls"_s),
+         u"导入Excel文件成功！导入记录数量：1（跳过 1 条已有姓名的记录）"_s},
         {copy(u"openpyxl-unknown-headings.xlsx"_s),
          u"导入Excel文件失败！工作簿中没有可以导入的工作表：需要名为“通讯录”、含有全部 28 个导出标题的工作表，或第一行含有以下标题之一的工作表："_s +
              marks},
@@ -473,7 +477,7 @@ TEST_F(ExcelFlowsTest, AnExcelImportOfAnotherProgramsWorkbookOrSaysWhyItCannot)
     }
     QStringList names = ListedNames();
     names.sort();
-    EXPECT_EQ(names, QStringList({u"Lei Li"_s, u"欧阳娜"_s}));
+    EXPECT_EQ(names, QStringList({u"Lei Li"_s, u"张三"_s, u"李四"_s, u"欧阳娜"_s}));
 }
 
 TEST_F(ExcelFlowsTest, TheListsMenuExportsTheSelectedRowsAsOneCardFile)
