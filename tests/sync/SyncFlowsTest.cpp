@@ -519,4 +519,25 @@ TEST_F(SyncFlowsTest, ClearingThisDeviceOnlyLeavesTheServerAndTheNextSyncBringsI
     EXPECT_TRUE(Status().contains(u"收到 12"_s)) << Status().toStdString();
 }
 
+TEST_F(SyncFlowsTest, ACardTooLargeToReadIsNamedInTheResult)
+{
+    dav::Client client(server_.User(), server_.Password());
+    const QString folder = server_.BookUrl().path();
+    const auto card = [](const QByteArray& name, const QByteArray& note) -> QByteArray {
+        return "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:" + name + "\r\nFN:" + name + "\r\nNOTE:" + note +
+               "\r\nEND:VCARD\r\n";
+    };
+    ASSERT_TRUE(
+        client.Put(server_.BookUrl(), folder + u"small.vcf"_s, card("small", "x"), {}).Ok());
+    // A photo or a note of megabytes: more than a card may hold.
+    const QByteArray huge(int(dav::Client::kMaxCard) + 1024, 'x');
+    ASSERT_TRUE(client.Put(server_.BookUrl(), folder + u"huge.vcf"_s, card("huge", huge), {}).Ok());
+
+    SetUpSync(server_.BookUrl(), server_.Password());
+    SyncNow();
+    EXPECT_TRUE(Status().contains(u"收到 1"_s)) << Status().toStdString();
+    EXPECT_TRUE(Status().contains(u"跳过 1 个过大的名片（huge.vcf）"_s)) << Status().toStdString();
+    EXPECT_EQ(LocalContacts(), 1);
+}
+
 } // namespace
