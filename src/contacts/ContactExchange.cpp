@@ -72,14 +72,19 @@ ExportOutcome ExportContacts(AdoConnection& connection, const QString& path)
     return outcome;
 }
 
-std::optional<ImportTally> ImportContacts(AdoConnection& connection, const QString& path)
+std::optional<ImportTally> ImportContacts(AdoConnection& connection, const QString& path,
+                                          bool* busy)
 {
     StagedImport staged(connection);
     // Every sheet row is staged ("where 0" finds no row to skip it for); the rules of what
     // becomes a contact are applied by Append.
-    if (!staged.Ready() ||
-        !connection.ImportFromExcelMapped(path, StagedImport::Table(), ExchangeColumns(),
-                                          u"where 0"_s, ExchangeSheetName(), ExchangeHeadings()))
-        return std::nullopt;
-    return staged.Append();
+    std::optional<ImportTally> tally;
+    if (staged.Ready() &&
+        connection.ImportFromExcelMapped(path, StagedImport::Table(), ExchangeColumns(),
+                                         u"where 0"_s, ExchangeSheetName(), ExchangeHeadings()))
+        tally = staged.Append();
+    // Asked before the staged table goes, which is a statement of its own.
+    if (!tally && busy != nullptr)
+        *busy = connection.LastFailureWasLock();
+    return tally;
 }

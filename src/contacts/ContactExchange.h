@@ -35,5 +35,7 @@ struct ExportOutcome final {
 // the book would pass for all of it.
 ExportOutcome ExportContacts(AdoConnection& connection, const QString& path);
 // The sheet's rows into txlsj under the rules of StagedImport (ContactImport.h): nameless
-// rows and names already present are skipped and counted; all or nothing.
-std::optional<ImportTally> ImportContacts(AdoConnection& connection, const QString& path);
+// rows and names already present are skipped and counted; all or nothing. On failure, busy
+// (when given) says whether another connection's lock was the cause.
+std::optional<ImportTally> ImportContacts(AdoConnection& connection, const QString& path,
+                                          bool* busy = nullptr);

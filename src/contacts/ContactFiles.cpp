@@ -94,26 +94,36 @@ bool StageContacts(AdoConnection& connection, const std::vector<ContactRecord>& 
     return connection.ExecuteRows(insert, rows);
 }
 
-std::optional<ImportTally> ImportRecords(AdoConnection& connection,
-                                         const std::vector<ContactRecord>& contacts)
-{
-    StagedImport staged(connection);
-    if (!staged.Ready() || connection.BeginTrans() <= 0)
-        return std::nullopt;
-    std::optional<ImportTally> tally;
-    if (StageContacts(connection, contacts))
-        tally = staged.Append();
-    if (!tally || !connection.CommitTrans()) {
-        connection.RollbackTrans();
-        return std::nullopt;
-    }
-    return tally;
-}
-
 void Refuse(ImportRefusal* refusal, ImportRefusal::Why why)
 {
     if (refusal != nullptr)
         refusal->why = why;
+}
+
+// The contacts into txlsj, all or none; on failure why: another connection's lock, or a
+// refusal.
+std::optional<ImportTally> ImportRecords(AdoConnection& connection,
+                                         const std::vector<ContactRecord>& contacts,
+                                         ImportRefusal* refusal)
+{
+    const auto fail = [&] {
+        // Asked before anything else runs: the next statement would answer for itself.
+        Refuse(refusal, connection.LastFailureWasLock() ? ImportRefusal::Why::Busy
+                                                        : ImportRefusal::Why::Refused);
+        return std::nullopt;
+    };
+    StagedImport staged(connection);
+    if (!staged.Ready() || connection.BeginTrans() <= 0)
+        return fail();
+    std::optional<ImportTally> tally;
+    if (StageContacts(connection, contacts))
+        tally = staged.Append();
+    if (!tally || !connection.CommitTrans()) {
+        fail();
+        connection.RollbackTrans();
+        return std::nullopt;
+    }
+    return tally;
 }
 
 // Whether a heading row holds every exchange heading, as the sheet import finds them.
@@ -134,8 +144,13 @@ bool HasExchangeHeadings(const QStringList& row)
 std::optional<FileImport> ImportWorkbook(AdoConnection& connection, const QString& path,
                                          const QDateTime& added, ImportRefusal* refusal)
 {
-    if (const std::optional<ImportTally> tally = ImportContacts(connection, path))
+    bool busy = false;
+    if (const std::optional<ImportTally> tally = ImportContacts(connection, path, &busy))
         return FileImport{*tally, 0};
+    if (busy) {
+        Refuse(refusal, ImportRefusal::Why::Busy);
+        return std::nullopt;
+    }
     if (!QFile(path).open(QIODevice::ReadOnly)) {
         Refuse(refusal, ImportRefusal::Why::Unreadable);
         return std::nullopt;
@@ -164,11 +179,9 @@ std::optional<FileImport> ImportWorkbook(AdoConnection& connection, const QStrin
             continue;
         const std::vector<QStringList> rows(sheet.rows.begin() + 1, sheet.rows.end());
         const CsvContacts read = ContactsFromCsv(*layout, sheet.rows.front(), rows, added);
-        std::optional<ImportTally> tally = ImportRecords(connection, read.contacts);
-        if (!tally) {
-            Refuse(refusal, ImportRefusal::Why::Refused);
+        std::optional<ImportTally> tally = ImportRecords(connection, read.contacts, refusal);
+        if (!tally)
             return std::nullopt;
-        }
         tally->nameless += read.nameless;
         FileImport import;
         import.tally = *tally;
@@ -291,11 +304,9 @@ std::optional<FileImport> ImportContactFile(AdoConnection& connection, const QSt
         import.replaced = table.replaced;
         import.rows = true;
     }
-    std::optional<ImportTally> tally = ImportRecords(connection, contacts);
-    if (!tally) {
-        Refuse(refusal, ImportRefusal::Why::Refused);
+    std::optional<ImportTally> tally = ImportRecords(connection, contacts, refusal);
+    if (!tally)
         return std::nullopt;
-    }
     tally->nameless += nameless;
     import.tally = *tally;
     return import;

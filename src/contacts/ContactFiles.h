@@ -46,6 +46,7 @@ struct ImportRefusal {
         UnreadableHeadings,
         NotAWorkbook, // Excel: damaged, too large or no workbook at all
         BadValue,     // Excel: the 通讯录 sheet holds a value its column cannot take
+        Busy,         // another program holds the database locked
         Refused,      // the database refused the rows
     };
     Why why = Why::Unreadable;

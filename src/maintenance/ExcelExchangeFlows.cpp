@@ -104,6 +104,8 @@ QString WhyRefused(ContactFileFormat format, ImportRefusal::Why why)
         return u"文件已损坏、过大，或不是Excel工作簿。"_s;
     case ImportRefusal::Why::BadValue:
         return u"工作表“通讯录”中有无法导入的值（超过长度的文字，或不是日期的生日、创建时间）。"_s;
+    case ImportRefusal::Why::Busy:
+        return DatabaseBusyMessage();
     case ImportRefusal::Why::Refused:
         break;
     }

@@ -11,6 +11,7 @@
 #include "data/AdoConnection.h"
 #include "data/AdoRecordset.h"
 #include "data/TestDatabase.h"
+#include "support/DatabaseLock.h"
 #include "xls/Workbook.h"
 
 #include <QDir>
@@ -959,6 +960,35 @@ with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
         EXPECT_EQ(refusal.why, why);
         EXPECT_EQ(Contacts(connection), before);
     }
+}
+
+// Another program holding the book: the import says so, whatever the file's kind, and
+// changes nothing.
+TEST_F(ContactFilesTest, AnImportWhileAnotherProgramHoldsTheBookSaysSo)
+{
+    AdoConnection connection;
+    OpenFresh(connection, u"txl.dat"_s);
+    ASSERT_TRUE(connection.SetTimeout(1, true));
+    AdoConnection source;
+    OpenFresh(source, u"source.dat"_s);
+    ASSERT_TRUE(source.Execute(u"insert into txlsj (xm) values ('张三')"_s));
+    QStringList paths;
+    for (const ContactFileFormat format : {ContactFileFormat::Xls, ContactFileFormat::Xlsx,
+                                           ContactFileFormat::VCard, ContactFileFormat::Csv}) {
+        paths.append(dir.filePath(u"book"_s + ExtensionOf(format)));
+        ASSERT_TRUE(ExportContactFile(source, paths.back(), format));
+    }
+    paths.append(kXlsFixtures + u"/openpyxl-web-mail.xlsx"_s);
+    tests::ExclusiveDatabaseLock lock(dir.filePath(u"txl.dat"_s), u"key"_s);
+    ASSERT_TRUE(lock.IsHeld());
+    for (const QString& path : paths) {
+        SCOPED_TRACE(path.toStdString());
+        ImportRefusal refusal;
+        EXPECT_FALSE(ImportContactFile(connection, path, *FormatOfPath(path), &refusal));
+        EXPECT_EQ(refusal.why, ImportRefusal::Why::Busy);
+    }
+    lock.Release();
+    EXPECT_TRUE(Contacts(connection).empty());
 }
 
 } // namespace
