@@ -12,11 +12,11 @@ namespace images {
 
 enum class Skin { Blue, Orange };
 
-inline constexpr int kHelpPageCount = 3;
+inline constexpr int kHelpPageCount = 4;
 
 // Resource path of a picture, e.g. ":/images/help1.png". Loading through these paths
 // works once any accessor below has been called (that registers the resources).
-QString HelpPagePath(int page); // page 1..3; empty for any other page
+QString HelpPagePath(int page); // page 1..kHelpPageCount; empty for any other page
 QString AboutPicturePath();
 QString ProgramIconPath(int size); // 16, 24, 32 or 48; empty for any other size
 QString RowIconPath();
@@ -24,7 +24,7 @@ QString HelpTipPath();
 QString SkinPreviewPath(Skin skin);
 QString QueryMenuIconPath(Skin skin);
 
-QImage HelpPage(int page); // 800 x 600; null for a page outside 1..3
+QImage HelpPage(int page); // 800 x 600; null for a page outside 1..kHelpPageCount
 QImage AboutPicture();     // 400 x 200
 QImage ProgramIconImage(int size);
 QIcon ProgramIcon();             // all four sizes

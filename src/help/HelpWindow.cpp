@@ -18,7 +18,7 @@ HelpWindow::HelpWindow(QWidget* parent)
     ui_->setupUi(this);
     JoinShutdown(order::CloseHelp);
     FollowSkinChanges(order::RepaintHelp);
-    for (int page = 1; page <= 3; ++page) {
+    for (int page = 1; page <= images::kHelpPageCount; ++page) {
         tk::TransparentLabel* label = PageLabel(page);
         label->SetTextColor(OtherPageColour());
         label->setCursor(Qt::PointingHandCursor);
@@ -70,11 +70,11 @@ void HelpWindow::Paint()
 
 void HelpWindow::ShowHelpPage(int page)
 {
-    if (page < 1 || page > 3)
+    if (page < 1 || page > images::kHelpPageCount)
         return;
     ui_->图片框1->SetPicture(QPixmap::fromImage(images::HelpPage(page)));
     page_ = page;
-    for (int other = 1; other <= 3; ++other)
+    for (int other = 1; other <= images::kHelpPageCount; ++other)
         PageLabel(other)->SetTextColor(other == page ? CurrentPageColour() : OtherPageColour());
 }
 
@@ -85,7 +85,9 @@ tk::TransparentLabel* HelpWindow::PageLabel(int page) const
         return ui_->透明标签1;
     case 2:
         return ui_->透明标签2;
-    default:
+    case 3:
         return ui_->透明标签3;
+    default:
+        return ui_->透明标签5;
     }
 }

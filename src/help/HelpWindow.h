@@ -29,7 +29,7 @@ public:
     // Loads the help window, or brings the open one to the front.
     static HelpWindow* Open();
 
-    // Page 1, 2 or 3; its number turns red, the other two violet.
+    // Page 1 to 4; its number turns red, the others violet.
     void ShowHelpPage(int page);
     int CurrentPage() const { return page_; }
 

@@ -21,6 +21,7 @@ const Picture kPictures[] = {
     {"help page 1", [] { return images::HelpPage(1); }, {800, 600}},
     {"help page 2", [] { return images::HelpPage(2); }, {800, 600}},
     {"help page 3", [] { return images::HelpPage(3); }, {800, 600}},
+    {"help page 4", [] { return images::HelpPage(4); }, {800, 600}},
     {"about", [] { return images::AboutPicture(); }, {400, 200}},
     {"icon 48", [] { return images::ProgramIconImage(48); }, {48, 48}},
     {"icon 32", [] { return images::ProgramIconImage(32); }, {32, 32}},
@@ -61,11 +62,12 @@ TEST(BuiltinImages, HelpPagesDiffer)
 {
     EXPECT_NE(images::HelpPage(1), images::HelpPage(2));
     EXPECT_NE(images::HelpPage(2), images::HelpPage(3));
+    EXPECT_NE(images::HelpPage(3), images::HelpPage(4));
 }
 
 TEST(BuiltinImages, PagesAndSizesOutsideTheSetGiveNothing)
 {
-    for (int page : {0, 4, -1}) {
+    for (int page : {0, 5, -1}) {
         EXPECT_TRUE(images::HelpPagePath(page).isEmpty());
         EXPECT_TRUE(images::HelpPage(page).isNull());
     }

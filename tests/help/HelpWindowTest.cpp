@@ -62,28 +62,30 @@ TEST_F(HelpAndAbout, HelpPagesSwitchAndColourTheirNumbers)
 
     tk::TransparentLabel* numbers[] = {tests::Named<tk::TransparentLabel>(*help, u"透明标签1"),
                                        tests::Named<tk::TransparentLabel>(*help, u"透明标签2"),
-                                       tests::Named<tk::TransparentLabel>(*help, u"透明标签3")};
+                                       tests::Named<tk::TransparentLabel>(*help, u"透明标签3"),
+                                       tests::Named<tk::TransparentLabel>(*help, u"透明标签5")};
     const QColor red(255, 0, 0);
     const QColor violet(144, 0, 255);
     auto expectPage = [&](int page) {
         EXPECT_EQ(help->CurrentPage(), page);
         EXPECT_EQ(tests::Named<tk::PictureBox>(*help, u"图片框1")->Picture().size(),
                   QSize(800, 600));
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 4; ++i)
             EXPECT_EQ(numbers[i]->TextColor(), i + 1 == page ? red : violet) << "label " << i + 1;
     };
     expectPage(1);
     QList<QImage> pictures{tests::Named<tk::PictureBox>(*help, u"图片框1")->Picture().toImage()};
     // The page shown already, then each other page in turn.
-    for (int page : {1, 2, 3, 3, 1, 2}) {
+    for (int page : {1, 2, 3, 4, 4, 1, 2}) {
         SCOPED_TRACE(page);
         PressLeft(numbers[page - 1]);
         expectPage(page);
-        if (page == 2 || page == 3)
+        if (pictures.size() < page)
             pictures.append(tests::Named<tk::PictureBox>(*help, u"图片框1")->Picture().toImage());
     }
-    EXPECT_NE(pictures[0], pictures[1]);
-    EXPECT_NE(pictures[1], pictures[2]);
+    ASSERT_EQ(pictures.size(), 4);
+    for (int i = 1; i < 4; ++i)
+        EXPECT_NE(pictures[i - 1], pictures[i]) << "page " << i + 1;
 
     tests::Named<tk::PictureButton>(*help, u"关闭按钮")->click();
     Settle();

@@ -97,8 +97,9 @@ QImage Page1()
     left.Gap(4);
     // Where the data lives, as the program chooses its run folder.
     Note(p, left, kLeftX, kColumnW,
-         QStringLiteral("数据保存位置：便携版（程序所在文件夹可写）保存在程序文件夹中；"
-                        "安装版保存在 ~/.local/share/hzvtxl 中。卸载程序不会删除数据。"));
+         QStringLiteral("数据保存位置：程序文件夹中已有数据，或可写且带 Skin 文件夹（便携版）时，"
+                        "保存在程序文件夹中；否则（如安装版）保存在 ~/.local/share/hzvtxl。"
+                        "卸载不会删除数据。"));
 
     // The main window in small, with numbered callouts.
     const double scale = 358.0 / 760.0;
@@ -264,11 +265,10 @@ QImage Page3()
     left.Bullet(QStringLiteral("清空：删除全部联系人，登录密码保留。"));
     left.Gap(8);
     left.Heading(QStringLiteral("二、导出与导入"));
-    left.Bullet(QStringLiteral("导出：在“文件类型”中选 Excel（.xls 或 .xlsx）、vCard 名片"
-                               "（.vcf）或 CSV（.csv），保存全部联系人。"));
-    left.Bullet(QStringLiteral("导入：读入这四种文件，手机和邮件程序导出的也可以；与已有"
-                               "联系人同名的记录自动跳过。"));
-    left.Bullet(QStringLiteral("在列表中右击“导出为名片…”只导出选中的联系人。"));
+    left.Bullet(QStringLiteral("导出、导入 Excel（.xls、.xlsx）、vCard 名片（.vcf）和 CSV"
+                               "（.csv）文件，见第 4 页。"));
+    left.Bullet(QStringLiteral("通讯录与同步服务器相连时，清空可选“仅清空本机”；恢复备份后，"
+                               "下次同步会重新核对两边，见第 4 页。"));
     Note(p, left, kLeftX, kColumnW,
          QStringLiteral("恢复、清空和导入之前，请先做一次备份。每一步都会先请您确认。"));
 
@@ -276,31 +276,89 @@ QImage Page3()
     right.Heading(QStringLiteral("三、修改密码（左侧“密码”）"));
     right.Step(1, QStringLiteral("依次输入原密码、新密码和确认密码，点击“确定”。"));
     right.Step(2, QStringLiteral("新密码与确认密码必须相同；原密码错误时不会修改。"));
-    right.Step(3, QStringLiteral("请牢记新密码：忘记密码就无法打开通讯录。"));
-    right.Gap(4);
+    right.Step(3, QStringLiteral("新密码可用汉字、字母、数字和常用符号；表情符号和部分外文字母"
+                                 "（如 ä ö ñ ß）不能使用。"));
+    right.Step(4, QStringLiteral("请牢记新密码：忘记密码就无法打开通讯录。"));
     right.Heading(QStringLiteral("四、更换皮肤"));
     const QImage blue =
-        SkinPreview(true).scaled(150, 91, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        SkinPreview(true).scaled(120, 73, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const QImage orange =
-        SkinPreview(false).scaled(150, 91, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        SkinPreview(false).scaled(120, 73, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     p.drawImage(kRightX + 8, right.Top(), blue);
-    p.drawImage(kRightX + 196, right.Top(), orange);
-    Text(p, QRect(kRightX + 8, right.Top() + 93, 150, 18), QStringLiteral("蓝色"), Font(12),
-         ink::kMuted, Qt::AlignCenter);
-    Text(p, QRect(kRightX + 196, right.Top() + 93, 150, 18), QStringLiteral("橙色"), Font(12),
-         ink::kMuted, Qt::AlignCenter);
-    right.Gap(116);
-    right.Paragraph(QStringLiteral("点击标题栏的皮肤按钮，选择“蓝色”或“橙色”，所有窗口立即"
-                                   "换色，下次启动时保持。"));
+    p.drawImage(kRightX + 140, right.Top(), orange);
+    right.Gap(80);
+    right.Paragraph(QStringLiteral("点击标题栏的皮肤按钮选择蓝色或橙色，下次启动时保持。"));
     right.Heading(QStringLiteral("五、设置（左侧“设置”）"));
     right.Bullet(QStringLiteral("开机显示查询窗口：启动时自动打开快速查询窗口；勾选它会同时"
                                 "打开开机自动运行。"));
     right.Bullet(QStringLiteral("开机自动运行：登录系统时自动启动，不显示启动画面和主窗口，"
                                 "只在托盘中运行。"));
+    right.Bullet(QStringLiteral("同步：与 CardDAV 服务器同步通讯录，见第 4 页。"));
     right.Gap(4);
     right.Heading(QStringLiteral("六、退出程序"));
     right.Paragraph(QStringLiteral("点击主窗口的关闭按钮或托盘菜单“退出”，确认后退出。"
                                    "最小化按钮只把主窗口隐藏到托盘。"));
+    return img;
+}
+
+QImage Page4()
+{
+    QImage img = NewImage(800, 600);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    PageFrame(p, 4, QStringLiteral("交换文件与同步"));
+
+    Flow left(p, kLeftX, kContentTop, kColumnW);
+    left.Heading(QStringLiteral("一、四种文件（左侧“备份”）"));
+    struct Kind {
+        QString extension, what;
+    };
+    const Kind kinds[] = {
+        {QStringLiteral(".xls"), QStringLiteral("Excel 97-2003 工作簿，最多 65535 个联系人")},
+        {QStringLiteral(".xlsx"), QStringLiteral("Excel 2007 及以后的工作簿")},
+        {QStringLiteral(".vcf"), QStringLiteral("vCard 名片，手机和邮件程序通用")},
+        {QStringLiteral(".csv"), QStringLiteral("CSV 文本，表格和邮件程序通用")},
+    };
+    const QRect table(kLeftX, left.Top(), kColumnW, 4 * 22 + 8);
+    Panel(p, table, ink::kPanel, ink::kPanelLine, 4);
+    int y = table.top() + 4;
+    for (const Kind& k : kinds) {
+        Text(p, QRect(table.left() + 12, y, 52, 22), k.extension, Font(13, QFont::Bold),
+             ink::kTitle);
+        Text(p, QRect(table.left() + 66, y, kColumnW - 76, 22), k.what, Font(13), ink::kText);
+        y += 22;
+    }
+    left.Gap(table.height() + 10);
+    left.Bullet(QStringLiteral("导出：点击“导出”，在“文件类型”中选一种，输入文件名后保存全部"
+                               "联系人；已有的文件不会被覆盖。"));
+    left.Bullet(QStringLiteral("在列表中右击“导出为名片…”只导出选中的联系人。"));
+    left.Bullet(QStringLiteral("导入：点击“导入”选择文件。手机导出的名片、邮件程序的 CSV"
+                               "（中文或英文标题）和别的 Excel 表格都按第一行的标题对上栏目。"));
+    left.Bullet(QStringLiteral("也可以把文件拖到联系人列表上，或在文件管理器中用本程序打开，"
+                               "登录后询问是否导入。"));
+    left.Bullet(QStringLiteral("同名、没有姓名和无法读取的记录会跳过，导入后说明各跳过多少。"));
+    Note(p, left, kLeftX, kColumnW,
+         QStringLiteral("名片里本程序没有对应栏目的内容（如第二个手机号码）写入备注，"
+                        "不会丢失。"));
+
+    Flow right(p, kRightX, kContentTop, kColumnW);
+    right.Heading(QStringLiteral("二、同步（左侧“设置”中的“同步”）"));
+    right.Step(1, QStringLiteral("填写服务器地址、用户名和密码，点击“查找”，在“通讯录”中"
+                                 "选择要同步的通讯录。"));
+    right.Step(2, QStringLiteral("点击“立即同步”；勾选“启动时同步”或“每 N 分钟同步”可自动"
+                                 "同步。同步时可点“停止同步”，已完成的部分保留。"));
+    right.Step(3, QStringLiteral("密码保存在系统的密钥环中，不写入设置文件。服务器证书不受信任时，"
+                                 "先显示证书的指纹，询问是否信任。"));
+    right.Step(4, QStringLiteral("同步结果显示在“同步”组下方和托盘图标的提示中。"));
+    right.Gap(4);
+    right.Heading(QStringLiteral("三、不丢数据的规则"));
+    right.Bullet(QStringLiteral("两边都改过的联系人保留较晚的修改，另一份另存为冲突副本。"));
+    right.Bullet(QStringLiteral("一次要删除很多联系人（超过 10 个，且超过四分之一）时先询问，"
+                                "可以选择保留。"));
+    right.Bullet(QStringLiteral("清空：与服务器相连时可选“仅清空本机”，服务器上的联系人保留，"
+                                "下次同步时回到本机。"));
+    right.Bullet(QStringLiteral("恢复备份后，下次同步重新核对两边：缺少的联系人不当作删除，"
+                                "相同的联系人自动对上。"));
     return img;
 }
 
@@ -315,6 +373,8 @@ QImage HelpPage(int page)
         return Page2();
     case 3:
         return Page3();
+    case 4:
+        return Page4();
     default:
         return {};
     }

@@ -14,7 +14,7 @@ QImage QueryMenuIcon(bool blue); // blue 26 x 27, orange 26 x 26
 QImage HelpTip();                // 216 x 88
 QImage AboutPicture();           // 400 x 200
 QImage SkinPreview(bool blue);   // 280 x 170
-QImage HelpPage(int page);       // 800 x 600, pages 1 to 3
+QImage HelpPage(int page);       // 800 x 600, pages 1 to 4
 
 // A Windows icon file holding the given images as 32-bit DIB entries.
 QByteArray IcoFile(const QList<QImage>& images);

@@ -117,7 +117,7 @@ int main(int argc, char** argv)
     }
 
     std::vector<Output> outputs;
-    for (int page = 1; page <= 3; ++page) {
+    for (int page = 1; page <= 4; ++page) {
         outputs.push_back({QStringLiteral("help%1.png").arg(page), HelpPage(page)});
     }
     outputs.push_back({QStringLiteral("about.png"), AboutPicture()});
