@@ -245,11 +245,43 @@ bool Pass::Load()
         byHref_[links_[id].href] = id;
     }
     rs_.Close();
+    reconcile_ = Value(u"reconcile"_s) == u"1";
+    // A link outside the book (taken from a server's answer before hrefs were checked)
+    // would stop every pass at its first write there. It moves into the book under its
+    // UID, and this pass meets the contact's card again by UID or content, as after a
+    // restore, so nothing is doubled and nothing is written outside.
+    QList<int> outside;
+    for (auto it = links_.cbegin(); it != links_.cend(); ++it) {
+        if (!dav::Client::InBook(book_, it->href))
+            outside << it.key();
+    }
+    if (!outside.isEmpty()) {
+        const QString folder = book_.path(QUrl::FullyEncoded);
+        for (const int id : outside) {
+            Link& link = links_[id];
+            byHref_.remove(link.href);
+            if (link.uid.isEmpty())
+                link.uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+            link.href = folder + QString::fromLatin1(QUrl::toPercentEncoding(link.uid)) + u".vcf"_s;
+            link.etag.clear();
+            byHref_[link.href] = id;
+        }
+        if (!Transaction([&] {
+                for (const int id : outside) {
+                    if (!db_.Execute(
+                            u"update tbsj set href = ?, etag = '', uid = ? where 编号 = ?"_s,
+                            {links_[id].href, links_[id].uid, id}))
+                        return false;
+                }
+                return true;
+            }))
+            return false;
+        reconcile_ = true;
+    }
     for (const auto& [id, contact] : local_) {
         if (!links_.contains(id))
             unlinkedByDigest_.insert(digest_[id], id);
     }
-    reconcile_ = Value(u"reconcile"_s) == u"1";
     return true;
 }
 

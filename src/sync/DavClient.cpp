@@ -535,7 +535,9 @@ std::optional<QList<AddressBook>> Client::Discover(const QUrl& start)
     return books;
 }
 
-std::optional<QString> Client::Member(const QUrl& book, const QString& href)
+namespace {
+
+std::optional<QString> MemberPath(const QUrl& book, const QString& href)
 {
     const QUrl base = AsCollection(book);
     const QUrl url = base.resolved(QUrl(href));
@@ -551,8 +553,23 @@ std::optional<QString> Client::Member(const QUrl& book, const QString& href)
         if (decoded.startsWith(inside))
             return path;
     }
-    last_ = Failure::OutsideBook;
     return std::nullopt;
+}
+
+} // namespace
+
+bool Client::InBook(const QUrl& book, const QString& href)
+{
+    const auto path = MemberPath(book, href);
+    return path && !path->isEmpty();
+}
+
+std::optional<QString> Client::Member(const QUrl& book, const QString& href)
+{
+    auto path = MemberPath(book, href);
+    if (!path)
+        last_ = Failure::OutsideBook;
+    return path;
 }
 
 std::optional<dav::Multistatus> Client::ParsedMultistatus(const QByteArray& verb, const QUrl& url,

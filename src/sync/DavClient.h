@@ -149,6 +149,10 @@ public:
 
     Failure LastFailure() const { return last_; }
 
+    // Whether `href` names a card inside `book` (same origin, no way out through dot
+    // segments); every request the client sends passes this check.
+    static bool InBook(const QUrl& book, const QString& href);
+
     // Ends the request under way and every later one with Failure::Cancelled. The one call
     // that may come from another thread: the request's own thread sees the flag within a
     // few tens of milliseconds.

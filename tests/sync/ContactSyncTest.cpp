@@ -533,6 +533,35 @@ TEST_P(ContactSyncTest, ADeviceClearedAloneGetsTheServersBookBack)
     ExpectSameContacts(a, b);
 }
 
+TEST_P(ContactSyncTest, ALinkOutsideTheBookIsDroppedAndTheCardMetAgain)
+{
+    SyncDevice a, b;
+    a.AddMany(5);
+    Synced(a);
+    Synced(b);
+    const QString book = server_.BookUrl().path();
+    const QStringList outside{u"/escape.vcf"_s, book + u"../escape.vcf"_s,
+                              u"http://127.0.0.2:9/"_s + book + u"x.vcf"_s};
+    for (qsizetype i = 0; i < outside.size(); ++i) {
+        const int id = a.IdOf(u"联系人"_s + QString::number(i));
+        ASSERT_TRUE(
+            a.Connection().Execute(u"update tbsj set href = ? where 编号 = ?"_s, {outside[i], id}));
+    }
+    // One of them changed meanwhile: the change must reach its own card, in the book.
+    a.SetPhone(a.IdOf(u"联系人0"_s), u"66668888"_s);
+
+    Synced(a, NoQuestion());
+    EXPECT_EQ(ServerCards(), 5);
+    EXPECT_EQ(a.Count(), 5);
+    for (qsizetype i = 0; i < outside.size(); ++i) {
+        const QString href = a.LinkOf(a.IdOf(u"联系人"_s + QString::number(i))).first;
+        EXPECT_TRUE(dav::Client::InBook(server_.BookUrl(), href)) << href.toStdString();
+    }
+    Synced(b, NoQuestion());
+    EXPECT_EQ(b.Count(), 5);
+    EXPECT_EQ(b.Contacts()[u"联系人0"_s].dh, u"66668888"_s);
+}
+
 TEST_P(ContactSyncTest, AKilledBulkDeletionOrRestoreIsFinishedByTheNextPass)
 {
     constexpr int count = 120;
