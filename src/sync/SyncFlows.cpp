@@ -23,9 +23,10 @@
 #include <QThread>
 #include <QTimer>
 
-#include <condition_variable>
+#include <atomic>
+#include <chrono>
 #include <memory>
-#include <mutex>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -45,74 +46,74 @@ QString Origin(const QUrl& url)
         .toString();
 }
 
+// A pass's thread, running `body` as its run(). (QThread::create would run it inside
+// std::call_once, where ThreadSanitizer no longer sees the pass's locks.)
+class PassThread final : public QThread {
+public:
+    explicit PassThread(std::function<void()> body) : body_(std::move(body)) {}
+
+protected:
+    void run() override { body_(); }
+
+private:
+    std::function<void()> body_;
+};
+
 // What the GUI thread and a pass's thread share: the pass's client, so that 停止同步 and a
 // quit can end the request under way, and the answer to a question the pass waits for.
+// Atomics only: the GUI thread touches them from inside Qt's event dispatch, where
+// ThreadSanitizer (which must ignore Qt's own locking) would not see a mutex taken.
 class PassControl final : public std::enable_shared_from_this<PassControl> {
 public:
-    // The pass's client while it lives (nullptr after); one made after a stop starts stopped.
+    // The pass's client while it lives; nullptr before the client goes, which then waits
+    // until no Stop() is using it. A client attached after a stop starts stopped.
     void Attach(dav::Client* client)
     {
-        const std::lock_guard lock(mutex_);
         client_ = client;
-        if (client_ != nullptr && stopped_)
-            client_->Cancel();
+        if (client == nullptr) {
+            while (stopping_ > 0)
+                std::this_thread::yield();
+        } else if (stopped_) {
+            client->Cancel();
+        }
     }
 
     void Stop()
     {
-        {
-            const std::lock_guard lock(mutex_);
-            stopped_ = true;
-            if (client_ != nullptr)
-                client_->Cancel();
-        }
-        woken_.notify_all();
+        stopped_ = true;
+        ++stopping_;
+        if (dav::Client* client = client_)
+            client->Cancel();
+        --stopping_;
     }
 
-    bool Stopped() const
-    {
-        const std::lock_guard lock(mutex_);
-        return stopped_;
-    }
+    bool Stopped() const { return stopped_; }
 
     // The user asked to put held deletions back: the book is reconciled after the pass.
-    void PutBack()
-    {
-        const std::lock_guard lock(mutex_);
-        putBack_ = true;
-    }
-    bool PuttingBack() const
-    {
-        const std::lock_guard lock(mutex_);
-        return putBack_;
-    }
+    void PutBack() { putBack_ = true; }
+    bool PuttingBack() const { return putBack_; }
 
     // On the pass's thread: runs `ask` on the GUI thread (through `context`'s event queue)
     // and waits for its answer. A stop answers false at once, so a quit while the question
     // is open never waits for the user.
     bool Ask(QObject* context, std::function<bool()> ask)
     {
-        auto answer = std::make_shared<std::optional<bool>>();
+        // -1 until answered, then 0 or 1.
+        auto answer = std::make_shared<std::atomic<int>>(-1);
         QMetaObject::invokeMethod(context,
                                   [self = shared_from_this(), answer, ask = std::move(ask)] {
-                                      const bool yes = !self->Stopped() && ask();
-                                      {
-                                          const std::lock_guard lock(self->mutex_);
-                                          *answer = yes;
-                                      }
-                                      self->woken_.notify_all();
+                                      *answer = !self->Stopped() && ask() ? 1 : 0;
                                   });
-        std::unique_lock lock(mutex_);
-        woken_.wait(lock, [&] { return answer->has_value() || stopped_; });
-        return !stopped_ && answer->value_or(false);
+        while (*answer < 0 && !stopped_)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return !stopped_ && *answer == 1;
     }
 
 private:
-    mutable std::mutex mutex_;
-    std::condition_variable woken_;
-    dav::Client* client_ = nullptr;
-    bool stopped_ = false;
-    bool putBack_ = false;
+    std::atomic<dav::Client*> client_ = nullptr;
+    std::atomic<int> stopping_ = 0; // Stop() calls using client_
+    std::atomic<bool> stopped_ = false;
+    std::atomic<bool> putBack_ = false;
 };
 
 // The answers to a deletion in bulk. Holding is the default: nothing changes, the next
@@ -351,7 +352,7 @@ private:
     void RunPass(std::function<Result(PassControl&)> work, std::function<void(const Result&)> done)
     {
         control_ = std::make_shared<PassControl>();
-        thread_.reset(QThread::create(
+        thread_ = std::make_unique<PassThread>(
             [this, control = control_, work = std::move(work), done = std::move(done)] {
                 Result result = work(*control);
                 // Posted to this controller: dropped unheard if it is gone by then.
@@ -363,7 +364,7 @@ private:
                     EndPass();
                     done(result);
                 });
-            }));
+            });
         ShowRunning(true);
         thread_->start();
     }
@@ -655,7 +656,7 @@ private:
     std::function<void(const QString&)> showProgress_;
     std::function<void(const QString&)> notify_;
     QTimer timer_;
-    std::unique_ptr<QThread> thread_;
+    std::unique_ptr<PassThread> thread_;
     std::shared_ptr<PassControl> control_;
     dav::Failure shownFailure_ = dav::Failure::None;
     bool passwordAsked_ = false;
