@@ -11,6 +11,7 @@
 
 #include "base/ProgramState.h"
 #include "contacts/CardPlacement.h"
+#include "contacts/ContactList.h"
 #include "contacts/ContactRecord.h"
 #include "contacts/ContactStore.h"
 #include "contacts/FitScrollBar.h"
@@ -122,7 +123,8 @@ void ContactCardWindow::LoadCard()
 {
     AdoRecordset& rs = MainRecordset();
     if (!OpenContact(rs, Program().CurrentContactId)) {
-        skin::ShowMessage(u"没有找到该记录!"_s);
+        skin::ShowMessage(MainConnection().LastFailureWasLock() ? DatabaseBusyMessage()
+                                                                : u"没有找到该记录!"_s);
         return;
     }
     const ContactRecord r = ReadContactRecord(rs);

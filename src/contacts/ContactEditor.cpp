@@ -84,7 +84,9 @@ void LoadContactForEdit(MainWindow& w)
 
     AdoRecordset& rs = MainRecordset();
     if (!OpenContact(rs, Program().CurrentContactId)) {
-        skin::ShowMessage(u"联系人不存在,可能已经删除！"_s);
+        // A contact that another program's lock keeps from being read is not gone.
+        skin::ShowMessage(MainConnection().LastFailureWasLock() ? DatabaseBusyMessage()
+                                                                : u"联系人不存在,可能已经删除！"_s);
         return;
     }
     editor.ShowContact(ReadContactRecord(rs));

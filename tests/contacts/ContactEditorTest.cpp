@@ -839,4 +839,24 @@ TEST_F(ContactEditorTest, ABookLockedAtTheFirstFillStillOffersTheDefaultChoices)
     EXPECT_EQ(items(u"分组组合框"), QStringList{u"同事"_s});
 }
 
+TEST_F(ContactEditorTest, AContactThatALockKeepsFromBeingReadIsSaidToBeBusyNotGone)
+{
+    AddContact(u"甲"_s, u"同事"_s);
+    FillContactList(Window());
+    tests::ExclusiveDatabaseLock lock(Program().DataFilePath, Program().DatabasePassword);
+    ASSERT_TRUE(lock.IsHeld());
+    // 修改 and the card each read the contact by its number.
+    EXPECT_EQ(Edit(u"甲"_s), QStringList{DatabaseBusyMessage()});
+    EXPECT_EQ(Window().CurrentPanel(), u"查看"_s);
+    List().SetCurrentRow(0);
+    EXPECT_EQ(MessagesOf([&] { ShowCard(List()); }), QStringList{DatabaseBusyMessage()});
+
+    // Gone for real, each says so as before.
+    lock.Release();
+    delete ContactCardWindow::Instance();
+    ASSERT_TRUE(MainConnection().Execute(u"delete from txlsj"_s));
+    EXPECT_EQ(Edit(u"甲"_s), QStringList{u"联系人不存在,可能已经删除！"_s});
+    EXPECT_EQ(MessagesOf([&] { ShowCard(List()); }), QStringList{u"没有找到该记录!"_s});
+}
+
 } // namespace
