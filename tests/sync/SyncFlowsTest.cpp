@@ -18,7 +18,11 @@
 #include "sync/SyncFlows.h"
 #include "toolkit/PushButton.h"
 
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -93,6 +97,7 @@ protected:
         return cards ? int(cards->size()) : -1;
     }
     int LocalContacts() { return MainRecordset().CountRows(u"txlsj"_s); }
+    void Pause() { QTest::qWait(1100); } // the next pass's time differs
 
     // No session bus: the secret store is missing, as on a desktop without one.
     tests::ScopedEnv noBus_{"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus"};
@@ -404,7 +409,6 @@ protected:
     }
     // What the deletion would take away next: the server's cards, or this device's contacts.
     int Remaining() { return OnServer() ? ServerCards() : LocalContacts(); }
-    void Pause() { QTest::qWait(1100); } // the next pass's time differs
 };
 
 TEST_P(BulkDeletionTest, OnlyAPassTheUserStartedDeletesAndTheDefaultHolds)
@@ -538,6 +542,68 @@ TEST_F(SyncFlowsTest, ACardTooLargeToReadIsNamedInTheResult)
     EXPECT_TRUE(Status().contains(u"收到 1"_s)) << Status().toStdString();
     EXPECT_TRUE(Status().contains(u"跳过 1 个过大的名片（huge.vcf）"_s)) << Status().toStdString();
     EXPECT_EQ(LocalContacts(), 1);
+}
+
+TEST_F(SyncFlowsTest, ARestoredBackupComesBackEverywhereAtTheNextSync)
+{
+    tests::SyncDevice phone;
+    phone.AddMany(12, 1);
+    ASSERT_TRUE(phone.Sync(server_.BookUrl(), server_.User(), server_.Password()).Ok());
+    SetUpSync(server_.BookUrl(), server_.Password());
+    AttachMaintenance(Window());
+    SyncNow();
+    ASSERT_EQ(LocalContacts(), 12);
+    const QString backup = dir.filePath(u"备份.txl"_s);
+    ASSERT_TRUE(QFile::copy(Program().DataFilePath, backup));
+
+    // Cleared with the server too, and the deletion confirmed: gone everywhere.
+    AnswerChoice(1);
+    Named<tk::PictureButton>(u"清空按钮")->click();
+    AnswerChoice(2);
+    Pause();
+    SyncNow();
+    ASSERT_EQ(ServerCards(), 0);
+    // The other device, asked by nobody, holds those deletions.
+    ASSERT_TRUE(phone.Sync(server_.BookUrl(), server_.User(), server_.Password()).Ok());
+    ASSERT_EQ(phone.Count(), 12);
+
+    // 恢复 through its windows: two questions, the file, the report.
+    catcher.stop();
+    QTimer driver;
+    QList<QPointer<QWidget>> answered;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || !modal->isVisible() || answered.contains(modal))
+            return;
+        answered << modal;
+        if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            dialog->findChild<QLineEdit*>(u"fileNameEdit"_s)->setText(backup);
+            QMetaObject::invokeMethod(
+                dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open),
+                &QAbstractButton::click, Qt::QueuedConnection);
+        } else if (auto* window = qobject_cast<tk::Window*>(modal)) {
+            window->ControlNamed<tk::PictureButton>(u"确定按钮"_s)->click();
+        }
+    });
+    driver.start(5);
+    Named<tk::PictureButton>(u"恢复按钮")->click();
+    driver.stop();
+    catcher.start();
+    ASSERT_EQ(LocalContacts(), 12);
+
+    // The next syncs bring it back to the server and the other device, deleting nothing.
+    bool questioned = false;
+    tests::IfModalShows<skin::ChoiceWindow>([&](skin::ChoiceWindow* w) {
+        questioned = true;
+        w->ControlNamed<tk::PictureButton>(u"选择按钮0"_s)->click();
+    });
+    Pause();
+    SyncNow();
+    EXPECT_FALSE(questioned);
+    EXPECT_EQ(LocalContacts(), 12);
+    EXPECT_EQ(ServerCards(), 12);
+    ASSERT_TRUE(phone.Sync(server_.BookUrl(), server_.User(), server_.Password()).Ok());
+    EXPECT_EQ(phone.Count(), 12);
 }
 
 } // namespace
