@@ -65,8 +65,11 @@ QString ChooseRunDirectory(const QString& programDirectory)
         }
         return own;
     }
-    if (IsPortableRunDirectory(own))
+    if (IsPortableRunDirectory(own)) {
+        // An unpacked copy may come without data/: the blank book is written there.
+        QDir(own).mkpath(QStringLiteral("data"));
         return own;
+    }
     const QString user = UserRunDirectory();
     QDir dir(user);
     // Contacts are private: a folder made here is for its owner alone.

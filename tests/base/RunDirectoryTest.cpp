@@ -68,11 +68,10 @@ TEST_F(RunDirectoryTest, PortableCopyKeepsItsFolderOtherwiseThePerUserFolder)
                       QFileDevice::Permissions());
         }
         // The skins are written into Skin/ and a blank book into data/: a copy chosen for
-        // its book or settings gets back the folders it lost.
+        // its book or settings gets back the folders it lost, an unpacked one without data/
+        // gets it.
         EXPECT_TRUE(QFileInfo(chosen + u"/Skin"_s).isDir());
-        if (!c.own || !c.files.isEmpty()) {
-            EXPECT_TRUE(QFileInfo(chosen + u"/data"_s).isDir());
-        }
+        EXPECT_TRUE(QFileInfo(chosen + u"/data"_s).isDir());
         for (const QString& file : c.files)
             EXPECT_TRUE(QFileInfo(Path(file)).isFile()); // nothing of the copy is replaced
     }
