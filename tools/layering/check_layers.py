@@ -13,7 +13,12 @@ module). Reported:
   - a CORE module that depends on a GUI module or includes a Qt Widgets header;
   - an include of a header whose module its module does not depend on, directly or through
     its dependencies;
-  - a cycle between modules, through DEPS or includes.
+  - a cycle between modules, through DEPS or includes;
+  - a module's source outside its folder, a file of two modules, or sources added to a
+    module past its hzvtxl_module() call.
+
+Every include spelling that reaches a file under src/ counts: "contacts/X.h",
+<contacts/X.h>, "../contacts/X.h" and "X.h" beside the file.
 
 Usage: check_layers.py <source root> <architecture.md> [<QtWidgets include folder>]
 Prints one line per violation and exits 1 when there is any.
@@ -29,29 +34,74 @@ def strip_comments(text):
 
 
 def read_modules(src):
-    """Returns {module: (layer, folder, [source basenames], [module deps])}.
+    """Returns ({module: (layer, folder, [sources], [module deps])}, [problems]).
 
-    Deps that are no hzvtxl_module (Qt, pkg-config and ICU targets) are left out."""
-    found = {}
+    A source is its path inside the module's folder; one the build makes (under
+    ${CMAKE_CURRENT_BINARY_DIR}) is named after its template there. Deps that are no
+    hzvtxl_module (Qt, pkg-config and ICU targets) are left out. A source outside its
+    module's folder, one listed by two modules, and sources added past hzvtxl_module() are
+    reported: a module's files live in its own folder, so the tree shows the layers."""
+    found, problems, listed = {}, [], {}
     call = re.compile(r"hzvtxl_module\(\s*(\w+)\s+(CORE|GUI)(.*?)\)", re.S)
-    for folder in sorted(os.listdir(src)):
-        cmake = os.path.join(src, folder, "CMakeLists.txt")
-        if not os.path.isfile(cmake):
+    setting = re.compile(r"\bset\(\s*(\w+)((?:\s+[^\s()]+)*)\s*\)")
+    added = re.compile(r"\btarget_sources\(\s*(\w+)")
+    texts = {}
+    for here, dirs, files in os.walk(src):
+        dirs.sort()
+        if "CMakeLists.txt" not in files or here == src:
             continue
-        with open(cmake, encoding="utf-8") as f:
-            text = strip_comments(f.read())
+        folder = os.path.relpath(here, src).replace(os.sep, "/")
+        with open(os.path.join(here, "CMakeLists.txt"), encoding="utf-8") as f:
+            texts[folder] = strip_comments(f.read())
+    for folder, text in texts.items():
+        # Every value a variable is set to anywhere in the file (both arms of an if()).
+        values = {}
+        for var, words in setting.findall(text):
+            values.setdefault(var, []).extend(words.split())
         for name, layer, body in call.findall(text):
             sources, deps, section = [], [], None
             for word in body.split():
                 if word in ("SOURCES", "DEPS"):
                     section = word
-                elif section == "SOURCES":
-                    sources.append(os.path.basename(word))
                 elif section == "DEPS":
                     deps.append(word)
+                elif section == "SOURCES":
+                    whole = re.fullmatch(r"\$\{(\w+)\}", word)
+                    for entry in values.get(whole.group(1), []) if whole else [word]:
+                        where = place_source(folder, entry)
+                        if where is None:
+                            problems.append(f"{folder}/CMakeLists.txt: {name} lists {entry}, "
+                                            f"which is not in its folder {folder}/")
+                            continue
+                        if where in listed and listed[where] != name:
+                            problems.append(f"{folder}/{where}: listed by both {listed[where]} "
+                                            f"and {name}")
+                        listed[where] = name
+                        sources.append(where)
             found[name] = (layer, folder, sources, deps)
-    return {name: (layer, folder, sources, [d for d in deps if d in found])
-            for name, (layer, folder, sources, deps) in found.items()}
+    for folder, text in texts.items():
+        for target in added.findall(text):
+            if target in found:
+                problems.append(f"{folder}/CMakeLists.txt: target_sources() adds to {target}; "
+                                f"its sources are listed in its hzvtxl_module() alone")
+    modules = {name: (layer, folder, sources, [d for d in deps if d in found])
+               for name, (layer, folder, sources, deps) in found.items()}
+    return modules, problems
+
+
+def place_source(folder, entry):
+    """Gives a SOURCES entry's path inside its folder, or None when it lies outside."""
+    for var in ("${CMAKE_CURRENT_SOURCE_DIR}/", "${CMAKE_CURRENT_LIST_DIR}/",
+                "${CMAKE_CURRENT_BINARY_DIR}/"):
+        if entry.startswith(var):
+            entry = entry[len(var):]
+            break
+    if "$" in entry or os.path.isabs(entry):
+        return None
+    path = os.path.normpath(entry).replace(os.sep, "/")
+    if path == ".." or path.startswith("../"):
+        return None
+    return path
 
 
 def read_table(doc):
@@ -75,7 +125,7 @@ def read_table(doc):
     return rows
 
 
-def owners(src, modules):
+def owners(src, modules, problems):
     """Maps each file under src/ (relative path) to its module."""
     by_folder = {}
     for name, (layer, folder, _, _) in modules.items():
@@ -83,19 +133,23 @@ def owners(src, modules):
     owner = {}
     for name, (_, folder, sources, _) in modules.items():
         for source in sources:
-            stem = source.split(".", 1)[0]
+            stem = source.rsplit(".", 1)[0] if source.endswith(".in") else source
+            stem = stem.rsplit(".", 1)[0]
             for ext in (".cpp", ".h", ".cpp.in", ".inc"):
                 rel = f"{folder}/{stem}{ext}"
-                if os.path.isfile(os.path.join(src, rel)):
-                    owner[rel] = name
+                if not os.path.isfile(os.path.join(src, rel)):
+                    continue
+                if owner.get(rel, name) != name:
+                    problems.append(f"{rel}: belongs to both {owner[rel]} and {name}")
+                owner[rel] = name
     for folder, mods in by_folder.items():
         core = [n for layer, n in mods if layer == "CORE"]
         fallback = core[0] if core else mods[0][1]
         for entry in os.listdir(os.path.join(src, folder)):
             rel = f"{folder}/{entry}"
             if entry.endswith((".h", ".cpp", ".inc")) and rel not in owner:
-                # A source that no module lists is built elsewhere (the other platform's
-                # file, a generator); it still obeys its folder's first module.
+                # A source that no module lists is built elsewhere (a generator); it still
+                # obeys its folder's first module.
                 owner[rel] = fallback
     return owner
 
@@ -136,9 +190,8 @@ def cycles(edges):
 
 
 def check(src, doc, widgets):
-    modules = read_modules(src)
-    owner = owners(src, modules)
-    problems = []
+    modules, problems = read_modules(src)
+    owner = owners(src, modules, problems)
 
     rows = read_table(doc)
     rank = {name: len(rows) - i for i, (name, _, _) in enumerate(rows)}
@@ -173,18 +226,22 @@ def check(src, doc, widgets):
         for kind, target in include.findall(text):
             close = ">" if kind == "<" else '"'
             where = f"{rel}: #include {kind}{target}{close}"
-            if kind == "<":
-                base = target.split("/")[-1]
-                if layer == "CORE" and (target.startswith("QtWidgets/") or base in widgets):
-                    problems.append(f"{where}: Qt Widgets header in CORE module {name}")
-                continue
-            if target.startswith("ui_"):
+            base = target.split("/")[-1]
+            if base.startswith("ui_"):
                 if layer == "CORE":
                     problems.append(f"{where}: window layout in CORE module {name}")
                 continue
-            candidates = [target, f"{os.path.dirname(rel)}/{target}"]
+            # src/ is on every include path, so <contacts/X.h> and "../contacts/X.h" reach
+            # the same file as "contacts/X.h"; a quoted name is looked for beside the file
+            # first.
+            candidates = [os.path.normpath(target).replace(os.sep, "/")]
+            if kind == '"':
+                candidates.insert(0, os.path.normpath(
+                    os.path.join(os.path.dirname(rel), target)).replace(os.sep, "/"))
             found = next((c for c in candidates if c in owner), None)
             if found is None:
+                if layer == "CORE" and (target.startswith("QtWidgets/") or base in widgets):
+                    problems.append(f"{where}: Qt Widgets header in CORE module {name}")
                 continue
             target_module = owner[found]
             if target_module != name:

@@ -28,6 +28,10 @@ class PlantedViolations(unittest.TestCase):
     def tearDown(self):
         self.dir.cleanup()
 
+    def fresh_copy(self):
+        self.tearDown()
+        self.setUp()
+
     def problems(self):
         return check_layers.check(self.src, self.doc, {"QWidget"})
 
@@ -75,6 +79,50 @@ class PlantedViolations(unittest.TestCase):
         self.include("skin/SkinPainter.cpp", "contacts/MainWindow.h")
         self.assertRefused("gui_skin: depends on gui_contacts, which is not ranked below it",
                            "cycle between modules: gui_contacts -> gui_skin -> gui_contacts")
+
+    def test_every_include_spelling_of_a_header_under_src(self):
+        # src/ is on every include path, so each of these reaches contacts/MainWindow.h.
+        for spelling in ("<contacts/MainWindow.h>", '"../contacts/MainWindow.h"',
+                         '"./../contacts//MainWindow.h"', "<contacts/../contacts/MainWindow.h>"):
+            with self.subTest(spelling=spelling):
+                self.fresh_copy()
+                self.edit("skin/SkinPainter.cpp",
+                          lambda text, s=spelling: f"#include {s}\n" + text)
+                self.assertRefused(f"skin/SkinPainter.cpp: #include {spelling}: "
+                                   "gui_skin does not depend on gui_contacts")
+
+    def test_header_beside_the_file_without_its_folder(self):
+        # Quoted and bare, the compiler looks beside the including file first.
+        self.include("contacts/Schema.cpp", "MainWindow.h")
+        self.assertRefused('contacts/Schema.cpp: #include "MainWindow.h": '
+                           "core_contacts does not depend on gui_contacts")
+
+    def test_module_sources_outside_its_folder(self):
+        # Each case lists a source of another folder in a module, one way or another.
+        cases = {
+            "parent path": ("maintenance", "gui_maintenance", "../contacts/SkinPanel.cpp",
+                            "gui_maintenance lists ../contacts/SkinPanel.cpp, which is not "
+                            "in its folder maintenance/"),
+            "project path": ("maintenance", "gui_maintenance",
+                             "${PROJECT_SOURCE_DIR}/src/contacts/SkinPanel.cpp",
+                             "which is not in its folder maintenance/"),
+            "absolute path": ("help", "gui_help", "/tmp/Elsewhere.cpp",
+                              "gui_help lists /tmp/Elsewhere.cpp"),
+            "two modules": ("contacts", "core_contacts", "SkinPanel.cpp",
+                            "contacts/SkinPanel.cpp: listed by both"),
+        }
+        for label, (folder, module, source, message) in cases.items():
+            with self.subTest(label):
+                self.fresh_copy()
+                self.edit(f"{folder}/CMakeLists.txt", lambda text, m=module, s=source: re.sub(
+                    rf"(hzvtxl_module\(\s*{m}\b.*?SOURCES)", rf"\1 {s}", text, count=1,
+                    flags=re.S))
+                self.assertRefused(message)
+
+    def test_sources_added_past_the_module_call(self):
+        self.edit("maintenance/CMakeLists.txt",
+                  lambda text: text + "\ntarget_sources(gui_maintenance PRIVATE Extra.cpp)\n")
+        self.assertRefused("target_sources() adds to gui_maintenance")
 
     def test_cycle_between_two_gui_modules(self):
         self.add_dep("maintenance", "gui_maintenance", "gui_help")
