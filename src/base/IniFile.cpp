@@ -8,6 +8,12 @@
 #include <QFileDevice>
 #include <QIODevice>
 
+#if defined(Q_OS_UNIX)
+#include <sys/stat.h>
+#else
+#include <QFileInfo>
+#endif
+
 namespace {
 
 bool IsBlank(char c)
@@ -230,7 +236,47 @@ QByteArray IniDocument::ToBytes() const
     return out;
 }
 
+FileStamp StampOf(const QString& path)
+{
+    FileStamp stamp;
+    if (path.isEmpty())
+        return stamp;
+#if defined(Q_OS_UNIX)
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return stamp;
+    constexpr qint64 ns = 1000000000;
+    stamp.exists = true;
+    stamp.size = st.st_size;
+    stamp.modifiedNs = qint64(st.st_mtim.tv_sec) * ns + st.st_mtim.tv_nsec;
+    stamp.changedNs = qint64(st.st_ctim.tv_sec) * ns + st.st_ctim.tv_nsec;
+    stamp.fileNumber = st.st_ino;
+#else
+    const QFileInfo info(path);
+    if (!info.exists())
+        return stamp;
+    stamp.exists = true;
+    stamp.size = info.size();
+    stamp.modifiedNs = info.lastModified().toMSecsSinceEpoch() * 1000000;
+    stamp.changedNs = info.metadataChangeTime().toMSecsSinceEpoch() * 1000000;
+#endif
+    return stamp;
+}
+
 IniFile::IniFile(QString path) : path_(std::move(path)) {}
+
+IniFile::Version IniFile::ReadVersion() const
+{
+    // Stamped first: a change while reading then only costs one more reading.
+    Version version;
+    version.stamp = StampOf(path_);
+    if (!version.stamp.exists)
+        return version;
+    QFile file(path_);
+    if (!file.open(QIODevice::ReadOnly) || !version.document.Load(file))
+        version.document = IniDocument();
+    return version;
+}
 
 QString IniFile::Read(const QString& section, const QString& key) const
 {
@@ -246,7 +292,8 @@ QString IniFile::Read(const QString& section, const QString& key) const
     return doc.Value(section, key);
 }
 
-bool IniFile::Write(const QString& section, const QString& key, const QString& value) const
+bool IniFile::Write(const QString& section, const QString& key, const QString& value,
+                    Version* written) const
 {
     // Two copies writing at once would each replace the file with their own reading of it
     // and lose the other's key: the read-change-replace runs under one lock.
@@ -264,5 +311,9 @@ bool IniFile::Write(const QString& section, const QString& key, const QString& v
     if (!doc.SetValue(section, key, value))
         return false;
 
-    return WriteFileAtomically(path_, doc.ToBytes());
+    if (!WriteFileAtomically(path_, doc.ToBytes()))
+        return false;
+    if (written != nullptr)
+        *written = {doc, StampOf(path_)};
+    return true;
 }

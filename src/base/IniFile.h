@@ -48,22 +48,45 @@ private:
     QList<Line> lines_;
 };
 
+// What tells one version of a file on disk from another without reading it: whether it is
+// there, its size, its modification and change times and (where the system has one) its
+// file number, which an atomic replacement changes.
+struct FileStamp {
+    bool exists = false;
+    qint64 size = 0;
+    qint64 modifiedNs = 0;
+    qint64 changedNs = 0;
+    quint64 fileNumber = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+FileStamp StampOf(const QString& path);
+
 // One INI file on disk. Every read and write goes to the file, as the profile functions do.
 class IniFile final {
 public:
+    // A reading of the file and the stamp it had then.
+    struct Version {
+        IniDocument document;
+        FileStamp stamp;
+    };
+
     explicit IniFile(QString path);
 
     const QString& Path() const { return path_; }
 
     // Empty when the file, section or key is missing or the file cannot be read.
     QString Read(const QString& section, const QString& key) const;
+    // The whole file; an empty document when it is missing or cannot be read.
+    Version ReadVersion() const;
 
     // Creates the file and the section when needed. The new content goes to a temporary
     // file in the same folder that then replaces the old one, so a failure at any point
     // leaves the previous file as it was. Writers in every process take turns through a
     // lock file beside it, so each key ends as its last writer left it. False when nothing
-    // was written.
-    bool Write(const QString& section, const QString& key, const QString& value) const;
+    // was written. With `written`, it receives the new content and its stamp, taken before
+    // another writer had its turn.
+    bool Write(const QString& section, const QString& key, const QString& value,
+               Version* written = nullptr) const;
 
 private:
     QString path_;

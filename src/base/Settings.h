@@ -10,12 +10,18 @@
 // directory is unset. Tests point it at a folder of their own through RunDirectory.
 QString SettingsFilePath();
 
-// The value, or the empty text when the file, section or key is missing.
+// The value, or the empty text when the file, section or key is missing. The file is read
+// once and kept in memory (safe from any thread) until its stamp shows another writer, such
+// as a second copy of the program, changed it.
 QString ReadSetting(const QString& section, const QString& key);
 
 // Creates the file and section when needed; false when the file could not be written.
-// Callers ignore a failed write: the defaults then apply on the next start.
+// Callers ignore a failed write: the defaults then apply on the next start. The copy in
+// memory follows the file as written, with every key other writers left in it.
 bool WriteSetting(const QString& section, const QString& key, const QString& value);
+
+// How many times the settings file has been read from disk in this process.
+quint64 SettingsFileLoads();
 
 // A setting read as a number: empty or non-numeric text gives 0.
 double SettingNumber(const QString& text);

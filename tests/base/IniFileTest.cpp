@@ -6,8 +6,10 @@
 #include "base/Settings.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -15,6 +17,10 @@
 #include <QThread>
 #include <utility>
 
+#include <atomic>
+#include <cstdio>
+#include <functional>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -377,6 +383,134 @@ TEST_F(IniFileTest, SettingsWriteTheirTextAndTheDefaultOnlyWhenEmpty)
     settings::SkinColour.Write(u"蓝色"_s);
     settings::SkinColour.WriteDefaultWhenEmpty();
     EXPECT_EQ(ReadSetting(u"pf"_s, u"pfys"_s), u"蓝色"_s);
+}
+
+// Puts the file's modification time `secondsAgo` into the past, as a file from an earlier run
+// has it.
+void Age(const QString& path, int secondsAgo)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-secondsAgo),
+                                 QFileDevice::FileModificationTime));
+}
+
+TEST_F(IniFileTest, SettingsAreReadFromTheFileOnceWhileItStaysTheSame)
+{
+    WriteAll(Path(), "[txl]\r\ncxfs=1\r\ncxck=0\r\n[pf]\r\npfys=x\r\n");
+    Age(Path(), 3600);
+    const quint64 before = SettingsFileLoads();
+    for (int i = 0; i < 50; ++i) {
+        EXPECT_TRUE(settings::QueryExactSearch.Read());
+        EXPECT_FALSE(settings::ShowQueryAtStart.Read());
+        EXPECT_EQ(settings::SkinColour.Read(), u"x"_s);
+    }
+    EXPECT_EQ(SettingsFileLoads() - before, 1u);
+}
+
+// Another copy of the program writes the file while this one holds it in memory: each way it
+// can change is seen at the next read, also when the size stays the same.
+TEST_F(IniFileTest, AnotherWritersChangeIsSeenAtTheNextRead)
+{
+    const QByteArray first("[txl]\r\ncxlx=aaaa\r\n");
+    const QByteArray second("[txl]\r\ncxlx=bbbb\r\n");
+    const QString sh = QStandardPaths::findExecutable(u"sh"_s);
+    struct Change {
+        const char* how;
+        std::function<void()> write;
+    };
+    const std::vector<Change> changes = {
+        {"rewritten in place, its time put back",
+         [&] {
+             const QDateTime was = QFileInfo(Path()).lastModified();
+             WriteAll(Path(), second);
+             QFile file(Path());
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(file.setFileTime(was, QFileDevice::FileModificationTime));
+         }},
+        {"rewritten with a later time",
+         [&] {
+             WriteAll(Path(), second);
+             Age(Path(), 1800);
+         }},
+        {"replaced by rename",
+         [&] {
+             WriteAll(Path() + u".new"_s, second);
+             ASSERT_EQ(::rename(QFile::encodeName(Path() + u".new"_s).constData(),
+                                QFile::encodeName(Path()).constData()),
+                       0);
+         }},
+        {"written by a second process",
+         [&] {
+             ASSERT_FALSE(sh.isEmpty()) << "no sh";
+             ASSERT_EQ(
+                 QProcess::execute(
+                     sh, {u"-c"_s, u"printf '[txl]\\r\\ncxlx=bbbb\\r\\n' > \"$0\""_s, Path()}),
+                 0);
+         }},
+        {"removed", [&] { ASSERT_TRUE(QFile::remove(Path())); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.how);
+        WriteAll(Path(), first);
+        // A file just written: a second write in the same tick of the file system's clock
+        // leaves the same time on it.
+        if (std::string_view(change.how) != "rewritten in place, its time put back")
+            Age(Path(), 3600);
+        ASSERT_EQ(settings::QuerySearchType.StoredText(), u"aaaa"_s);
+        change.write();
+        const QString expected = QFile::exists(Path()) ? u"bbbb"_s : QString();
+        EXPECT_EQ(settings::QuerySearchType.StoredText(), expected);
+        // And a write of this copy keeps the other writer's change.
+        ASSERT_TRUE(settings::QueryOpacity.Write(200));
+        EXPECT_EQ(settings::QuerySearchType.StoredText(), expected);
+        EXPECT_EQ(settings::QueryOpacity.Read(), 200);
+    }
+}
+
+// A write from the copy in memory must not stand in for the file: the bytes another writer
+// left are the ones that are changed, line for line.
+TEST_F(IniFileTest, AWriteChangesOnlyItsLineOfWhatIsOnDisk)
+{
+    const QByteArray before = gbk::Encode(
+        u"; 岚舟\r\n[pf]\r\npfys=橙色\r\n\r\n[txl]\nZZZQ = 1 \r\ncxlx=姓名：\r\n[tb]\r\nfz=5"_s);
+    WriteAll(Path(), before);
+    ASSERT_EQ(settings::SkinColour.Read(), u"橙色"_s);
+    const QByteArray changed = QByteArray(before).replace("fz=5", "fz=7");
+    WriteAll(Path(), changed);
+
+    ASSERT_TRUE(settings::SkinColour.Write(u"橙色"_s));
+    EXPECT_EQ(FileBytes(Path()), changed);
+    ASSERT_TRUE(settings::AlwaysOnTop.Write(false));
+    EXPECT_EQ(FileBytes(Path()), QByteArray(changed).replace("ZZZQ = 1 ", "ZZZQ=0"));
+    EXPECT_EQ(settings::SyncMinutes.Read(), 7);
+}
+
+// The sync thread reads settings while the window writes them (run under ThreadSanitizer in
+// CI): each read gives a value some write left, never a torn or empty one.
+TEST_F(IniFileTest, ReadsFromTwoThreadsWhileAThirdWrites)
+{
+    ASSERT_TRUE(settings::SyncMinutes.Write(1));
+    ASSERT_TRUE(settings::SyncServer.Write(u"https://dav.example"_s));
+    std::atomic<bool> done{false};
+    std::atomic<int> wrong{0};
+    const auto reader = [&] {
+        while (!done.load()) {
+            const int minutes = settings::SyncMinutes.Read();
+            if (minutes < 1 || minutes > 20 ||
+                settings::SyncServer.Read() != u"https://dav.example"_s)
+                wrong.fetch_add(1);
+        }
+    };
+    std::thread a(reader);
+    std::thread b(reader);
+    for (int i = 1; i <= 20; ++i)
+        settings::SyncMinutes.Write(i);
+    done = true;
+    a.join();
+    b.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(settings::SyncMinutes.Read(), 20);
 }
 
 TEST(SettingNumbers, ConvertLikeTheProgramAlwaysHas)
