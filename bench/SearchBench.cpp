@@ -99,7 +99,9 @@ void BM_SearchInMemory(benchmark::State& state, const QString& text, int exact)
     bench::LoadContactsAsLoginDoes();
     std::size_t rows = 0;
     for (auto _ : state)
-        rows = FindContacts(text, u"快速查询："_s, exact, true).value_or(std::vector<int>()).size();
+        rows = FindContacts(text, u"快速查询："_s, MatchModeOf(exact == 1), true)
+                   .value_or(std::vector<int>())
+                   .size();
     state.counters["rows"] = double(rows);
 }
 

@@ -419,7 +419,7 @@ void MainWindow::OnListMenuRequested(const QPoint& position)
 {
     // The rows are the logged-in user's. With no row selected the menu still opens: its item
     // then says what to select rather than the click doing nothing.
-    if (Program().LoggedIn != 1)
+    if (!Program().LoggedIn)
         return;
     listMenu_->PopupAt(ui_->通讯录列表框->viewport()->mapToGlobal(position));
 }

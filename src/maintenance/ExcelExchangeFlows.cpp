@@ -206,7 +206,7 @@ void AskAndImport(MainWindow& window, const QString& path)
 
 void OfferPendingFiles(MainWindow& window)
 {
-    while (!PendingFiles().isEmpty() && Program().LoggedIn == 1)
+    while (!PendingFiles().isEmpty() && Program().LoggedIn)
         AskAndImport(window, PendingFiles().takeFirst());
 }
 
@@ -305,7 +305,7 @@ void ExportSelectedCardsFlow(MainWindow& window)
 
 void ImportDroppedFilesFlow(MainWindow& window, const QStringList& paths)
 {
-    if (Program().LoggedIn != 1) {
+    if (!Program().LoggedIn) {
         skin::ShowMessage(u"请先登录！"_s);
         return;
     }
@@ -332,7 +332,7 @@ void OfferFileImport(const QString& path)
         return;
     PendingFiles().append(path);
     MainWindow* window = MainWindow::Instance();
-    if (window != nullptr && Program().LoggedIn == 1)
+    if (window != nullptr && Program().LoggedIn)
         QTimer::singleShot(0, window, [window] { OfferPendingFiles(*window); });
 }
 

@@ -44,7 +44,7 @@ bool IsPhoneColumn(ContactColumn column)
 } // namespace
 
 std::optional<std::vector<int>> SearchLoadedContacts(const QString& text, const QString& caption,
-                                                     int exact, bool ordered, bool widen)
+                                                     MatchMode mode, bool ordered, bool widen)
 {
     if (!LoadedContactsCurrent())
         return std::nullopt;
@@ -59,7 +59,7 @@ std::optional<std::vector<int>> SearchLoadedContacts(const QString& text, const 
         columns.push_back(*column);
     }
 
-    const bool whole = exact == 1;
+    const bool whole = mode == MatchMode::Exact;
     const QByteArray typed = text.toUtf8();
     const std::string_view value(typed.constData(), static_cast<std::size_t>(typed.size()));
     const std::string pattern = '%' + std::string(value) + '%';
@@ -95,8 +95,8 @@ std::optional<std::vector<int>> SearchLoadedContacts(const QString& text, const 
     return found;
 }
 
-std::optional<std::vector<int>> FindContacts(const QString& text, const QString& caption, int exact,
-                                             bool ordered)
+std::optional<std::vector<int>> FindContacts(const QString& text, const QString& caption,
+                                             MatchMode mode, bool ordered)
 {
-    return SearchLoadedContacts(text, caption, exact, ordered, exact != 1);
+    return SearchLoadedContacts(text, caption, mode, ordered, mode == MatchMode::Fuzzy);
 }

@@ -7,10 +7,12 @@
 
 #include <QString>
 
+#include "search/SearchStatement.h"
+
 #include <optional>
 #include <vector>
 
-// The 编号 of the contacts the statement for (text, caption, exact, ordered) finds, in its
+// The 编号 of the contacts the statement for (text, caption, mode, ordered) finds, in its
 // order: by name when it sorts, else by 编号, the order of the table. nullopt when the copy
 // is not that of the open file or does not keep a column the search reads.
 //
@@ -22,9 +24,10 @@
 // "138-0013-8000"; contacts/PhoneDigits.h). It only adds contacts to what the statement finds,
 // in the same order.
 std::optional<std::vector<int>> SearchLoadedContacts(const QString& text, const QString& caption,
-                                                     int exact, bool ordered, bool widen = false);
+                                                     MatchMode mode, bool ordered,
+                                                     bool widen = false);
 
 // The search of the windows: the copy in memory, widened when fuzzy; nullopt when the
 // statement has to answer.
-std::optional<std::vector<int>> FindContacts(const QString& text, const QString& caption, int exact,
-                                             bool ordered);
+std::optional<std::vector<int>> FindContacts(const QString& text, const QString& caption,
+                                             MatchMode mode, bool ordered);

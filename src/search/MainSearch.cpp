@@ -54,15 +54,15 @@ QTimer* TypingPause(MainWindow& window)
 int ShowFound(MainWindow& window, const QString& text, bool showNone)
 {
     const QString caption = window.查询外形框().TypeCaption();
-    const int exact = Program().MainExactSearch;
+    const MatchMode mode = MatchModeOf(Program().MainExactSearch);
     tk::ListView& list = window.通讯录列表框();
-    if (std::optional<std::vector<int>> ids = FindContacts(text, caption, exact, true)) {
+    if (std::optional<std::vector<int>> ids = FindContacts(text, caption, mode, true)) {
         const int found = static_cast<int>(ids->size());
         if (found > 0 || showNone)
             ShowContactRows(list, std::move(*ids));
         return found;
     }
-    const SearchStatement statement = BuildSearchStatement(text, caption, exact, /*ordered=*/true);
+    const SearchStatement statement = BuildSearchStatement(text, caption, mode, /*ordered=*/true);
     AdoRecordset& recordset = MainRecordset();
     const int found = RunSearch(MainConnection(), recordset, statement);
     // A locked file says nothing about what matches: the list stays.

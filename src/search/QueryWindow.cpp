@@ -375,12 +375,12 @@ void QueryWindow::ShowFound(bool typed)
 {
     const QString text = ui_->查询框->Text();
     const QString caption = ui_->类型标签->Caption();
-    const int exact = Program().QueryExactSearch;
+    const MatchMode mode = MatchModeOf(Program().QueryExactSearch);
     AdoRecordset& recordset = MainRecordset();
-    std::optional<std::vector<int>> ids = FindContacts(text, caption, exact, /*ordered=*/false);
+    std::optional<std::vector<int>> ids = FindContacts(text, caption, mode, /*ordered=*/false);
     const int found = ids ? static_cast<int>(ids->size())
                           : RunSearch(MainConnection(), recordset,
-                                      BuildSearchStatement(text, caption, exact, false));
+                                      BuildSearchStatement(text, caption, mode, false));
     // While typing, a text that finds nobody leaves the window as it was.
     if (typed && found < 1)
         return;

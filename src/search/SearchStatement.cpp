@@ -24,7 +24,7 @@ QStringList SearchColumns(const QString& caption)
     return {column};
 }
 
-SearchStatement BuildSearchStatement(const QString& text, const QString& caption, int exact,
+SearchStatement BuildSearchStatement(const QString& text, const QString& caption, MatchMode mode,
                                      bool ordered)
 {
     const QStringList columns = SearchColumns(caption);
@@ -33,7 +33,7 @@ SearchStatement BuildSearchStatement(const QString& text, const QString& caption
     if (caption == kQuickSearchCaption)
         ordered = true;
 
-    const bool whole = exact == 1;
+    const bool whole = mode == MatchMode::Exact;
     const QString value = whole ? text : u'%' + text + u'%';
     // Column names come from the fixed list above, never from the user. Whole values are
     // compared without regard to the case of ASCII letters, as LIKE already does.

@@ -647,7 +647,7 @@ private:
             return;
         // Written through the pass's own connection: the copy in memory reads them again.
         AllContactsChanged();
-        if (Program().LoggedIn == 1 && !window_.添加通讯录框().Visible())
+        if (Program().LoggedIn && !window_.添加通讯录框().Visible())
             FillContactList(window_);
     }
 

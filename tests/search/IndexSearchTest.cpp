@@ -92,10 +92,10 @@ protected:
         ASSERT_TRUE(LoadedContactsCurrent());
     }
 
-    static std::vector<int> StatementIds(const QString& text, const QString& caption, int exact,
-                                         bool ordered)
+    static std::vector<int> StatementIds(const QString& text, const QString& caption,
+                                         MatchMode mode, bool ordered)
     {
-        const SearchStatement s = BuildSearchStatement(text, caption, exact, ordered);
+        const SearchStatement s = BuildSearchStatement(text, caption, mode, ordered);
         std::vector<int> ids;
         if (!s.IsValid())
             return ids;
@@ -194,13 +194,13 @@ TEST_F(IndexSearchTest, FindsWhatTheStatementFindsInItsOrder)
     int compared = 0;
     for (const QString& caption : captions)
         for (const QString& text : texts)
-            for (const int exact : {0, 1})
+            for (const MatchMode mode : {MatchMode::Fuzzy, MatchMode::Exact})
                 for (const bool ordered : {true, false}) {
-                    const auto ids = SearchLoadedContacts(text, caption, exact, ordered);
+                    const auto ids = SearchLoadedContacts(text, caption, mode, ordered);
                     ASSERT_TRUE(ids.has_value()) << caption.toStdString();
-                    EXPECT_EQ(*ids, StatementIds(text, caption, exact, ordered))
+                    EXPECT_EQ(*ids, StatementIds(text, caption, mode, ordered))
                         << caption.toStdString() << " [" << text.toStdString() << "] exact "
-                        << exact << " ordered " << ordered;
+                        << (mode == MatchMode::Exact) << " ordered " << ordered;
                     compared += ids->empty() ? 0 : 1;
                 }
     // Most of the cases find something, so the order is compared too.
@@ -251,8 +251,10 @@ TEST_F(IndexSearchTest, FuzzySearchesAlsoFindNamesByPinyinAndNumbersByDigits)
     };
     for (const auto& c : cases) {
         for (const bool ordered : {true, false}) {
-            const std::vector<int> plain = StatementIds(c.text, c.caption, 0, ordered);
-            const auto ids = SearchLoadedContacts(c.text, c.caption, 0, ordered, true);
+            const std::vector<int> plain =
+                StatementIds(c.text, c.caption, MatchMode::Fuzzy, ordered);
+            const auto ids =
+                SearchLoadedContacts(c.text, c.caption, MatchMode::Fuzzy, ordered, true);
             ASSERT_TRUE(ids.has_value());
             const std::string what = c.caption.toStdString() + " [" + c.text.toStdString() +
                                      "] ordered " + std::to_string(ordered);
@@ -280,8 +282,8 @@ TEST_F(IndexSearchTest, FuzzySearchesAlsoFindNamesByPinyinAndNumbersByDigits)
                 std::sort(sorted.begin(), sorted.end());
             EXPECT_EQ(*ids, sorted) << what;
             // An exact search is never widened.
-            EXPECT_EQ(SearchLoadedContacts(c.text, c.caption, 1, ordered, true),
-                      StatementIds(c.text, c.caption, 1, ordered))
+            EXPECT_EQ(SearchLoadedContacts(c.text, c.caption, MatchMode::Exact, ordered, true),
+                      StatementIds(c.text, c.caption, MatchMode::Exact, ordered))
                 << what;
         }
     }
@@ -290,10 +292,11 @@ TEST_F(IndexSearchTest, FuzzySearchesAlsoFindNamesByPinyinAndNumbersByDigits)
 TEST_F(IndexSearchTest, LeavesToTheStatementWhatItCannotAnswer)
 {
     // A column the copy does not keep, a caption that names none, a copy not loaded.
-    EXPECT_FALSE(SearchLoadedContacts(u"x"_s, u"邮 箱 ："_s, 0, true).has_value());
-    EXPECT_EQ(SearchLoadedContacts(u"x"_s, u"无此项："_s, 0, true), std::vector<int>());
+    EXPECT_FALSE(SearchLoadedContacts(u"x"_s, u"邮 箱 ："_s, MatchMode::Fuzzy, true).has_value());
+    EXPECT_EQ(SearchLoadedContacts(u"x"_s, u"无此项："_s, MatchMode::Fuzzy, true),
+              std::vector<int>());
     AllContactsChanged();
-    EXPECT_FALSE(SearchLoadedContacts(u"张"_s, kQuick, 0, true).has_value());
+    EXPECT_FALSE(SearchLoadedContacts(u"张"_s, kQuick, MatchMode::Fuzzy, true).has_value());
 }
 
 TEST_F(IndexSearchTest, TheCopyFollowsEveryWriteThroughTheConnection)

@@ -50,9 +50,9 @@ protected:
             "'110105199001011234', '6222020200112233', 'ACME Ltd')"_s));
     }
 
-    QStringList Names(const QString& text, const QString& caption, int exact)
+    QStringList Names(const QString& text, const QString& caption, MatchMode mode)
     {
-        const SearchStatement s = BuildSearchStatement(text, caption, exact, true);
+        const SearchStatement s = BuildSearchStatement(text, caption, mode, true);
         QStringList names;
         if (!recordset.OpenSql(s.sql, s.values))
             return {u"<failed>"_s};
@@ -71,22 +71,28 @@ TEST_F(SearchQuery, FindsWhatTheRulesSay)
 {
     const struct {
         QString text, caption;
-        int exact;
+        MatchMode mode;
         QStringList names;
     } cases[] = {
-        {u"zs"_s, u"快速查询："_s, 1, {u"张三"_s}},                     // pinyin initials
-        {u"13900000000"_s, u"快速查询："_s, 1, {u"李四"_s, u"张三"_s}}, // phone or mobile
-        {u"张"_s, u"姓 名 ："_s, 0, {u"阿张"_s, u"张三"_s}},            // ordered by pinyin
-        {u"z"_s, u"姓 名 ："_s, 0, {u"阿张"_s, u"张三"_s}},             // az, zs
-        {u"张"_s, u"姓 名 ："_s, 1, {}},
-        {u"13900000000"_s, u"电 话 ："_s, 1, {u"李四"_s}}, // the mobile does not count
-        {u"O'Brien"_s, u"姓 名 ："_s, 1, {u"O'Brien"_s}},  // quotes are literal
-        {u"') or 1=1 --"_s, u"快速查询："_s, 0, {}},
-        {u"100%"_s, u"电 话 ："_s, 1, {u"O'Brien"_s}}, // exact: '%' is literal
-        {u"000"_s, u"手 机 ："_s, 0, {u"张三"_s}},
+        {u"zs"_s, u"快速查询："_s, MatchMode::Exact, {u"张三"_s}}, // pinyin initials
+        {u"13900000000"_s,
+         u"快速查询："_s,
+         MatchMode::Exact,
+         {u"李四"_s, u"张三"_s}},                                           // phone or mobile
+        {u"张"_s, u"姓 名 ："_s, MatchMode::Fuzzy, {u"阿张"_s, u"张三"_s}}, // ordered by pinyin
+        {u"z"_s, u"姓 名 ："_s, MatchMode::Fuzzy, {u"阿张"_s, u"张三"_s}},  // az, zs
+        {u"张"_s, u"姓 名 ："_s, MatchMode::Exact, {}},
+        {u"13900000000"_s,
+         u"电 话 ："_s,
+         MatchMode::Exact,
+         {u"李四"_s}}, // the mobile does not count
+        {u"O'Brien"_s, u"姓 名 ："_s, MatchMode::Exact, {u"O'Brien"_s}}, // quotes are literal
+        {u"') or 1=1 --"_s, u"快速查询："_s, MatchMode::Fuzzy, {}},
+        {u"100%"_s, u"电 话 ："_s, MatchMode::Exact, {u"O'Brien"_s}}, // exact: '%' is literal
+        {u"000"_s, u"手 机 ："_s, MatchMode::Fuzzy, {u"张三"_s}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Names(c.text, c.caption, c.exact), c.names) << c.text.toStdString();
+        EXPECT_EQ(Names(c.text, c.caption, c.mode), c.names) << c.text.toStdString();
 }
 
 TEST_F(SearchQuery, QuickSearchComparesEachColumnWhole)
@@ -97,24 +103,26 @@ TEST_F(SearchQuery, QuickSearchComparesEachColumnWhole)
     for (const QString& value :
          {u"ww"_s, u"WW"_s, u"同事"_s, u"6101"_s, u"6102"_s, u"6103"_s, u"6104"_s, u"6105"_s,
           u"110105199001011234"_s, u"6222020200112233"_s, u"ACME Ltd"_s, u"acme ltd"_s}) {
-        EXPECT_EQ(Names(value, quick, 1), QStringList{u"王五"_s}) << value.toStdString();
-        EXPECT_EQ(Names(value.left(value.size() - 1), quick, 1), QStringList{})
+        EXPECT_EQ(Names(value, quick, MatchMode::Exact), QStringList{u"王五"_s})
+            << value.toStdString();
+        EXPECT_EQ(Names(value.left(value.size() - 1), quick, MatchMode::Exact), QStringList{})
             << value.toStdString();
     }
     for (const QString& part : {u"同"_s, u"610"_s, u"1990"_s, u"acme"_s, u"LTD"_s})
-        EXPECT_EQ(Names(part, quick, 0), QStringList{u"王五"_s}) << part.toStdString();
+        EXPECT_EQ(Names(part, quick, MatchMode::Fuzzy), QStringList{u"王五"_s})
+            << part.toStdString();
     // Columns outside the eleven are not searched.
     ASSERT_TRUE(connection.Execute(u"update txlsj set yx = 'ww@example.com' where xm = '王五'"_s));
-    EXPECT_EQ(Names(u"example"_s, quick, 0), QStringList{});
+    EXPECT_EQ(Names(u"example"_s, quick, MatchMode::Fuzzy), QStringList{});
 }
 
 TEST_F(SearchQuery, NameSearchReadsNameAndInitials)
 {
     const QString name = u"姓 名 ："_s;
-    EXPECT_EQ(Names(u"zs"_s, name, 0), QStringList{u"张三"_s});
-    EXPECT_EQ(Names(u"ZS"_s, name, 1), QStringList{u"张三"_s});
-    EXPECT_EQ(Names(u"o'brien"_s, name, 1), QStringList{u"O'Brien"_s});
-    EXPECT_EQ(Names(u"三"_s, name, 0), QStringList{u"张三"_s});
+    EXPECT_EQ(Names(u"zs"_s, name, MatchMode::Fuzzy), QStringList{u"张三"_s});
+    EXPECT_EQ(Names(u"ZS"_s, name, MatchMode::Exact), QStringList{u"张三"_s});
+    EXPECT_EQ(Names(u"o'brien"_s, name, MatchMode::Exact), QStringList{u"O'Brien"_s});
+    EXPECT_EQ(Names(u"三"_s, name, MatchMode::Fuzzy), QStringList{u"张三"_s});
 }
 
 TEST_F(SearchQuery, ASearchPastItsTimeLimitFindsNothing)
@@ -124,7 +132,8 @@ TEST_F(SearchQuery, ASearchPastItsTimeLimitFindsNothing)
         ASSERT_TRUE(connection.Execute(u"insert into txlsj (xm, dh) values (?, '42')"_s,
                                        {QString(u"n"_s + QString::number(i))}));
     ASSERT_TRUE(connection.CommitTrans());
-    const SearchStatement statement = BuildSearchStatement(u"42"_s, u"电 话 ："_s, 1, false);
+    const SearchStatement statement =
+        BuildSearchStatement(u"42"_s, u"电 话 ："_s, MatchMode::Exact, false);
     EXPECT_EQ(RunSearch(connection, recordset, statement), 3000);
     EXPECT_EQ(RunSearch(connection, recordset, statement, 0), 0);
     EXPECT_FALSE(recordset.IsOpen());
@@ -173,8 +182,8 @@ TEST_F(SearchQuery, NameOrderIsTheOrderOfTheNameIndex)
         EXPECT_EQ(ids(u"select * from txlsj"_s + f.where + kNameOrder, f.values), today);
     }
     for (const QString& text : {u"张"_s, u"abc"_s, u"42"_s, u"z"_s}) {
-        for (const int exact : {0, 1}) {
-            const SearchStatement s = BuildSearchStatement(text, u"快速查询："_s, exact, true);
+        for (const MatchMode mode : {MatchMode::Fuzzy, MatchMode::Exact}) {
+            const SearchStatement s = BuildSearchStatement(text, u"快速查询："_s, mode, true);
             QString walked = s.sql;
             walked.replace(kNameOrder, byIndex);
             ASSERT_NE(walked, s.sql);
