@@ -57,7 +57,6 @@ public:
     // No longer used for searches, filters and choice lists, but still read by the lists
     // that show its contacts, until the next Load or Clear.
     void Retire() { loaded_ = false; }
-    bool IsLoaded() const { return loaded_; }
     // Loaded from the connection as it is now: a connection closed and opened again (a
     // restore, a compaction) has a new generation, so a copy of the old file is not used.
     bool IsCurrent(quint64 generation) const { return loaded_ && generation_ == generation; }
@@ -81,7 +80,6 @@ public:
                                 e.offsets[kIndexedColumnCount + 1] -
                                     e.offsets[kIndexedColumnCount]);
     }
-    bool Contains(int id) const { return byId_.contains(id); }
     // A contact's text by 编号; nullopt for NULL and for a contact not kept.
     std::optional<std::string_view> TextOf(int id, ContactColumn column) const;
     std::vector<int> IdsInNameOrder() const;

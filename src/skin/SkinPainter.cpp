@@ -208,20 +208,6 @@ void SkinPainter::PaintLabels(tk::Window& window, const QColor& colour, bool use
     }
 }
 
-void SkinPainter::PaintLabelText(tk::Window& window, const QColor& colour, bool useGiven)
-{
-    for (tk::Label* label : window.Controls<tk::Label>())
-        if (label->Tag().isEmpty())
-            label->SetTextColor(useGiven ? colour : GetEntryColour(u"标签文本颜色"_s));
-}
-
-void SkinPainter::PaintEditText(tk::Window& window)
-{
-    for (tk::EditBox* box : window.Controls<tk::EditBox>())
-        if (box->Tag().isEmpty())
-            box->SetTextColor(GetEntryColour(u"标签文本颜色"_s));
-}
-
 void SkinPainter::PaintTransparentLabelText(tk::Window& window)
 {
     for (tk::TransparentLabel* label : window.Controls<tk::TransparentLabel>())
@@ -340,16 +326,6 @@ void SkinPainter::DrawButtonFace(tk::Canvas& scratchA, tk::Canvas& scratchB,
     if (!caption.isEmpty())
         scratchB.WriteText(place.caption, caption);
     button.SetPicture(StateOfFace(faceName), scratchB.Pixmap());
-}
-
-void SkinPainter::DrawTextButton(tk::PictureButton& button, tk::Canvas& scratchA,
-                                 tk::Canvas& scratchB, const QString& caption, const QColor& colour,
-                                 bool useColour, const QString& iconName, int layout)
-{
-    const QColor used = useColour ? colour : QColor(Qt::black);
-    for (const QString& face : kFaceNames)
-        DrawButtonFace(scratchA, scratchB, button, face, caption, iconName, true, used, true,
-                       layout);
 }
 
 QString SkinPainter::TagCaption(const QString& tag) const

@@ -49,10 +49,6 @@ public:
     // Labels with an empty tag get the background colour (default "窗口底色"); labels tagged
     // "渐变标签" their gradient border and "窗口底色".
     void PaintLabels(tk::Window& window, const QColor& colour, bool useGiven);
-    // Labels with an empty tag: text colour (default "标签文本颜色").
-    void PaintLabelText(tk::Window& window, const QColor& colour, bool useGiven);
-    // Edit boxes with an empty tag: text colour "标签文本颜色".
-    void PaintEditText(tk::Window& window);
     // Transparent labels with an empty tag: text colour "标签文本颜色".
     void PaintTransparentLabelText(tk::Window& window);
     // Edit boxes with an empty tag: background colour (default "窗口底色").
@@ -71,11 +67,6 @@ public:
     void DrawButtonFace(tk::Canvas& scratchA, tk::Canvas& scratchB, tk::PictureButton& button,
                         const QString& faceName, const QString& caption, const QString& iconName,
                         bool withIcon, const QColor& captionColour, bool useColour, int layout);
-    // The four faces, normal, hot, pressed, disabled, with an icon and the given colour
-    // (black when useColour is false).
-    void DrawTextButton(tk::PictureButton& button, tk::Canvas& scratchA, tk::Canvas& scratchB,
-                        const QString& caption, const QColor& colour, bool useColour,
-                        const QString& iconName, int layout);
     // The tag from its tenth GBK byte on.
     QString TagCaption(const QString& tag) const;
     // GBK bytes 2 to 9 of the tag: the icon name.

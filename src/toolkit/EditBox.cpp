@@ -184,11 +184,6 @@ void EditBox::SetSelectionStart(int start)
     Select(start, 0);
 }
 
-void EditBox::SetSelectionLength(int length)
-{
-    Select(length < 0 ? 0 : SelectionStart(), length);
-}
-
 QString EditBox::SelectedText() const
 {
     return plain_ ? plain_->textCursor().selectedText().replace(QChar(0x2029), QChar(u'\n'))
@@ -260,12 +255,6 @@ void EditBox::SetSelectionColors(const QColor& background, const QColor& text)
 {
     selection_ = background;
     selectedText_ = text;
-    ApplyLook();
-}
-
-void EditBox::SetAlignment(Qt::Alignment alignment)
-{
-    alignment_ = alignment;
     ApplyLook();
 }
 

@@ -35,7 +35,6 @@ public:
     QString Text() const;
     void SetText(const QString& text);
 
-    EditMode Mode() const { return mode_; }
     void SetMode(EditMode mode);
     bool IsPassword() const { return mode_ == EditMode::Password; }
     void SetPassword(bool on) { SetMode(on ? EditMode::Password : EditMode::Normal); }
@@ -57,7 +56,6 @@ public:
     int SelectionStart() const;
     int SelectionLength() const;
     void SetSelectionStart(int start);
-    void SetSelectionLength(int length);
     void Select(int start, int length);
     QString SelectedText() const;
 
@@ -71,7 +69,6 @@ public:
     void SetTextColor(const QColor& color);
     QColor BackgroundColor() const;
     void SetBackgroundColor(const QColor& color);
-    void SetAlignment(Qt::Alignment alignment);
     // Selected text, and the thumb of the box's scroll bar (drawn in the selection colour).
     QColor SelectionColor() const;
     void SetSelectionColors(const QColor& background, const QColor& text);

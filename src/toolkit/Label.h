@@ -25,11 +25,9 @@ public:
     // A picture drawn over the background colour; a null pixmap removes it.
     QPixmap BackgroundPicture() const { return picture_; }
     void SetBackgroundPicture(const QPixmap& picture, PictureMode mode = PictureMode::Stretch);
-    PictureMode BackgroundPictureMode() const { return pictureMode_; }
 
     // A 3-pixel border, outer ring first; invalid colours remove it.
     void SetGradientBorder(const QColor& outer, const QColor& middle, const QColor& inner);
-    void ClearGradientBorder() { SetGradientBorder({}, {}, {}); }
     bool HasGradientBorder() const { return border_[0].isValid(); }
     QColor GradientBorderColor(int ring) const { return border_[ring]; }
 

@@ -62,14 +62,6 @@ void ListModel::SetColumns(const QStringList& captions)
     endResetModel();
 }
 
-void ListModel::SetCaption(int column, const QString& caption)
-{
-    if (column < 0 || column >= captions_.size())
-        return;
-    captions_[column] = caption;
-    Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
-}
-
 void ListModel::SetIcons(const QList<QPixmap>& icons)
 {
     pictures_ = icons;
@@ -221,12 +213,6 @@ void ListModel::SetCell(int row, int column, const QString& text)
 int ListModel::Value(int row) const
 {
     return ValidRow(row) ? values_[size_t(row)] : 0;
-}
-
-void ListModel::SetValue(int row, int value)
-{
-    if (ValidRow(row))
-        values_[size_t(row)] = value;
 }
 
 int ListModel::Icon(int row) const

@@ -33,7 +33,6 @@ public:
     int Columns() const { return int(captions_.size()); }
     void SetColumns(const QStringList& captions);
     QString Caption(int column) const { return captions_.value(column); }
-    void SetCaption(int column, const QString& caption);
     void SetIcons(const QList<QPixmap>& icons);
 
     // Replaces every row with the source's rows, each with the icon.
@@ -47,7 +46,6 @@ public:
     QString Cell(int row, int column) const;
     void SetCell(int row, int column, const QString& text);
     int Value(int row) const;
-    void SetValue(int row, int value);
     int Icon(int row) const;
     bool ValidRow(int row) const { return row >= 0 && row < Size(); }
 

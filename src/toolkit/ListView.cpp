@@ -52,11 +52,6 @@ QString ListView::ColumnCaption(int column) const
     return model_->Caption(column);
 }
 
-void ListView::SetColumnCaption(int column, const QString& caption)
-{
-    model_->SetCaption(column, caption);
-}
-
 int ListView::ColumnWidth(int column) const
 {
     if (column < 0 || column >= ColumnCount() || isColumnHidden(column))
@@ -154,11 +149,6 @@ void ListView::SetCellText(int row, int column, const QString& text)
 int ListView::RowValue(int row) const
 {
     return model_->Value(row);
-}
-
-void ListView::SetRowValue(int row, int value)
-{
-    model_->SetValue(row, value);
 }
 
 int ListView::RowIcon(int row) const

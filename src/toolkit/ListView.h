@@ -36,7 +36,6 @@ public:
     void SetColumns(const QStringList& captions, const QList<int>& widths);
     int ColumnCount() const;
     QString ColumnCaption(int column) const;
-    void SetColumnCaption(int column, const QString& caption);
     // A width of 0 hides the column.
     int ColumnWidth(int column) const;
     void SetColumnWidth(int column, int width);
@@ -62,7 +61,6 @@ public:
     QString CellText(int row, int column) const;
     void SetCellText(int row, int column, const QString& text);
     int RowValue(int row) const;
-    void SetRowValue(int row, int value);
     int RowIcon(int row) const;
 
     // The current row, -1 for none. Setting it also selects that row alone.

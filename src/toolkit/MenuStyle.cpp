@@ -173,12 +173,6 @@ QStyle* MenuStyle::Style() const
     return style_;
 }
 
-void MenuStyle::SetColor(MenuColor role, const QColor& color)
-{
-    colors_[int(role)] = color;
-    Repaint();
-}
-
 void MenuStyle::SetColors(const QList<QColor>& eightColors)
 {
     for (int i = 0; i < MenuColorCount && i < eightColors.size(); ++i)
@@ -196,13 +190,6 @@ void MenuStyle::Attach(QMenu* menu)
     for (QAction* action : menu->actions())
         if (QMenu* sub = action->menu())
             Attach(sub);
-}
-
-void MenuStyle::Detach(QMenu* menu)
-{
-    menus_.removeAll(QPointer<QMenu>(menu));
-    if (menu)
-        menu->setStyle(nullptr);
 }
 
 void MenuStyle::Repaint()

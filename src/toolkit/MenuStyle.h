@@ -36,12 +36,10 @@ public:
     ~MenuStyle() override;
 
     QColor Color(MenuColor role) const { return colors_[int(role)]; }
-    void SetColor(MenuColor role, const QColor& color);
     void SetColors(const QList<QColor>& eightColors);
 
     // Draws the menu (and its sub-menus, present and future) in this control's colours.
     void Attach(QMenu* menu);
-    void Detach(QMenu* menu);
     QStyle* Style() const;
 
     static constexpr int SideBarWidth = 22;

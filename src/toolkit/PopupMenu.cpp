@@ -88,18 +88,6 @@ bool PopupMenu::IsChecked(const QString& name) const
     return action && action->isChecked();
 }
 
-void PopupMenu::SetItemEnabled(const QString& name, bool enabled)
-{
-    if (QAction* action = Item(name))
-        action->setEnabled(enabled);
-}
-
-void PopupMenu::SetItemVisible(const QString& name, bool visible)
-{
-    if (QAction* action = Item(name))
-        action->setVisible(visible);
-}
-
 QStringList PopupMenu::ItemNames() const
 {
     QStringList names;

@@ -25,8 +25,6 @@ public:
     PopupMenu* SubMenu(const QString& name) const;
     void SetChecked(const QString& name, bool checked);
     bool IsChecked(const QString& name) const;
-    void SetItemEnabled(const QString& name, bool enabled);
-    void SetItemVisible(const QString& name, bool visible);
     QStringList ItemNames() const;
 
     // Shows the menu and waits for a choice; returns the chosen item's name (empty when

@@ -21,7 +21,6 @@ public:
 
     bool Visible() const override { return !concealed_ && !isHidden(); }
     void SetVisible(bool visible) override;
-    bool IsConcealed() const { return concealed_; }
 
     QString Caption() const { return text(); }
     void SetCaption(const QString& caption) { setText(caption); }

@@ -31,7 +31,6 @@ public:
     // Emits created (once), shows the window application-modal and returns after the window
     // has been closed and destroyed. Every way of closing counts.
     void LoadModal();
-    bool IsModal() const { return modalRunning_; }
     // Closes and destroys the window (willBeDestroyed fires first).
     void Destroy();
     // A close request (the window manager's close command, close()) destroys the window

@@ -292,4 +292,23 @@ TEST_F(ConnectionTest, SharedHandleFollowsCloseAndReopen)
     EXPECT_TRUE(copy.IsOpen());
 }
 
+// The connection's own properties: timeouts in seconds, each kept apart and never negative,
+// and what it runs on.
+TEST_F(ConnectionTest, TimeoutsProviderAndVersionDescribeTheConnection)
+{
+    EXPECT_EQ(connection.GetTimeout(), 15);
+    EXPECT_EQ(connection.GetTimeout(true), 30);
+    ASSERT_TRUE(connection.SetTimeout(5, true));
+    ASSERT_TRUE(connection.SetTimeout(7));
+    EXPECT_EQ(connection.GetTimeout(true), 5);
+    EXPECT_EQ(connection.GetTimeout(), 7);
+    EXPECT_FALSE(connection.SetTimeout(-1, true));
+    EXPECT_EQ(connection.GetTimeout(true), 5);
+
+    EXPECT_EQ(connection.GetProvider(), u"SQLCipher"_s);
+    const QString version = connection.GetVersion();
+    EXPECT_TRUE(version.contains(u" (SQLite 3."_s)) << version.toStdString();
+    EXPECT_FALSE(version.startsWith(u' ')) << version.toStdString();
+}
+
 } // namespace

@@ -186,6 +186,44 @@ TEST_F(RecordsetTest, FieldMetadataDescribesTheColumns)
     EXPECT_EQ(rs.FieldName(9), QString());
 }
 
+// The typed writers the program itself does not call, each read back by its reader, with the
+// size the value takes.
+TEST_F(RecordsetTest, EveryTypedWriterIsReadBackByItsReader)
+{
+    ASSERT_TRUE(rs.OpenSql(u"select * from txlsj order by 编号"_s));
+    ASSERT_TRUE(rs.SetDouble("v", -0.125));
+    EXPECT_EQ(rs.GetDouble("v"), -0.125);
+    EXPECT_EQ(rs.GetNumber("v"), -0.125);
+    EXPECT_EQ(rs.FieldActualSize("v"), 8);
+    ASSERT_TRUE(rs.SetFloat("v", 0.1f));
+    EXPECT_EQ(rs.GetFloat("v"), 0.1f);
+    ASSERT_TRUE(rs.SetDouble("v", 1e300)); // beyond float: its default
+    EXPECT_EQ(rs.GetFloat("v"), 0.0f);
+    ASSERT_TRUE(rs.SetBool("v", true));
+    EXPECT_TRUE(rs.GetBool("v"));
+    EXPECT_EQ(rs.GetInteger("v"), 1);
+    EXPECT_EQ(rs.FieldActualSize("v"), 4);
+    ASSERT_TRUE(rs.SetBool("v", false));
+    EXPECT_FALSE(rs.GetBool("v"));
+    const QByteArray bytes("\x00\xff\x01z", 4);
+    ASSERT_TRUE(rs.SetBytes("v", bytes));
+    EXPECT_EQ(rs.GetBytes("v"), bytes);
+    EXPECT_EQ(rs.FieldActualSize("v"), 4);
+    ASSERT_TRUE(rs.Update()) << rs.LastErrorText().toStdString();
+
+    ASSERT_TRUE(rs.OpenSql(u"select * from txlsj order by 编号"_s));
+    EXPECT_EQ(rs.GetBytes("v"), bytes);     // stored so
+    EXPECT_EQ(rs.FieldActualSize("xm"), 4); // two wide characters
+    EXPECT_EQ(rs.FieldDefinedSizeAt("xm"), 20);
+    EXPECT_EQ(rs.FieldDefinedSizeAt("xm"), rs.FieldDefinedSize("xm"));
+    EXPECT_FALSE(rs.SetDouble("nosuch", 1));
+    EXPECT_EQ(rs.GetDouble("nosuch"), 0);
+    EXPECT_EQ(rs.FieldActualSize("nosuch"), 0);
+    ASSERT_TRUE(rs.MoveNext());
+    ASSERT_TRUE(rs.MoveNext());
+    EXPECT_EQ(rs.FieldActualSize("nl"), 0); // NULL
+}
+
 TEST_F(RecordsetTest, FindSearchesBothWaysAndRejectsOtherDirections)
 {
     ASSERT_TRUE(rs.OpenSql(u"select * from txlsj order by 编号"_s));
