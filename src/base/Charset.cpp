@@ -157,6 +157,18 @@ QString Utf8Text(QByteArrayView bytes)
     return decoder.decode(bytes);
 }
 
+std::optional<QString> Utf16FileText(QByteArrayView bytes)
+{
+    if (bytes.size() < 2)
+        return std::nullopt;
+    const auto b0 = static_cast<unsigned char>(bytes[0]);
+    const auto b1 = static_cast<unsigned char>(bytes[1]);
+    if (!(b0 == 0xFF && b1 == 0xFE) && !(b0 == 0xFE && b1 == 0xFF))
+        return std::nullopt;
+    QStringDecoder decoder(b0 == 0xFF ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+    return QString(decoder.decode(bytes.sliced(2)));
+}
+
 bool IsUtf8(QByteArrayView bytes)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());

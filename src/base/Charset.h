@@ -20,6 +20,11 @@ std::optional<QString> Decode(QByteArrayView bytes, QByteArrayView name);
 // bytes are a part of a file (a value, a line), not its beginning.
 QString Utf8Text(QByteArrayView bytes);
 
+// The text of a whole file that begins with a UTF-16 byte order mark (either byte order),
+// the mark left out; nothing for a file without one. A trailing odd byte is left out, a
+// surrogate without its partner kept as it is: each reader decides what becomes of it.
+std::optional<QString> Utf16FileText(QByteArrayView bytes);
+
 // Whether the bytes are well-formed UTF-8 (no overlong forms, no surrogates).
 bool IsUtf8(QByteArrayView bytes);
 

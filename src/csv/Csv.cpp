@@ -2,7 +2,8 @@
 
 #include "base/Charset.h"
 
-#include <QStringDecoder>
+#include <optional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -34,14 +35,9 @@ QString DecodeText(QByteArrayView bytes, int* replaced)
     const bool marked = bytes.startsWith("\xEF\xBB\xBF");
     if (marked)
         bytes = bytes.sliced(3);
-    if (!marked && bytes.size() >= 2) {
-        const auto b0 = static_cast<unsigned char>(bytes[0]);
-        const auto b1 = static_cast<unsigned char>(bytes[1]);
-        if ((b0 == 0xFF && b1 == 0xFE) || (b0 == 0xFE && b1 == 0xFF)) {
-            QStringDecoder decoder(b0 == 0xFF ? QStringConverter::Utf16LE
-                                              : QStringConverter::Utf16BE);
-            return WithoutLoneSurrogates(decoder.decode(bytes.sliced(2)));
-        }
+    if (!marked) {
+        if (std::optional<QString> text = charset::Utf16FileText(bytes))
+            return WithoutLoneSurrogates(std::move(*text));
     }
     if (charset::IsUtf8(bytes))
         return charset::Utf8Text(bytes);

@@ -3,7 +3,6 @@
 #include "base/Charset.h"
 
 #include <QHash>
-#include <QStringDecoder>
 
 #include <optional>
 
@@ -277,22 +276,6 @@ bool IsCardLine(const Property& property, QStringView name)
                : false;
 }
 
-// A UTF-16 file (with its byte order mark) as UTF-8; null for any other.
-QByteArray Utf16AsUtf8(QByteArrayView bytes)
-{
-    if (bytes.size() >= 2) {
-        const auto b0 = static_cast<unsigned char>(bytes[0]);
-        const auto b1 = static_cast<unsigned char>(bytes[1]);
-        if ((b0 == 0xFF && b1 == 0xFE) || (b0 == 0xFE && b1 == 0xFF)) {
-            QStringDecoder decoder(b0 == 0xFF ? QStringConverter::Utf16LE
-                                              : QStringConverter::Utf16BE);
-            const QString text = decoder.decode(bytes.sliced(2));
-            return text.toUtf8();
-        }
-    }
-    return QByteArray();
-}
-
 // ---- escapes ----
 
 QString Unescape(QStringView text)
@@ -555,7 +538,9 @@ QByteArray SourceLines(const std::vector<QByteArrayView>& lines, std::size_t fir
 int ReadCardsWith(QByteArrayView input, bool keepSource, const std::function<void(Card&&)>& take,
                   int* replaced)
 {
-    const QByteArray fromUtf16 = Utf16AsUtf8(input);
+    // A UTF-16 file is read as the UTF-8 of its text.
+    const std::optional<QString> utf16 = charset::Utf16FileText(input);
+    const QByteArray fromUtf16 = utf16 ? utf16->toUtf8() : QByteArray();
     QByteArrayView bytes = fromUtf16.isNull() ? input : QByteArrayView(fromUtf16);
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes = bytes.sliced(3);

@@ -1,6 +1,8 @@
 // Text in the character sets other programs write.
 #include "base/Charset.h"
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -24,6 +26,33 @@ TEST(Charset, Utf8Check)
     };
     for (const auto& c : cases)
         EXPECT_EQ(charset::IsUtf8(c.bytes), c.utf8) << c.bytes.toHex().toStdString();
+}
+
+// Only a UTF-16 byte order mark makes a file UTF-16; the text keeps what it holds.
+TEST(Charset, Utf16FileText)
+{
+    const QString lone = QString(QChar(0xD800)) + u'a';
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        std::optional<QString> text;
+    } cases[] = {
+        {"little-endian", QByteArray("\xFF\xFE\x20\x5F\x09\x4E\x3D\xD8\x00\xDE", 10),
+         u"张三\U0001F600"_s},
+        {"big-endian", QByteArray("\xFE\xFF\x5F\x20\x00\x41", 6), u"张A"_s},
+        {"the mark alone", "\xFF\xFE", u""_s},
+        {"an odd last byte", QByteArray("\xFF\xFE\x41\x00\x42", 5), u"A"_s}, // left out
+        {"a surrogate without its partner", QByteArray("\xFF\xFE\x00\xD8\x61\x00", 6), lone},
+        {"UTF-8 with its mark",
+         "\xEF\xBB\xBF"
+         "abc",
+         std::nullopt},
+        {"no mark", QByteArray("\x41\x00\x42\x00", 4), std::nullopt},
+        {"one byte", "\xFF", std::nullopt},
+        {"empty", "", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(charset::Utf16FileText(c.bytes), c.text) << c.what;
 }
 
 TEST(Charset, NamedCharacterSets)
