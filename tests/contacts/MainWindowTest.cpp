@@ -578,6 +578,24 @@ TEST_F(SettingsPanelTest, ClicksSwitchQueryAtStartAndAutoStart)
     EXPECT_EQ(platform.autoStart.value(u"hzvtxl"_s), u"\"/opt/hzvtxl/hzvtxl\" aa"_s);
 }
 
+// The first-use tip stays over the panels until it is clicked away; on a first start the
+// user sets up sync under it, so no control of this panel (the sync status included, which
+// is where discovery and progress are told) may lie beneath it.
+TEST_F(SettingsPanelTest, NoControlLiesUnderTheFirstUseTip)
+{
+    const tests::Controls ui(Window());
+    const auto* tip = ui.Get<tk::PictureButton>(u"帮助提示标签");
+    ASSERT_TRUE(tip->Visible());
+    const QRect tipArea(tip->mapTo(&Window(), QPoint(0, 0)), tip->size());
+    const QList<QWidget*> controls = PanelOf(u"设置"_s)->findChildren<QWidget*>();
+    ASSERT_FALSE(controls.isEmpty());
+    for (const QWidget* control : controls) {
+        const QRect area(control->mapTo(&Window(), QPoint(0, 0)), control->size());
+        EXPECT_FALSE(area.intersects(tipArea))
+            << control->objectName().toStdString() << " at " << area.x() << "," << area.y();
+    }
+}
+
 TEST_F(SettingsPanelTest, FailedAutoStartWriteStillTicksTheButton)
 {
     platform.failWrites = true;
