@@ -29,6 +29,7 @@ struct ProgramState final {
     bool SearchResultsShown = false;
     bool QueryWindowPlaced = false;
     bool AboutFromMenu = false;
+    bool SyncPassRunning = false; // a sync pass works on the book from its own thread
 };
 
 // The one instance. Tests may reset it with `Program() = ProgramState{};`.

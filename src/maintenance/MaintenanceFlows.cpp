@@ -32,6 +32,16 @@ bool SyncSetUp()
     return !settings::SyncBook.Read().isEmpty();
 }
 
+// Restore, compaction and clearing replace or empty the book under a running pass, which
+// would then write its links into a file that is gone or link the cleared contacts again.
+bool RefusedWhileSyncing()
+{
+    if (!Program().SyncPassRunning)
+        return false;
+    skin::ShowMessage(u"正在同步，请等同步完成或点击“停止同步”后再试！"_s);
+    return true;
+}
+
 } // namespace
 
 void AttachMaintenance(MainWindow& window)
@@ -63,6 +73,8 @@ void BackUpContacts(MainWindow& window)
 
 void RestoreContacts(MainWindow& window)
 {
+    if (RefusedWhileSyncing())
+        return;
     if (!skin::AskConfirm(u"恢复备份前请先备份通讯录，是否继续？"_s))
         return;
     tk::FileDialog& dialog = window.备份外形框().通用对话框1();
@@ -104,6 +116,8 @@ void RestoreContacts(MainWindow& window)
 
 void CompactContacts(MainWindow& window)
 {
+    if (RefusedWhileSyncing())
+        return;
     if (!skin::AskConfirm(u"是否真的要压缩通讯录数据库？"_s))
         return;
     AdoConnection& connection = MainConnection();
@@ -140,6 +154,8 @@ void CompactContacts(MainWindow& window)
 
 void ClearContacts(MainWindow& window)
 {
+    if (RefusedWhileSyncing())
+        return;
     bool deviceOnly = false;
     if (SyncSetUp()) {
         const int answer = skin::AskChoice(

@@ -380,6 +380,7 @@ private:
 
     void ShowRunning(bool running)
     {
+        Program().SyncPassRunning = running;
         panel_.立即同步按钮()->SetVisible(!running);
         panel_.停止同步按钮()->SetVisible(running);
     }

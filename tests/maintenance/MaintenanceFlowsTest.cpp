@@ -23,6 +23,7 @@
 #include "maintenance/MaintenancePanel.h"
 #include "skin/ChoiceWindow.h"
 #include "support/DatabaseLock.h"
+#include "support/FileBytes.h"
 #include "toolkit/PushButton.h"
 
 using namespace Qt::StringLiterals;
@@ -364,6 +365,20 @@ TEST_F(MaintenanceFlowsTest, ClearDeletesEveryContactButKeepsThePassword)
     EXPECT_EQ(StoredRows(), 0);
     EXPECT_TRUE(ListedNames().isEmpty());
     EXPECT_TRUE(PasswordMatches(u"907918"_s));
+}
+
+TEST_F(MaintenanceFlowsTest, RestoreCompactAndClearWaitForARunningSyncPass)
+{
+    Program().SyncPassRunning = true;
+    const QByteArray fileBefore = tests::FileBytes(DataFile());
+    for (const QString& button : {u"恢复按钮"_s, u"压缩按钮"_s, u"清空按钮"_s}) {
+        EXPECT_EQ(Run(button, {{Answer::Yes}}),
+                  QStringList{u"正在同步，请等同步完成或点击“停止同步”后再试！"_s})
+            << button.toStdString();
+        EXPECT_EQ(StoredRows(), 2) << button.toStdString();
+    }
+    EXPECT_TRUE(tests::FileBytes(DataFile()) == fileBefore);
+    Program().SyncPassRunning = false;
 }
 
 TEST_F(MaintenanceFlowsTest, ClearFailsWithinSecondsWhileAnotherProgramHoldsTheBook)
