@@ -352,6 +352,8 @@ TEST_F(SyncFlowsTest, StopSyncEndsAPassThatHangs)
     Panel().立即同步按钮()->click();
     ASSERT_TRUE(Panel().停止同步按钮()->Visible());
     EXPECT_FALSE(Panel().立即同步按钮()->Visible());
+    // Restore, compaction and clearing wait while this is set.
+    EXPECT_TRUE(Program().SyncPassRunning);
     QTest::qWait(300);
     QElapsedTimer clock;
     clock.start();
@@ -360,6 +362,7 @@ TEST_F(SyncFlowsTest, StopSyncEndsAPassThatHangs)
     EXPECT_LT(clock.elapsed(), 3000);
     EXPECT_TRUE(Status().contains(u"同步已停止，下次同步时继续。"_s)) << Status().toStdString();
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    EXPECT_FALSE(Program().SyncPassRunning);
 }
 
 TEST_F(SyncFlowsTest, AQuitDuringAPassEndsItAndTheNextStartSaysItWasCut)
