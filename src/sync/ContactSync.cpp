@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QUuid>
 
+#include <algorithm>
 #include <map>
 
 using namespace Qt::StringLiterals;
@@ -63,12 +64,20 @@ private:
         if (owner_.progress)
             owner_.progress(stage, done, total);
     }
-    // Whether a deletion in bulk may go ahead: only on the user's yes.
-    bool Confirmed(MassDeletion::Side side, int count, int total) const
+    // Whether a deletion in bulk may go ahead: only on the user's yes. It is measured
+    // against the cards both sides shared when the pass began, so what other devices added
+    // meanwhile (or new contacts here) cannot make a clear of everything look small; and
+    // deletions once held stay a question until answered, however the book grows.
+    bool Confirmed(MassDeletion::Side side, int count, int total)
     {
-        if (!ContactSync::IsMassDeletion(count, total))
+        const bool server = side == MassDeletion::Side::Server;
+        const bool heldBefore = count > 10 && heldBefore_[server ? 0 : 1];
+        if (!heldBefore && !ContactSync::IsMassDeletion(count, std::min(total, shared_)))
             return true;
-        return owner_.confirmMassDeletion && owner_.confirmMassDeletion({side, count, total});
+        const bool yes =
+            owner_.confirmMassDeletion && owner_.confirmMassDeletion({side, count, total});
+        held_[server ? 0 : 1] = !yes;
+        return yes;
     }
 
     QString Value(const QString& name);
@@ -115,6 +124,11 @@ private:
     // Deletions the server made were held: the token stays before them, so the next pass
     // meets them again and asks again instead of applying them unasked.
     bool keepToken_ = false;
+    int shared_ = 0; // links when the pass began
+    // Deletions held for a yes, on the server's side [0] and on this device's [1]: by an
+    // earlier pass (read at the start) and by this one (written at its end).
+    bool heldBefore_[2] = {false, false};
+    bool held_[2] = {false, false};
 
     std::map<int, ContactRecord> local_;
     QHash<int, QString> digest_;
@@ -645,7 +659,7 @@ bool Pass::PushDeletions()
     }
     int done = 0;
     for (const int id : gone) {
-        Progress(u"上传"_s, done++, int(gone.size()));
+        Progress(u"删除"_s, done++, int(gone.size()));
         const Link known = links_[id];
         dav::Reply reply = client_.Delete(book_, known.href, known.etag);
         if (reply.failure == dav::Failure::PreconditionFailed) {
@@ -789,6 +803,9 @@ SyncReport Pass::Run()
 {
     if (!ForThisBook() || !Load())
         return report_;
+    shared_ = int(links_.size());
+    heldBefore_[0] = Value(u"held server"_s) == u"1";
+    heldBefore_[1] = Value(u"held device"_s) == u"1";
     client_.SetPassDeadline(QDeadlineTimer(kPassBaseMs + qint64(local_.size()) * kPassPerCardMs));
     QList<dav::Resource> changed;
     QStringList removed;
@@ -814,6 +831,8 @@ SyncReport Pass::Run()
             return (keepToken_ || (SetValue(u"token"_s, QString::fromUtf8(token)) &&
                                    SetValue(u"ctag"_s, QString::fromUtf8(ctag)))) &&
                    SetValue(u"report"_s, offersReport_ ? u"1"_s : u"0"_s) &&
+                   SetValue(u"held server"_s, held_[0] ? u"1"_s : u"0"_s) &&
+                   SetValue(u"held device"_s, held_[1] ? u"1"_s : u"0"_s) &&
                    db_.Execute(u"delete from tbzt where mc = 'reconcile'"_s);
         }))
         return report_;

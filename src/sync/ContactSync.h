@@ -60,7 +60,7 @@ public:
     void SetUseSyncCollection(bool use) { useSyncCollection_ = use; }
     // Cards per addressbook-multiget and writes started at once.
     void SetBatchSize(int size) { batch_ = size; }
-    // Called as the pass goes on: what it does ("下载", "上传"), done and total.
+    // Called as the pass goes on: what it does ("下载", "上传", "删除"), done and total.
     std::function<void(const QString& stage, int done, int total)> progress;
     // Called between the download and the upload (tests change the server there).
     std::function<void()> beforeUpload;

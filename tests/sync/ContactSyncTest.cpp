@@ -380,6 +380,39 @@ TEST_P(ContactSyncTest, DeletionsInBulkWaitForAYesInBothDirections)
         EXPECT_EQ(Moved(Synced(*device, NoQuestion())), 0);
 }
 
+// What the other devices added since the last sync does not make a deletion of everything
+// this device shared with the server a small one: a cleared book whose server gained many
+// cards meanwhile, and a book with many new contacts of its own whose shared ones all went.
+TEST_P(ContactSyncTest, ADeletionInBulkIsMeasuredAgainstWhatTheTwoSidesShared)
+{
+    SyncDevice a, b, c;
+    a.AddMany(20);
+    for (SyncDevice* device : {&a, &b, &c})
+        Synced(*device);
+    c.AddMany(100, 100);
+    Synced(c);
+    QStringList asked;
+    a.RemoveAll();
+    const SyncReport cleared = Synced(a, Asking(asked, kUnasked));
+    EXPECT_EQ(cleared.deletedOnServer, 0);
+    EXPECT_EQ(cleared.heldDeletions, 20);
+    EXPECT_EQ(ServerCards(), 120);
+    EXPECT_EQ(Synced(a, Asking(asked, true)).deletedOnServer, 20);
+    EXPECT_EQ(asked, QStringList{u"server 20/120"_s});
+    EXPECT_EQ(ServerCards(), 100);
+
+    asked.clear();
+    b.AddMany(100, 300);
+    const SyncReport gone = Synced(b, Asking(asked, kUnasked));
+    EXPECT_EQ(gone.removed, 0);
+    EXPECT_EQ(gone.heldDeletions, 20);
+    EXPECT_EQ(b.Count(), 220);
+    EXPECT_EQ(Synced(b, Asking(asked, true)).removed, 20);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked.front().startsWith(u"device 20/"_s)) << asked.front().toStdString();
+    EXPECT_EQ(b.Count(), 200);
+}
+
 TEST_P(ContactSyncTest, ARestoredBackupComesBackEverywhereWithoutDuplicates)
 {
     constexpr int count = 30;
@@ -574,7 +607,7 @@ TEST_P(ContactSyncTest, AKilledBulkDeletionOrRestoreIsFinishedByTheNextPass)
 
     // A yes, killed half way: what is left is still a deletion in bulk, held until a yes.
     a.RemoveAll();
-    KillMidPass(a, u"上传"_s, {u"yes"_s});
+    KillMidPass(a, u"删除"_s, {u"yes"_s});
     const int left = ServerCards();
     EXPECT_GT(left, 10);
     EXPECT_LT(left, count);
