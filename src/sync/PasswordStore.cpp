@@ -69,6 +69,12 @@ void PasswordStore::Write(const QString& account, const QString& password)
         persistent_ = false;
 }
 
+void PasswordStore::ForgetSession()
+{
+    SessionPasswords().clear();
+    persistent_ = true;
+}
+
 PasswordStore& SyncPasswords()
 {
     static PasswordStore store;

@@ -14,6 +14,9 @@ public:
     void Write(const QString& account, const QString& password);
     // False once the secret store was found missing.
     bool Persistent() const { return persistent_; }
+    // Forgets what this run learnt: the passwords kept for the session and a missing store
+    // (each test starts as a new run would).
+    void ForgetSession();
 
 private:
     bool persistent_ = true;

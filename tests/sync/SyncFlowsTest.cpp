@@ -15,6 +15,7 @@
 #include "support/ModalHelpers.h"
 #include "support/ScopedEnv.h"
 #include "sync/DavClient.h"
+#include "sync/PasswordStore.h"
 #include "sync/SyncFlows.h"
 #include "toolkit/PushButton.h"
 
@@ -40,6 +41,8 @@ protected:
     void SetUp() override
     {
         tests::MainWindowFixture::SetUp();
+        // A run's passwords are kept in memory; an earlier case's must not answer here.
+        SyncPasswords().ForgetSession();
         if (!server_.Start())
             GTEST_SKIP() << server_.MissingReason().toStdString();
     }
