@@ -14,14 +14,14 @@
 #include "base/Gbk.h"
 #include "base/ProgramState.h"
 #include "base/UserMessages.h"
-#include "contacts/ContactIndex.h"
-#include "contacts/DatabaseKey.h"
-#include "contacts/PinyinInitials.h"
-#include "contacts/UpgradeSchema.h"
 #include "data/DbHandle.h"
 #include "data/MainData.h"
+#include "index/ContactIndex.h"
+#include "index/PinyinInitials.h"
 #include "skin/BuiltinSkins.h"
 #include "skin/SkinFile.h"
+#include "store/DatabaseKey.h"
+#include "store/UpgradeSchema.h"
 
 #include "SampleNames.h"
 

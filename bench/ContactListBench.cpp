@@ -6,12 +6,12 @@
 #include "data/AdoRecordset.h"
 
 #ifdef HZVTXL_BENCH_USE_SCHEMA
-#include "contacts/BlankDatabase.h"
-#include "contacts/ChoiceList.h"
-#include "contacts/ChoiceLists.h"
-#include "contacts/ContactRecord.h"
-#include "contacts/ContactStore.h"
-#include "contacts/PinyinInitials.h"
+#include "index/PinyinInitials.h"
+#include "store/BlankDatabase.h"
+#include "store/ChoiceList.h"
+#include "store/ChoiceLists.h"
+#include "store/ContactRecord.h"
+#include "store/ContactStore.h"
 #endif
 
 #include <QFile>

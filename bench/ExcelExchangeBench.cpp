@@ -3,13 +3,13 @@
 // references of reading every row and adding every row in one transaction; and the mapping
 // of one card of many labelled values beside reading it.
 
-#include "contacts/BlankDatabase.h"
-#include "contacts/ContactCards.h"
-#include "contacts/ContactExchange.h"
-#include "contacts/ContactFiles.h"
-#include "contacts/ContactRecord.h"
 #include "data/AdoConnection.h"
 #include "data/AdoRecordset.h"
+#include "exchange/ContactCards.h"
+#include "exchange/ContactExchange.h"
+#include "exchange/ContactFiles.h"
+#include "store/BlankDatabase.h"
+#include "store/ContactRecord.h"
 #include "vcard/VCard.h"
 
 #include <QFile>

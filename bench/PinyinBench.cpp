@@ -8,8 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "contacts/FullPinyin.h"
-#include "contacts/PhoneDigits.h"
+#include "index/FullPinyin.h"
+#include "index/PhoneDigits.h"
 
 #include "SampleNames.h"
 

@@ -8,8 +8,8 @@
 #include <benchmark/benchmark.h>
 
 #include "base/ProgramState.h"
-#include "contacts/MainWindow.h"
 #include "data/MainData.h"
+#include "mainwindow/MainWindow.h"
 #include "search/IndexSearch.h"
 #include "search/MainSearch.h"
 #include "search/QueryWindow.h"

@@ -7,7 +7,6 @@
 #include "app/ProgramWindows.h"
 #include "base/ProgramState.h"
 #include "base/StaleTemporaryFiles.h"
-#include "contacts/UpgradeSchema.h"
 #include "help/AboutWindow.h"
 #include "help/BuiltinImages.h"
 #include "help/HelpWindow.h"
@@ -16,6 +15,7 @@
 #include "skin/SkinPainter.h"
 #include "skin/WindowOrder.h"
 #include "skin/WindowUserMessages.h"
+#include "store/UpgradeSchema.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -7,7 +7,7 @@
 #include "app/StartUp.h"
 #include "base/ProgramState.h"
 #include "base/SettingKeys.h"
-#include "contacts/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "skin/SkinFile.h"
 
 using namespace Qt::StringLiterals;

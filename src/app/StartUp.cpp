@@ -9,10 +9,10 @@
 #include "base/RunDirectory.h"
 #include "base/SettingKeys.h"
 #include "base/SingleInstanceGuard.h"
-#include "contacts/DatabaseKey.h"
 #include "skin/BuiltinSkins.h"
 #include "skin/SkinEntryTable.h"
 #include "skin/SkinFile.h"
+#include "store/DatabaseKey.h"
 
 using namespace Qt::StringLiterals;
 

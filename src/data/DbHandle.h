@@ -44,7 +44,7 @@ public:
     const QString& Error() const { return error_; }
     int ErrorCode() const { return errorCode_; }
 
-    // Row changes of one table, for a copy of it kept elsewhere (contacts/ContactIndex): from
+    // Row changes of one table, for a copy of it kept elsewhere (index/ContactIndex): from
     // WatchRows on, the rowid of every row the engine reports inserted, updated or deleted
     // through this connection is noted (a rolled-back change too: reading the row again
     // shows what holds). `unreported` says that something changed that was not reported row

@@ -1,9 +1,9 @@
 #include "search/IndexSearch.h"
 
-#include "contacts/ContactIndex.h"
-#include "contacts/FullPinyin.h"
-#include "contacts/PhoneDigits.h"
 #include "data/LikeFunction.h"
+#include "index/ContactIndex.h"
+#include "index/FullPinyin.h"
+#include "index/PhoneDigits.h"
 #include "search/SearchStatement.h"
 
 #include <QByteArray>

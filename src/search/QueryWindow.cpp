@@ -16,11 +16,10 @@
 #include "base/Platform.h"
 #include "base/ProgramState.h"
 #include "base/SettingKeys.h"
-#include "contacts/ContactIndex.h"
-#include "contacts/ContactList.h"
-#include "contacts/ContactStore.h"
-#include "contacts/FitScrollBar.h"
 #include "data/MainData.h"
+#include "index/ContactIndex.h"
+#include "mainwindow/ContactList.h"
+#include "mainwindow/FitScrollBar.h"
 #include "search/IndexSearch.h"
 #include "search/MainSearch.h"
 #include "search/SearchRun.h"
@@ -29,6 +28,7 @@
 #include "skin/MessageBoxes.h"
 #include "skin/SkinPainter.h"
 #include "skin/WindowOrder.h"
+#include "store/ContactStore.h"
 #include "toolkit/KeyCodes.h"
 
 using namespace Qt::StringLiterals;

@@ -1,8 +1,8 @@
 #include <QPixmap>
 
 #include "base/ProgramState.h"
-#include "contacts/MainWindowPaint.h"
 #include "help/BuiltinImages.h"
+#include "mainwindow/MainWindowPaint.h"
 #include "search/QueryWindow.h"
 #include "skin/SkinPainter.h"
 #include "toolkit/Canvas.h"

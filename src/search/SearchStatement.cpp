@@ -1,7 +1,7 @@
 #include "search/SearchStatement.h"
 
-#include "contacts/FieldLabels.h"
-#include "contacts/Schema.h"
+#include "store/FieldLabels.h"
+#include "store/Schema.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,10 +1,10 @@
 #include "sync/ContactSync.h"
 
-#include "contacts/ContactCards.h"
-#include "contacts/ContactRecord.h"
-#include "contacts/ContactStore.h"
 #include "data/AdoConnection.h"
 #include "data/AdoRecordset.h"
+#include "exchange/ContactCards.h"
+#include "store/ContactRecord.h"
+#include "store/ContactStore.h"
 #include "sync/SyncCard.h"
 
 #include <QHash>

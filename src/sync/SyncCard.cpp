@@ -1,7 +1,7 @@
 #include "sync/SyncCard.h"
 
-#include "contacts/ContactCards.h"
-#include "contacts/ContactStore.h"
+#include "exchange/ContactCards.h"
+#include "store/ContactStore.h"
 #include "vcard/VCard.h"
 
 #include <QCryptographicHash>

@@ -1,11 +1,11 @@
 #pragma once
 
 // A contact as the card that travels to the server and back, through the one mapping of
-// contacts/ContactCards, with the two properties the sync owns: UID (the card's identity
+// exchange/ContactCards, with the two properties the sync owns: UID (the card's identity
 // on the server, kept for its whole life there) and REV (the moment of its last change,
 // which decides a conflict).
 
-#include "contacts/ContactRecord.h"
+#include "store/ContactRecord.h"
 
 #include <QByteArray>
 #include <QDateTime>

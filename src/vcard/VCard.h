@@ -2,7 +2,7 @@
 
 // vCard files (.vcf) as phones, mail programs and CardDAV servers write them: reading
 // versions 2.1, 3.0 and 4.0, writing 3.0. Format only: what a card holds is left to the
-// caller (contacts/ContactCards.h maps cards to contacts). Bytes in, bytes out.
+// caller (exchange/ContactCards.h maps cards to contacts). Bytes in, bytes out.
 //
 // Reading undoes line folding, quoted-printable (with soft line breaks) and the CHARSET of
 // each property (UTF-8, GB2312/GBK/GB18030 and whatever else ICU knows; without one, UTF-8

@@ -1,4 +1,4 @@
-#include "contacts/MainWindowFixture.h"
+#include "mainwindow/MainWindowFixture.h"
 
 #include <functional>
 
@@ -9,7 +9,7 @@
 #include "access/MainLogin.h"
 #include "access/PasswordCheck.h"
 #include "access/QueryLoginView.h"
-#include "contacts/ContactCardWindow.h"
+#include "mainwindow/ContactCardWindow.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,11 +1,11 @@
 // The Excel buttons of the maintenance panel, through the real questions, messages and file
 // dialog.
-#include "contacts/MainWindowFixture.h"
+#include "mainwindow/MainWindowFixture.h"
 
-#include "contacts/ContactExchange.h"
-#include "contacts/ContactList.h"
+#include "exchange/ContactExchange.h"
 #include "maintenance/ExcelExchangeFlows.h"
 #include "maintenance/MaintenancePanel.h"
+#include "mainwindow/ContactList.h"
 #include "toolkit/ListView.h"
 #include "toolkit/PopupMenu.h"
 #include "vcard/VCard.h"

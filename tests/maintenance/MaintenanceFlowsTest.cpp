@@ -1,6 +1,6 @@
 // The maintenance panel's four buttons, answered through the real message windows and the
 // real file dialog.
-#include "contacts/MainWindowFixture.h"
+#include "mainwindow/MainWindowFixture.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -17,11 +17,11 @@
 
 #include "TestDatabase.h"
 #include "access/PasswordCheck.h"
-#include "contacts/BlankDatabase.h"
-#include "contacts/ContactList.h"
 #include "maintenance/MaintenanceFlows.h"
 #include "maintenance/MaintenancePanel.h"
+#include "mainwindow/ContactList.h"
 #include "skin/ChoiceWindow.h"
+#include "store/BlankDatabase.h"
 #include "support/DatabaseLock.h"
 #include "support/FileBytes.h"
 #include "toolkit/PushButton.h"

@@ -3,14 +3,14 @@
 
 #include "search/IndexSearch.h"
 #include "base/UserMessages.h"
-#include "contacts/ContactIndex.h"
-#include "contacts/PinyinInitials.h"
-#include "contacts/Schema.h"
-#include "contacts/UpgradeSchema.h"
 #include "data/AdoConnection.h"
 #include "data/AdoRecordset.h"
 #include "data/MainData.h"
+#include "index/ContactIndex.h"
+#include "index/PinyinInitials.h"
 #include "search/SearchStatement.h"
+#include "store/Schema.h"
+#include "store/UpgradeSchema.h"
 
 #include <QRandomGenerator>
 #include <QStringList>

@@ -1,8 +1,8 @@
-#include "contacts/MainWindowFixture.h"
+#include "mainwindow/MainWindowFixture.h"
 
 #include <QTest>
 
-#include "contacts/ContactList.h"
+#include "mainwindow/ContactList.h"
 #include "search/MainSearch.h"
 #include "support/Controls.h"
 #include "support/DatabaseLock.h"

@@ -1,4 +1,4 @@
-#include "contacts/MainWindowFixture.h"
+#include "mainwindow/MainWindowFixture.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -13,9 +13,9 @@
 
 #include "access/MainLogin.h"
 #include "access/QueryLoginView.h"
-#include "contacts/ContactCardWindow.h"
-#include "contacts/ContactList.h"
 #include "data/MainData.h"
+#include "mainwindow/ContactCardWindow.h"
+#include "mainwindow/ContactList.h"
 #include "search/QueryWindow.h"
 #include "skin/SkinEntryTable.h"
 #include "support/Controls.h"

@@ -1,7 +1,7 @@
 // Both search boxes following the typing once it pauses, and the keys of the quick-query box.
 // Waiting is the event loop's: the pause timer fires on its own, nothing sleeps.
 
-#include "contacts/MainWindowFixture.h"
+#include "mainwindow/MainWindowFixture.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -10,7 +10,7 @@
 
 #include "access/MainLogin.h"
 #include "access/QueryLoginView.h"
-#include "contacts/ContactList.h"
+#include "mainwindow/ContactList.h"
 #include "search/MainSearch.h"
 #include "search/QueryWindow.h"
 #include "support/Controls.h"

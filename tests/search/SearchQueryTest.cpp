@@ -1,11 +1,11 @@
 #include "base/UserMessages.h"
-#include "contacts/PinyinInitials.h"
-#include "contacts/Schema.h"
-#include "contacts/UpgradeSchema.h"
 #include "data/AdoConnection.h"
 #include "data/AdoRecordset.h"
+#include "index/PinyinInitials.h"
 #include "search/SearchRun.h"
 #include "search/SearchStatement.h"
+#include "store/Schema.h"
+#include "store/UpgradeSchema.h"
 
 #include <QStringList>
 #include <QTemporaryDir>

@@ -5,9 +5,9 @@
 #include "sync/DavServer.h"
 #include "sync/SyncDevice.h"
 
-#include "contacts/ContactFiles.h"
-#include "contacts/ContactRecord.h"
 #include "data/AdoRecordset.h"
+#include "exchange/ContactFiles.h"
+#include "store/ContactRecord.h"
 #include "sync/SyncCard.h"
 
 #include <gtest/gtest.h>

@@ -8,8 +8,8 @@
 #include "sync/SyncCard.h"
 #include "sync/SyncDevice.h"
 
-#include "contacts/ContactCards.h"
-#include "contacts/ContactRecord.h"
+#include "exchange/ContactCards.h"
+#include "store/ContactRecord.h"
 #include "vcard/VCard.h"
 
 #include <gtest/gtest.h>

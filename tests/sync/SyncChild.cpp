@@ -1,8 +1,8 @@
 // A program that runs one sync pass and says how far it got, so a test can kill it with
 // SIGKILL in the middle. Usage: sync_child DATABASE BOOK USER PASSWORD [yes]; with "yes"
 // deletions in bulk are answered yes.
-#include "contacts/DatabaseKey.h"
 #include "data/AdoConnection.h"
+#include "store/DatabaseKey.h"
 #include "sync/ContactSync.h"
 #include "sync/DavClient.h"
 

@@ -1,11 +1,11 @@
 #include "sync/SyncDevice.h"
 
 #include "base/UserMessages.h"
-#include "contacts/ContactStore.h"
-#include "contacts/DatabaseKey.h"
-#include "contacts/PinyinInitials.h"
-#include "contacts/Schema.h"
-#include "contacts/UpgradeSchema.h"
+#include "index/PinyinInitials.h"
+#include "store/ContactStore.h"
+#include "store/DatabaseKey.h"
+#include "store/Schema.h"
+#include "store/UpgradeSchema.h"
 
 #include <QFile>
 

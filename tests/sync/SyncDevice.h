@@ -3,9 +3,9 @@
 // One device of the sync tests: its own contact database in a temporary folder, brought up
 // by the schema upgrade as the program does it, and a sync pass against a server.
 
-#include "contacts/ContactRecord.h"
 #include "data/AdoConnection.h"
 #include "data/AdoRecordset.h"
+#include "store/ContactRecord.h"
 #include "sync/ContactSync.h"
 
 #include <QDateTime>

@@ -3,14 +3,14 @@
 // password stays out of config.ini, and a failure is said once. Deletions in bulk are asked
 // about only in a pass the user started; a refused or missing password and plain http are
 // handled as a careful client does; 停止同步 and a quit end a pass that hangs.
-#include "contacts/MainWindowFixture.h"
+#include "mainwindow/MainWindowFixture.h"
 #include "sync/DavServer.h"
 #include "sync/SyncDevice.h"
 
 #include "base/SettingKeys.h"
-#include "contacts/ContactList.h"
-#include "contacts/SettingsPanel.h"
 #include "maintenance/MaintenanceFlows.h"
+#include "mainwindow/ContactList.h"
+#include "mainwindow/SettingsPanel.h"
 #include "skin/ChoiceWindow.h"
 #include "support/ModalHelpers.h"
 #include "support/ScopedEnv.h"

@@ -5,14 +5,14 @@
 // good. What the mapping promises to keep must be somewhere in the row: each value of the
 // properties that have a column or a note line, each cell of the program's own layout.
 
-#include "contacts/ContactCards.h"
-#include "contacts/ContactCsv.h"
-#include "contacts/ContactExchange.h"
-#include "contacts/ContactImport.h"
-#include "contacts/ContactRecord.h"
-#include "contacts/DateTimeText.h"
-#include "contacts/Schema.h"
 #include "csv/Csv.h"
+#include "exchange/ContactCards.h"
+#include "exchange/ContactCsv.h"
+#include "exchange/ContactExchange.h"
+#include "exchange/ContactImport.h"
+#include "store/ContactRecord.h"
+#include "store/DateTimeText.h"
+#include "store/Schema.h"
 #include "vcard/VCard.h"
 
 #include <QDateTime>

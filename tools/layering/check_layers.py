@@ -17,8 +17,8 @@ module). Reported:
   - a module's source outside its folder, a file of two modules, or sources added to a
     module past its hzvtxl_module() call.
 
-Every include spelling that reaches a file under src/ counts: "contacts/X.h",
-<contacts/X.h>, "../contacts/X.h" and "X.h" beside the file.
+Every include spelling that reaches a file under src/ counts: "store/X.h",
+<store/X.h>, "../store/X.h" and "X.h" beside the file.
 
 Usage: check_layers.py <source root> <architecture.md> [<QtWidgets include folder>]
 Prints one line per violation and exits 1 when there is any.
@@ -231,8 +231,8 @@ def check(src, doc, widgets):
                 if layer == "CORE":
                     problems.append(f"{where}: window layout in CORE module {name}")
                 continue
-            # src/ is on every include path, so <contacts/X.h> and "../contacts/X.h" reach
-            # the same file as "contacts/X.h"; a quoted name is looked for beside the file
+            # src/ is on every include path, so <store/X.h> and "../store/X.h" reach
+            # the same file as "store/X.h"; a quoted name is looked for beside the file
             # first.
             candidates = [os.path.normpath(target).replace(os.sep, "/")]
             if kind == '"':

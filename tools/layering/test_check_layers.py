@@ -69,47 +69,48 @@ class PlantedViolations(unittest.TestCase):
         self.assertEqual(self.problems(), [])
 
     def test_include_from_the_skin_into_the_main_window(self):
-        self.include("skin/SkinPainter.cpp", "contacts/MainWindow.h")
-        self.assertRefused("skin/SkinPainter.cpp: #include \"contacts/MainWindow.h\": "
-                           "gui_skin does not depend on gui_contacts")
+        self.include("skin/SkinPainter.cpp", "mainwindow/MainWindow.h")
+        self.assertRefused("skin/SkinPainter.cpp: #include \"mainwindow/MainWindow.h\": "
+                           "gui_skin does not depend on gui_mainwindow")
 
     def test_dependency_up_the_ranks_with_its_include(self):
-        # Declaring the dependency does not make it right: gui_skin sits below gui_contacts.
-        self.add_dep("skin", "gui_skin", "gui_contacts")
-        self.include("skin/SkinPainter.cpp", "contacts/MainWindow.h")
-        self.assertRefused("gui_skin: depends on gui_contacts, which is not ranked below it",
-                           "cycle between modules: gui_contacts -> gui_skin -> gui_contacts")
+        # Declaring the dependency does not make it right: gui_skin sits below gui_mainwindow.
+        self.add_dep("skin", "gui_skin", "gui_mainwindow")
+        self.include("skin/SkinPainter.cpp", "mainwindow/MainWindow.h")
+        self.assertRefused("gui_skin: depends on gui_mainwindow, which is not ranked below it",
+                           "cycle between modules: gui_mainwindow -> gui_skin -> gui_mainwindow")
 
     def test_every_include_spelling_of_a_header_under_src(self):
-        # src/ is on every include path, so each of these reaches contacts/MainWindow.h.
-        for spelling in ("<contacts/MainWindow.h>", '"../contacts/MainWindow.h"',
-                         '"./../contacts//MainWindow.h"', "<contacts/../contacts/MainWindow.h>"):
+        # src/ is on every include path, so each of these reaches mainwindow/MainWindow.h.
+        for spelling in ("<mainwindow/MainWindow.h>", '"../mainwindow/MainWindow.h"',
+                         '"./../mainwindow//MainWindow.h"',
+                         "<mainwindow/../mainwindow/MainWindow.h>"):
             with self.subTest(spelling=spelling):
                 self.fresh_copy()
                 self.edit("skin/SkinPainter.cpp",
                           lambda text, s=spelling: f"#include {s}\n" + text)
                 self.assertRefused(f"skin/SkinPainter.cpp: #include {spelling}: "
-                                   "gui_skin does not depend on gui_contacts")
+                                   "gui_skin does not depend on gui_mainwindow")
 
     def test_header_beside_the_file_without_its_folder(self):
         # Quoted and bare, the compiler looks beside the including file first.
-        self.include("contacts/Schema.cpp", "MainWindow.h")
-        self.assertRefused('contacts/Schema.cpp: #include "MainWindow.h": '
-                           "core_contacts does not depend on gui_contacts")
+        self.include("sync/DavClient.cpp", "SyncFlows.h")
+        self.assertRefused('sync/DavClient.cpp: #include "SyncFlows.h": '
+                           "core_sync does not depend on gui_sync")
 
     def test_module_sources_outside_its_folder(self):
         # Each case lists a source of another folder in a module, one way or another.
         cases = {
-            "parent path": ("maintenance", "gui_maintenance", "../contacts/SkinPanel.cpp",
-                            "gui_maintenance lists ../contacts/SkinPanel.cpp, which is not "
+            "parent path": ("maintenance", "gui_maintenance", "../mainwindow/SkinPanel.cpp",
+                            "gui_maintenance lists ../mainwindow/SkinPanel.cpp, which is not "
                             "in its folder maintenance/"),
             "project path": ("maintenance", "gui_maintenance",
-                             "${PROJECT_SOURCE_DIR}/src/contacts/SkinPanel.cpp",
+                             "${PROJECT_SOURCE_DIR}/src/mainwindow/SkinPanel.cpp",
                              "which is not in its folder maintenance/"),
             "absolute path": ("help", "gui_help", "/tmp/Elsewhere.cpp",
                               "gui_help lists /tmp/Elsewhere.cpp"),
-            "two modules": ("contacts", "core_contacts", "SkinPanel.cpp",
-                            "contacts/SkinPanel.cpp: listed by both"),
+            "two modules": ("sync", "core_sync", "SyncFlows.cpp",
+                            "sync/SyncFlows.cpp: listed by both"),
         }
         for label, (folder, module, source, message) in cases.items():
             with self.subTest(label):
@@ -132,9 +133,9 @@ class PlantedViolations(unittest.TestCase):
 
     def test_cycle_through_includes_alone(self):
         # Two modules of one folder that include each other: the core one reaches its GUI twin.
-        self.include("contacts/Schema.cpp", "contacts/MainWindow.h")
-        self.assertRefused("core_contacts does not depend on gui_contacts",
-                           "cycle between modules: core_contacts -> gui_contacts -> core_contacts")
+        self.include("sync/DavClient.cpp", "sync/SyncFlows.h")
+        self.assertRefused("core_sync does not depend on gui_sync",
+                           "cycle between modules: core_sync -> gui_sync -> core_sync")
 
     def test_widgets_header_in_a_core_module(self):
         self.edit("base/Gbk.cpp", lambda text: "#include <QWidget>\n" + text)

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes src/contacts/FullPinyinTable.inc: the toneless pinyin readings of every Chinese
+"""Writes src/index/FullPinyinTable.inc: the toneless pinyin readings of every Chinese
 character U+4E00-U+9FA5 (the CJK block GBK holds whole), all common readings of a polyphone.
 
 Sources: the Unihan database as make_pinyin_table.py reads it (Debian's unicode-data in
@@ -118,7 +118,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--unihan", help="Unihan.zip or a folder of Unihan_*.txt[.bz2]")
     default_out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
-                               "src", "contacts", "FullPinyinTable.inc")
+                               "src", "index", "FullPinyinTable.inc")
     parser.add_argument("--output", default=os.path.normpath(default_out))
     args = parser.parse_args()
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes src/contacts/PinyinTable.inc: the first pinyin letter of every GB2312 Chinese
+"""Writes src/index/PinyinTable.inc: the first pinyin letter of every GB2312 Chinese
 character, by GB2312 row (0xB0-0xF7) and column (0xA1-0xFE).
 
 Sources: the Unihan database (kGB0 for the GB2312 code, kMandarin for the readings), as
@@ -157,7 +157,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--unihan", help="Unihan.zip or a folder of Unihan_*.txt[.bz2]")
     default_out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
-                               "src", "contacts", "PinyinTable.inc")
+                               "src", "index", "PinyinTable.inc")
     parser.add_argument("--output", default=os.path.normpath(default_out))
     args = parser.parse_args()
 

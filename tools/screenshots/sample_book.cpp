@@ -10,13 +10,13 @@
 #include <cstdio>
 
 #include "base/UserMessages.h"
-#include "contacts/ContactRecord.h"
-#include "contacts/ContactStore.h"
-#include "contacts/DatabaseKey.h"
-#include "contacts/PinyinInitials.h"
-#include "contacts/UpgradeSchema.h"
 #include "data/AdoConnection.h"
 #include "data/AdoRecordset.h"
+#include "index/PinyinInitials.h"
+#include "store/ContactRecord.h"
+#include "store/ContactStore.h"
+#include "store/DatabaseKey.h"
+#include "store/UpgradeSchema.h"
 
 using namespace Qt::StringLiterals;
 

@@ -12,9 +12,9 @@
 
 #include "RealProgram.h"
 #include "base/OpenElsewhere.h"
-#include "contacts/DatabaseKey.h"
 #include "data/AdoConnection.h"
 #include "data/AdoRecordset.h"
+#include "store/DatabaseKey.h"
 #include "support/FileBytes.h"
 #include "support/OrdinaryUser.h"
 

@@ -4,8 +4,8 @@
 #include <QTest>
 
 #include "app/ProgramExit.h"
-#include "contacts/MainWindow.h"
 #include "help/AboutWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "search/QueryWindow.h"
 #include "skin/ConfirmWindow.h"
 #include "support/Controls.h"

@@ -3,8 +3,8 @@
 #include "ShellFixture.h"
 
 #include "base/Gbk.h"
-#include "contacts/MainWindow.h"
-#include "contacts/SettingsPanel.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/SettingsPanel.h"
 #include "skin/MessageWindow.h"
 #include "support/ModalHelpers.h"
 #include "support/OrdinaryUser.h"

@@ -7,7 +7,7 @@
 #include <QProcessEnvironment>
 
 #include "RealProgram.h"
-#include "contacts/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "support/Controls.h"
 #include "toolkit/PictureButton.h"
 #include "toolkit/TrayIcon.h"

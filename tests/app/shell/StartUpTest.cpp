@@ -1,7 +1,7 @@
 #include "ShellFixture.h"
 
-#include "contacts/MainWindow.h"
 #include "help/AboutWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "skin/BuiltinSkins.h"
 
 namespace shelltest {
