@@ -14,10 +14,12 @@ pkgs="build-essential cmake ninja-build pkg-config
   fonts-noto-cjk fonts-wqy-microhei qt6-translations-l10n dpkg-dev file"
 if [ "$1" = "--tests" ]; then
   # lintian checks the package; xvfb and x11-utils run the program on a display of its own;
-  # shared-mime-info gives the file types the desktop entry must take.
+  # shared-mime-info gives the file types the desktop entry must take; vdirsyncer and khard
+  # are the independent CardDAV client whose cards the sync must keep whole.
   pkgs="$pkgs libgtest-dev libgmock-dev libbenchmark-dev clang-tidy python3 python3-xlrd
     python3-xlwt python3-vobject python3-openpyxl libreoffice-calc-nogui desktop-file-utils
-    appstream shared-mime-info radicale xandikos apache2-utils openssl lintian xvfb x11-utils"
+    appstream shared-mime-info radicale xandikos apache2-utils openssl lintian xvfb x11-utils
+    vdirsyncer khard"
 fi
 
 missing=""
