@@ -29,6 +29,12 @@ struct Setup final {
     bool syncCollection;
 };
 
+void PrintTo(const Setup& setup, std::ostream* out)
+{
+    PrintTo(setup.server, out);
+    *out << (setup.syncCollection ? ", sync-collection" : ", ETags");
+}
+
 // Options whose bulk-deletion question is left unset (no answer) or answered, each question
 // noted in `asked` as "server 30/30" or "device 30/30".
 SyncDevice::Options Asking(QStringList& asked, std::optional<bool> answer)
@@ -154,14 +160,18 @@ void ExpectSameContacts(SyncDevice& a, SyncDevice& b)
 
 TEST_P(ContactSyncTest, FirstSyncCarriesEveryColumnToAnEmptyDevice)
 {
-    const int count = GetParam().syncCollection ? 1000 : 100;
+    // Batches of 8 carry 30 cards in four multigets and uploads, each upload more than one
+    // round of connections; books of thousands are bench_contact_sync's.
+    constexpr int count = 30;
+    SyncDevice::Options batches;
+    batches.batchSize = 8;
     SyncDevice a, b;
     a.AddMany(count);
-    const SyncReport up = Synced(a);
+    const SyncReport up = Synced(a, batches);
     EXPECT_EQ(up.uploaded, count);
     EXPECT_EQ(ServerCards(), count);
 
-    const SyncReport down = Synced(b);
+    const SyncReport down = Synced(b, batches);
     EXPECT_EQ(down.added, count);
     EXPECT_EQ(b.Count(), count);
     ExpectSameContacts(a, b);

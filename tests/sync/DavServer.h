@@ -11,10 +11,17 @@
 #include <QUrl>
 
 #include <memory>
+#include <ostream>
 
 namespace tests {
 
 enum class DavKind { Radicale, Xandikos };
+
+// The server's name where a parameterised case prints its parameter.
+inline void PrintTo(DavKind kind, std::ostream* out)
+{
+    *out << (kind == DavKind::Radicale ? "Radicale" : "Xandikos");
+}
 
 class DavServer final {
 public:

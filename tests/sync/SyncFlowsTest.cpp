@@ -397,6 +397,11 @@ struct BulkCase {
     MassDeletion::Side side;
 };
 
+void PrintTo(const BulkCase& bulk, std::ostream* out)
+{
+    *out << bulk.name;
+}
+
 class BulkDeletionTest : public SyncFlowsTest, public ::testing::WithParamInterface<BulkCase> {
 protected:
     bool OnServer() const { return GetParam().side == MassDeletion::Side::Server; }

@@ -47,6 +47,12 @@ struct ValueCase {
     const char16_t* text;
 };
 
+// The case's own words where ctest lists it, not its bytes.
+void PrintTo(const ValueCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
 class ValueTest : public testing::TestWithParam<ValueCase> {};
 
 TEST_P(ValueTest, ReadsTheValue)
