@@ -42,7 +42,6 @@ public:
     // A file that says it is UTF-8 (its byte order mark) is taken at its word.
     explicit FileEncoding(QByteArrayView whole, bool markedUtf8 = false);
 
-    bool MostlyUtf8() const { return mostlyUtf8_; }
     // The text of a part of the file (a line, a value); each byte sequence that is valid in
     // neither reading becomes one U+FFFD, counted in `replaced`.
     QString Decode(QByteArrayView part, int& replaced) const;

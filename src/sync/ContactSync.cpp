@@ -26,6 +26,12 @@ constexpr int kRetries = 3;
 constexpr qint64 kPassBaseMs = 10 * 60 * 1000;
 constexpr qint64 kPassPerCardMs = 200;
 
+// Where a card of ours goes in the book's folder: its UID, encoded (a UUID stays as it is).
+QString CardHref(const QString& folder, const QString& uid)
+{
+    return folder + QString::fromLatin1(QUrl::toPercentEncoding(uid)) + u".vcf"_s;
+}
+
 // A contact's card on the server, as tbsj keeps it.
 struct Link final {
     QString href;
@@ -276,7 +282,7 @@ bool Pass::Load()
             byHref_.remove(link.href);
             if (link.uid.isEmpty())
                 link.uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
-            link.href = folder + QString::fromLatin1(QUrl::toPercentEncoding(link.uid)) + u".vcf"_s;
+            link.href = CardHref(folder, link.uid);
             link.etag.clear();
             byHref_[link.href] = id;
         }
@@ -704,7 +710,7 @@ bool Pass::PushChanges()
                 // A random UID: one made from the 编号 and the creation time could meet
                 // the same one from another device, which the server refuses.
                 const QString uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
-                fresh.append({id, Link{folder + uid + u".vcf"_s, {}, uid, {}}});
+                fresh.append({id, Link{CardHref(folder, uid), {}, uid, {}}});
                 pending << id;
             } else if (found->state.isEmpty() || found->state != digest_[id]) {
                 pending << id;

@@ -440,11 +440,13 @@ TEST_F(ContactFilesTest, AMailProgramsEnglishCsvExport)
 // writes for "nothing" (0/0/00, Normal, False, Unspecified, 普通, 假, 未指定) nowhere.
 TEST_F(ContactFilesTest, AnotherMailProgramsExportInBothLanguages)
 {
-    const struct {
+    struct Expected {
         const char16_t* name;
         const char16_t* column;
         const char16_t* value;
-    } english[] = {
+    };
+    // 王伟 is in both files with the same values; only the note's own words differ.
+    const std::vector<Expected> wang{
         {u"王伟", u"gsmc", u"岚舟科技"},
         {u"王伟", u"szbm", u"研发部"},
         {u"王伟", u"xzzw", u"工程师"},
@@ -460,56 +462,45 @@ TEST_F(ContactFilesTest, AnotherMailProgramsExportInBothLanguages)
         {u"王伟", u"srdate", u"1985-04-12 00:00:00"},
         {u"王伟", u"fl", u"同学"},
         {u"王伟", u"xb", u"男"},
-        {u"王伟", u"bz",
-         u"老同学\n分组: 朋友\nHobby: 围棋\n公司邮编: 100020\n邮箱: wang@example.net"},
-        {u"John Q. Smith", u"sj", u"555-0100"},
-        {u"John Q. Smith", u"gsdh", u"555-0101"},
-        {u"John Q. Smith", u"dh", u"555-0103"},
-        {u"John Q. Smith", u"gsdz", u"1 Main St Suite 5, Springfield, IL, United States"},
-        {u"John Q. Smith", u"zjhm", u"123-45-6789"},
-        {u"John Q. Smith", u"yx", u"john@example.com"},
-        {u"John Q. Smith", u"quote(srdate)", u"NULL"},
-        {u"John Q. Smith", u"bz",
-         u"Title: Dr.\n公司电话: 555-0102\n寻呼机: 555-0104\n纪念日: 2010-06-15\n"
-         u"Priority: High\nPrivate: True\n公司邮编: 62701\n邮箱: js@example.org"},
-        {u"只有公司", u"gsdh", u"400-800-8888"},
-        {u"只有公司", u"bz", u""},
     };
-    const struct {
-        const char16_t* name;
-        const char16_t* column;
-        const char16_t* value;
-    } chinese[] = {
-        {u"王伟", u"gsmc", u"岚舟科技"},
-        {u"王伟", u"szbm", u"研发部"},
-        {u"王伟", u"xzzw", u"工程师"},
-        {u"王伟", u"gsdz", u"中国北京市建国路88号"},
-        {u"王伟", u"zz", u"北京北京市中关村大街1号2单元"},
-        {u"王伟", u"yb", u"100080"},
-        {u"王伟", u"gscz", u"010-8888 1112"},
-        {u"王伟", u"gsdh", u"010-8888 1111"},
-        {u"王伟", u"dh", u"010-6666 2222"},
-        {u"王伟", u"sj", u"139 1111 2222"},
-        {u"王伟", u"yx", u"ww@example.org"},
-        {u"王伟", u"gswz", u"https://ww.example.org"},
-        {u"王伟", u"srdate", u"1985-04-12 00:00:00"},
-        {u"王伟", u"fl", u"同学"},
-        {u"王伟", u"xb", u"男"},
-        {u"王伟", u"bz",
-         u"老同学\n分组: 朋友\n业余爱好: 围棋\n公司邮编: 100020\n邮箱: wang@example.net"},
-        {u"李雷", u"gsmc", u"岚舟科技"},
-        {u"李雷", u"zz", u"广东省广州市天河路1号"},
-        {u"李雷", u"yb", u"510000"},
-        {u"李雷", u"gsdh", u"020-8888 0000"},
-        {u"李雷", u"dh", u"138 0000 3333"},
-        {u"李雷", u"zjhm", u"440101199001011234"},
-        {u"李雷", u"zjlx", u"身份证"},
-        {u"李雷", u"bz",
-         u"中文称谓: 先生\nISDN: 020-5555 0000\n寻呼机: 191 0000\n纪念日: 2010-06-15\n"
-         u"私有: 真\n缩写: LL"},
-        {u"只有公司", u"gsdh", u"400-800-8888"},
-        {u"只有公司", u"bz", u""},
-    };
+    std::vector<Expected> english = wang;
+    english.insert(
+        english.end(),
+        {
+            {u"王伟", u"bz",
+             u"老同学\n分组: 朋友\nHobby: 围棋\n公司邮编: 100020\n邮箱: wang@example.net"},
+            {u"John Q. Smith", u"sj", u"555-0100"},
+            {u"John Q. Smith", u"gsdh", u"555-0101"},
+            {u"John Q. Smith", u"dh", u"555-0103"},
+            {u"John Q. Smith", u"gsdz", u"1 Main St Suite 5, Springfield, IL, United States"},
+            {u"John Q. Smith", u"zjhm", u"123-45-6789"},
+            {u"John Q. Smith", u"yx", u"john@example.com"},
+            {u"John Q. Smith", u"quote(srdate)", u"NULL"},
+            {u"John Q. Smith", u"bz",
+             u"Title: Dr.\n公司电话: 555-0102\n寻呼机: 555-0104\n纪念日: 2010-06-15\n"
+             u"Priority: High\nPrivate: True\n公司邮编: 62701\n邮箱: js@example.org"},
+            {u"只有公司", u"gsdh", u"400-800-8888"},
+            {u"只有公司", u"bz", u""},
+        });
+    std::vector<Expected> chinese = wang;
+    chinese.insert(
+        chinese.end(),
+        {
+            {u"王伟", u"bz",
+             u"老同学\n分组: 朋友\n业余爱好: 围棋\n公司邮编: 100020\n邮箱: wang@example.net"},
+            {u"李雷", u"gsmc", u"岚舟科技"},
+            {u"李雷", u"zz", u"广东省广州市天河路1号"},
+            {u"李雷", u"yb", u"510000"},
+            {u"李雷", u"gsdh", u"020-8888 0000"},
+            {u"李雷", u"dh", u"138 0000 3333"},
+            {u"李雷", u"zjhm", u"440101199001011234"},
+            {u"李雷", u"zjlx", u"身份证"},
+            {u"李雷", u"bz",
+             u"中文称谓: 先生\nISDN: 020-5555 0000\n寻呼机: 191 0000\n纪念日: 2010-06-15\n"
+             u"私有: 真\n缩写: LL"},
+            {u"只有公司", u"gsdh", u"400-800-8888"},
+            {u"只有公司", u"bz", u""},
+        });
     const auto check = [this](const QString& file, const auto& expected) {
         SCOPED_TRACE(file.toStdString());
         AdoConnection connection;
