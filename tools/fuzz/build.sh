@@ -37,13 +37,14 @@ for target in vcard csv; do
     "$here/${target}_fuzz.cpp" "$src/$target"/*.cpp "$src"/base/Charset.cpp \
     $(pkg-config --libs Qt6Core icu-uc) -o "$out/${target}_fuzz"
 done
-# The answer reader needs nothing of the client but Qt Core's XML reader.
+# The answer reader, and the client's check of the hrefs in an answer.
 ${CXX:-clang++} -std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined \
   -fno-sanitize-recover=undefined \
   -DQT_NO_CAST_FROM_ASCII -DQT_NO_CAST_TO_ASCII -DQT_NO_KEYWORDS \
-  -I"$src" $(pkg-config --cflags Qt6Core) \
-  "$here/dav_fuzz.cpp" "$src"/sync/DavXml.cpp \
-  $(pkg-config --libs Qt6Core) -o "$out/dav_fuzz"
+  -I"$src" $(pkg-config --cflags Qt6Core Qt6Network) \
+  -DQT_USE_QSTRINGBUILDER \
+  "$here/dav_fuzz.cpp" "$src"/sync/DavXml.cpp "$src"/sync/DavClient.cpp \
+  $(pkg-config --libs Qt6Core Qt6Network) -o "$out/dav_fuzz"
 # The mapping links the contact modules and what they need: built by the project's own
 # CMake with coverage instrumentation, then linked with libFuzzer.
 CC=${CC:-clang} CXX=${CXX:-clang++} cmake -S "$here/../.." -B "$out/contacts-build" -G Ninja \
